@@ -1,0 +1,46 @@
+// The picture on the graphics screen: the video device with its grey
+// palette and pixel writers, the page geometry and the four views.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/state.h"
+#include "driver/system.h"
+
+namespace ccd {
+
+// Video device of the 5.1 program.
+void initvgacard(State& st, const Platform& pc);
+void resetvgacard(State& st, const Platform& pc);
+void clearvgadevice(State& st, const Platform& pc);
+void setgreylevel(State& st, const Platform& pc);
+void displayvgapixel(State& st, const Platform& pc, uint8_t ch);
+void displayvgapixell(State& st, const Platform& pc, uint8_t ch);
+
+// The tone counters shared by every picture pixel writer.
+inline uint8_t count_tone(State& st, uint8_t ch) {
+  if (ch >= 48) st.whitecount += 1;
+  if (ch <= 16) st.blackcount += 1;
+  return ch >= 63 ? 63 : ch;
+}
+
+// A stored value scaled by the brightness factor. Values of 256 and more
+// show white instead of wrapping round to dark.
+inline uint8_t scaled_colour(uint8_t s, uint16_t factor) {
+  const uint32_t v = static_cast<uint32_t>(s) * factor / 100u;
+  return v > 255 ? 255 : static_cast<uint8_t>(v);
+}
+
+// Page geometry.
+void settoppage(State& st);
+void setbotpage(State& st);
+void set800page(State& st);
+
+// The views: each clears the screen, draws the picture and the panel.
+void normdisp(State& st, System& sys);
+void clock90(State& st, System& sys);
+void clock180(State& st, System& sys);
+void clock270(State& st, System& sys);
+void displaypic(State& st, System& sys);
+
+}  // namespace ccd

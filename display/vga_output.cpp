@@ -1,0 +1,38 @@
+#include "display/vga_output.h"
+
+#include "display/display.h"
+#include "text/text.h"
+
+namespace ccd {
+
+void VgaOutput::open() { initvgacard(st_, pc_); }
+void VgaOutput::close() { resetvgacard(st_, pc_); }
+void VgaOutput::clear() { clearvgadevice(st_, pc_); }
+void VgaOutput::pixel(uint8_t ch) { displayvgapixel(st_, pc_, ch); }
+void VgaOutput::pixell(uint8_t ch) { displayvgapixell(st_, pc_, ch); }
+
+void VgaOutput::text(uint16_t colour, uint16_t x, uint16_t y,
+                     std::string_view message) {
+  st_.colour = colour;
+  displayxystring(st_, pc_, x, y, message);
+}
+
+// The title's box reaches 8 pixels beyond its last character.
+void VgaOutput::title_box(unsigned n) {
+  st_.colour = 0;
+  const auto right = static_cast<int16_t>(8 * n + (st_.g_mode == 3 ? 148 : 78));
+  if (st_.g_mode == 3)
+    displaybox(st_, pc_, 130, 5, right, 25);
+  else
+    displaybox(st_, pc_, 50, 5, right, 25);
+}
+
+void VgaOutput::notice_box() {
+  st_.colour = 0;
+  if (st_.g_mode == 3)
+    displaybox(st_, pc_, 280, 575, 520, 595);
+  else
+    displaybox(st_, pc_, 200, 455, 450, 475);
+}
+
+}  // namespace ccd

@@ -1,0 +1,142 @@
+#include "display/display.h"
+#include "text/text.h"
+
+namespace ccd {
+namespace {
+
+// One bound of a drawing loop: from start, stepping up or down, while the
+// value has not reached finish (compared as signed 16-bit values).
+struct Walk {
+  int16_t start;
+  int16_t finish;
+  int16_t step;
+  bool goes_on(int16_t v) const { return step > 0 ? v < finish : v > finish; }
+};
+
+enum class Writer { single, every_other };
+
+struct Pass {
+  Walk outer;
+  Walk inner;
+  bool rows_outer;  // normal and 180 degrees: a screen line per row
+};
+
+struct ViewSpec {
+  int16_t number;
+  const char* label;
+  uint16_t label_colour;
+  Writer writer;
+  int16_t line_step;
+};
+
+void draw_pixel(State& st, System& sys, Writer writer) {
+  st.s = st.at(st.p).pixels[st.q];
+  st.s = scaled_colour(st.s, st.factor);
+  if (writer == Writer::single)
+    sys.out.pixel(st.s);
+  else
+    sys.out.pixell(st.s);
+}
+
+void run_pass(State& st, System& sys, const Pass& pass, const ViewSpec& view,
+              uint16_t start_x) {
+  int16_t& outer = pass.rows_outer ? st.p : st.q;
+  int16_t& inner = pass.rows_outer ? st.q : st.p;
+  for (outer = pass.outer.start; pass.outer.goes_on(outer);
+       outer = static_cast<int16_t>(outer + pass.outer.step)) {
+    for (inner = pass.inner.start; pass.inner.goes_on(inner);
+         inner = static_cast<int16_t>(inner + pass.inner.step))
+      draw_pixel(st, sys, view.writer);
+    st.x = start_x;
+    st.y = static_cast<uint16_t>(st.y + view.line_step);
+  }
+}
+
+// The frame every view shares: clear, notice, label, two passes, panel.
+void draw_view(State& st, System& sys, const ViewSpec& view, const Pass& first,
+               uint16_t first_x, const Pass& second, uint16_t second_x,
+               uint16_t second_y) {
+  sys.out.clear();
+  if (st.factflag != 0) factmsg_1(st, sys);
+  sys.out.text(view.label_colour, 1, 250, "DISPLAY");
+  sys.out.text(view.label_colour, 1, 265, view.label);
+  st.x = first_x;
+  st.y = 0;
+  st.editflag = 1;
+  st.displaynumber = view.number;
+  run_pass(st, sys, first, view, first_x);
+  st.x = second_x;
+  st.y = second_y;
+  run_pass(st, sys, second, view, second_x);
+}
+
+int16_t shifted(int16_t bound, int16_t offset) {
+  return static_cast<int16_t>(bound + offset);
+}
+
+}  // namespace
+
+void normdisp(State& st, System& sys) {
+  const ViewSpec view{0, "NORMAL", 70, Writer::single, 2};
+  const Pass first{{st.ps1, st.pf1, 1}, {st.qs1, st.qf1, 1}, true};
+  const Pass second{{shifted(st.ps2, st.offset), shifted(st.pf2, st.offset), 1},
+                    {st.qs2, st.qf2, 1},
+                    true};
+  draw_view(st, sys, view, first, st.x1, second, st.x1, 1);
+  st.viewflag = 0;
+  displaymessage(st, sys);
+}
+
+void clock90(State& st, System& sys) {
+  const ViewSpec view{90, " 90 Deg", 71, Writer::every_other, 1};
+  const Pass first{{st.qs3, st.qf3, 1}, {st.ps3, st.pf3, -1}, false};
+  const Pass second{
+      {st.qs4, st.qf4, 1},
+      {shifted(st.ps4, st.offset), shifted(st.pf4, st.offset), -1},
+      false};
+  draw_view(st, sys, view, first, st.x1, second, st.x2, 0);
+  displaymessage(st, sys);
+}
+
+void clock180(State& st, System& sys) {
+  const ViewSpec view{180, "180 Deg", 72, Writer::single, 2};
+  const Pass first{{st.ps5, st.pf5, -1}, {st.qs5, st.qf5, -1}, true};
+  const Pass second{
+      {shifted(st.ps6, st.offset), shifted(st.pf6, st.offset), -1},
+      {st.qs6, st.qf6, -1},
+      true};
+  draw_view(st, sys, view, first, st.x3, second, st.x3, 1);
+  displaymessage(st, sys);
+}
+
+void clock270(State& st, System& sys) {
+  const ViewSpec view{270, "270 Deg", 73, Writer::every_other, 1};
+  const Pass first{{st.qs7, st.qf7, -1}, {st.ps7, st.pf7, 1}, false};
+  const Pass second{
+      {st.qs8, st.qf8, -1},
+      {shifted(st.ps8, st.offset), shifted(st.pf8, st.offset), 1},
+      false};
+  draw_view(st, sys, view, first, st.x1, second, st.x2, 0);
+  displaymessage(st, sys);
+}
+
+void displaypic(State& st, System& sys) {
+  switch (st.displaynumber) {
+    case 0:
+      normdisp(st, sys);
+      break;
+    case 90:
+      clock90(st, sys);
+      break;
+    case 180:
+      clock180(st, sys);
+      break;
+    case 270:
+      clock270(st, sys);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace ccd

@@ -1,0 +1,90 @@
+#include <cctype>
+#include <cstring>
+
+#include "commands/commands.h"
+#include "display/display.h"
+#include "driver/driver.h"
+#include "intake/intake.h"
+#include "platform/console/format.h"
+
+namespace ccd {
+namespace {
+
+// The name as typed, upper-cased, cut to the 39 characters it has room for.
+void keep_filename(State& st, const char* name) {
+  const size_t room = st.filename.size() - 1;
+  size_t i = 0;
+  for (; i < room && name[i] != '\0'; ++i)
+    st.filename[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  st.filename[i] = '\0';
+}
+
+void set_defaults(State& st) {
+  st.sum = 0;
+  st.mi = -1;
+  st.editflag = 0;
+  st.blank = 0;
+  st.g_mode = 2;
+  st.mask = 0;
+  st.viewflag = 0;
+  st.meanflag = 1;
+}
+
+// Everything before the graphics screen: the picture is loaded and judged.
+void text_phase(State& st, System& sys, int argc, char** argv) {
+  const Platform& pc = sys.pc;
+  pc.console.clrscr();
+  write_banner(pc, sys.version);
+  if (argc < 2) {
+    write_usage(pc, sys.version);
+    pc.exit(1);
+  }
+  st.f = pc.files.open_binary(argv[1]);
+  if (!st.f) {
+    pc.console.printf(format("\nCannot OPEN File %s \n", argv[1]));
+    pc.exit(1);
+  }
+  keep_filename(st, argv[1]);
+  set_defaults(st);
+  read_options(st, argc, argv);
+  st.file_hand = st.f->handle();
+  st.file_lgth = st.f->length();
+  st.size = st.file_lgth;
+  setstartbyte(st, argv[1]);
+  allocate_buffer(st, pc);
+  size_verdict(st, pc);
+  counter_line(st, pc);
+  loadpicture(st, pc);
+  mean_dev_calc(st);
+  if (sys.version.reads_config) readconfig(st, pc);
+  st.offset = 0;
+  settoppage(st);
+  if (st.g_mode == 3) set800page(st);
+}
+
+// The first views, drawn one after the other without waiting for a key.
+void first_views(State& st, System& sys) {
+  sys.out.open();
+  st.factor = 100;
+  st.msgflag = 1;
+  if (st.viewflag == 1) normdisp(st, sys);
+  if (st.meanflag == 1) fudgedisp(st, sys);
+  if (st.msgflagg == 0) st.msgflag = 0;
+  packdisp(st, sys);
+}
+
+}  // namespace
+
+int run_program(State& st, System& sys, int argc, char** argv) {
+  text_phase(st, sys, argc, argv);
+  first_views(st, sys);
+  do {
+    getkeyin(st, sys);
+  } while (st.keyin != 45);
+  sys.out.close();
+  free_buffer(st);
+  return sys.version.normal_exit_status;
+}
+
+}  // namespace ccd

@@ -1,0 +1,62 @@
+#include <cctype>
+#include <sstream>
+#include <string>
+
+#include "driver/driver.h"
+#include "platform/console/format.h"
+
+namespace ccd {
+namespace {
+
+constexpr size_t kLongestFirstWord = 29;
+constexpr size_t kLongestModeWord = 9;
+
+int hex_digit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+// An optional plus sign and 0x prefix, then hexadecimal digits up to the
+// first other character; a minus sign or no digit at all gives 0.
+uint32_t parse_mode_number(std::string_view word) {
+  size_t i = 0;
+  while (i < word.size() && std::isspace(static_cast<unsigned char>(word[i])))
+    ++i;
+  if (i < word.size() && word[i] == '-') return 0;
+  if (i < word.size() && word[i] == '+') ++i;
+  if (i + 2 < word.size() && word[i] == '0' &&
+      (word[i + 1] == 'x' || word[i + 1] == 'X') && hex_digit(word[i + 2]) >= 0)
+    i += 2;
+  uint64_t value = 0;
+  for (; i < word.size() && hex_digit(word[i]) >= 0; ++i) {
+    value = value * 16 + static_cast<uint64_t>(hex_digit(word[i]));
+    if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+void readconfig(State& st, const Platform& pc) {
+  std::string text;
+  if (!pc.files.read_text("special.cfg", text)) {
+    pc.console.printf("\n\nCannot Open Configuration File special.cfg \n");
+    pc.exit(1);
+  }
+  std::istringstream words(text);
+  std::string first, second;
+  if (!(words >> first >> second) || first.size() > kLongestFirstWord ||
+      second.size() > kLongestModeWord) {
+    pc.console.printf(
+        "\n\nConfiguration File special.cfg must hold a name of up to 29 "
+        "characters and a mode of up to 9 \n");
+    pc.exit(1);
+  }
+  st.v_mode = parse_mode_number(second);
+  pc.console.printf(
+      format("\nMode Entered as 0x%lx\n", static_cast<unsigned long>(st.v_mode)));
+}
+
+}  // namespace ccd

@@ -1,0 +1,70 @@
+#include <cctype>
+#include <string>
+
+#include "driver/driver.h"
+#include "platform/console/format.h"
+
+namespace ccd {
+namespace {
+
+constexpr int kLightCyan = 11;
+
+bool same_word(const char* given, std::string_view option) {
+  std::string_view word(given);
+  if (word.size() != option.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(word[i])) != option[i])
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void write_banner(const Platform& pc, const Version& version) {
+  for (const BannerItem& item : version.banner) {
+    pc.console.textcolor(item.colour);
+    if (!item.text.empty()) pc.console.cprintf(item.text);
+    for (int i = 0; i < item.line_breaks; ++i) pc.console.printf("\n");
+  }
+  pc.console.normvideo();
+}
+
+void write_usage(const Platform& pc, const Version& version) {
+  const std::string name(version.program);
+  const char* p = name.c_str();
+  const std::string lines[] = {
+      format("Usage: %s <filename> [800] [nomean] [view]", p),
+      format("   eg. %s ccd99   - defaults to 640 x 480 display", p),
+      format("       %s im9999  - defaults to 640 x 480 display", p),
+      format("       %s ccd99  800 provides a 800 x 600 display", p),
+      format("       %s im9999 800 provides a 800 x 600 display", p),
+      format("       %s im9999 nomean - negates Mean Value exposure "
+             "adjustment",
+             p),
+      format("       %s im9999 view   - allows initial view of original file",
+             p),
+      format("       %s im9999 800 nomean view - (all available options "
+             "selected)",
+             p),
+  };
+  pc.console.textcolor(kLightCyan);
+  for (const std::string& line : lines) {
+    pc.console.cprintf(line);
+    pc.console.printf("\n");
+  }
+  pc.console.printf("\n");
+  pc.console.normvideo();
+}
+
+// Words 2 to 6 of the command line, compared without regard to case;
+// anything else is ignored.
+void read_options(State& st, int argc, char** argv) {
+  for (int i = 2; i < argc && i <= 6; ++i) {
+    if (same_word(argv[i], "800")) st.g_mode = 3;
+    if (same_word(argv[i], "view")) st.viewflag = 1;
+    if (same_word(argv[i], "nomean")) st.meanflag = 0;
+    if (same_word(argv[i], "nomsg")) st.msgflagg = 1;
+  }
+}
+
+}  // namespace ccd

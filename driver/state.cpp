@@ -1,0 +1,10 @@
+#include "driver/state.h"
+
+#include "platform/files/byte_file.h"
+
+namespace ccd {
+
+State::State() = default;
+State::~State() = default;
+
+}  // namespace ccd

@@ -1,0 +1,17 @@
+// What a procedure reaches besides the program state: the emulated PC,
+// the graphics output of this program and its version record.
+#pragma once
+
+#include "display/screen_output.h"
+#include "driver/version.h"
+#include "platform/platform.h"
+
+namespace ccd {
+
+struct System {
+  Platform& pc;
+  ScreenOutput& out;
+  const Version& version;
+};
+
+}  // namespace ccd

@@ -1,0 +1,21 @@
+// UNIX time to a calendar date and time of day in UTC, as the run-time's
+// conversion gives it once the time zone is "TZ=UTC0": no offset, no
+// daylight-saving hour.
+#pragma once
+
+#include <cstdint>
+
+namespace ccd {
+
+struct CalendarTime {
+  int year;    // in full, e.g. 1992
+  int month;   // 1 to 12
+  int day;     // 1 to 31
+  int hour;    // 0 to 23
+  int minute;  // 0 to 59
+  int second;  // 0 to 59
+};
+
+CalendarTime utc_from_unix(uint32_t seconds);
+
+}  // namespace ccd

@@ -1,0 +1,54 @@
+#include "platform/host/display_choice.h"
+
+#include "platform/host/headless_display.h"
+
+#ifdef CCD_HAVE_WINDOW
+#include "platform/host/window_display.h"
+#endif
+
+namespace ccd {
+
+namespace {
+
+std::unique_ptr<HostDisplay> open_window(const std::string& title,
+                                         std::string& error) {
+#ifdef CCD_HAVE_WINDOW
+  if (!window_display_reachable()) {
+    error = "option '--display=window': no display to open a window on";
+    return nullptr;
+  }
+  std::unique_ptr<HostDisplay> window = make_window_display(title);
+  if (!window) error = "option '--display=window': the window cannot be opened";
+  return window;
+#else
+  (void)title;
+  error = "option '--display=window': this build has no window display";
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<HostDisplay> open_display(DisplayChoice choice,
+                                          const std::string& title,
+                                          std::string& error) {
+  if (choice == DisplayChoice::headless)
+    return std::make_unique<HeadlessDisplay>();
+  std::string window_error;
+  std::unique_ptr<HostDisplay> window = open_window(title, window_error);
+  if (window) return window;
+  if (choice == DisplayChoice::window) {
+    error = window_error;
+    return nullptr;
+  }
+  return std::make_unique<HeadlessDisplay>();
+}
+
+std::string window_title(std::string_view program,
+                         const std::vector<std::string>& program_args) {
+  std::string title(program);
+  if (!program_args.empty()) title += " - " + program_args.front();
+  return title;
+}
+
+}  // namespace ccd

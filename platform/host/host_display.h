@@ -1,0 +1,32 @@
+// A display the host shows the emulated screen on: the headless one (no
+// screen at all) or a real window. The host calls it only from the
+// program's own thread, when the program waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace ccd {
+
+class VideoAdapter;
+
+// A key as the PC keyboard delivers it: an ordinary key as its character
+// code, an extended key as 0 followed by its scan code.
+struct PcKey {
+  uint8_t code = 0;      // character code, or 0 for an extended key
+  uint8_t scan = 0;      // scan code of an extended key
+  bool extended() const { return code == 0; }
+};
+
+class HostDisplay {
+ public:
+  virtual ~HostDisplay() = default;
+  // Shows what the program has drawn so far.
+  virtual void present(const VideoAdapter& video) = 0;
+  // Waits for the next key while showing the screen; nullopt when the
+  // display can give no more keys (headless, or the window was closed),
+  // which the host turns into Alt+X.
+  virtual std::optional<PcKey> wait_key(const VideoAdapter& video) = 0;
+};
+
+}  // namespace ccd

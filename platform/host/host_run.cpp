@@ -1,0 +1,86 @@
+#include "platform/host/host_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "platform/host/host_session.h"
+
+namespace ccd {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string read_back(std::FILE* file) {
+  std::string text;
+  std::fflush(file);
+  std::rewind(file);
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text.append(buffer, got);
+  return text;
+}
+
+bool is_snapshot_name(const std::filesystem::path& path) {
+  const std::string stem = path.stem().string();
+  return path.extension() == ".png" && stem.size() >= 3 &&
+         std::ranges::all_of(stem, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+HostRun run_headless(const HostInfo& info, const ProgramEntry& entry,
+                     const HostRunRequest& request) {
+  std::vector<std::string> words{"--display=headless"};
+  if (!request.keys.empty()) words.push_back("--keys=" + request.keys);
+  if (!request.snapshot_dir.empty())
+    words.push_back("--snapshot=" + request.snapshot_dir.string());
+  words.insert(words.end(), request.more_options.begin(),
+               request.more_options.end());
+  words.push_back("--");
+  words.insert(words.end(), request.program_args.begin(),
+               request.program_args.end());
+  return run_in_process(info, entry, words, request.snapshot_dir);
+}
+
+HostRun run_in_process(const HostInfo& info, const ProgramEntry& entry,
+                       const std::vector<std::string>& words,
+                       const std::filesystem::path& snapshot_dir) {
+  const FilePtr out{std::tmpfile()};
+  const FilePtr err{std::tmpfile()};
+  HostRun run;
+  if (!out || !err) {
+    run.status = -1;
+    run.errors = "cannot create the capture files";
+    return run;
+  }
+  run.status = run_host(words, info, entry, {out.get(), err.get(), false});
+  run.plain_console = read_back(out.get());
+  run.errors = read_back(err.get());
+  if (!snapshot_dir.empty()) run.snapshots = list_snapshots(snapshot_dir);
+  return run;
+}
+
+std::vector<std::filesystem::path> list_snapshots(
+    const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (entry.is_regular_file(error) && is_snapshot_name(entry.path()))
+      files.push_back(entry.path());
+  }
+  // Zero-padded numbers: a shorter name is a smaller number.
+  std::ranges::sort(files, [](const auto& a, const auto& b) {
+    const std::string x = a.filename().string(), y = b.filename().string();
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  });
+  return files;
+}
+
+}  // namespace ccd

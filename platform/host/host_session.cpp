@@ -1,0 +1,133 @@
+#include "platform/host/host_session.h"
+
+#include <memory>
+#include <optional>
+
+#include "platform/host/console_output.h"
+#include "platform/host/display_choice.h"
+#include "platform/host/host_keyboard.h"
+#include "platform/host/host_options.h"
+#include "platform/host/mode_notice.h"
+#include "platform/host/snapshot_series.h"
+
+namespace ccd {
+
+namespace {
+
+constexpr int kBadOptionStatus = 2;
+
+// The emulated PC of one run and the host's hooks into it.
+class Session {
+ public:
+  Session(const HostOptions& options, std::string_view program,
+          HostDisplay& display, const HostStreams& streams)
+      : streams_(streams),
+        program_(program),
+        display_(display),
+        notice_(program),
+        console_output_(console_, streams.out, streams.out_is_terminal),
+        keyboard_(options.keys, display, video_, [this] { before_wait(); }) {
+    if (!options.snapshot_dir.empty()) snapshots_.emplace(options.snapshot_dir);
+    video_.set_before_mode_listener(
+        [this](uint8_t) { console_output_.before_mode_set(); });
+    video_.set_mode_listener(
+        [this](const ModeInfo& mode) { after_mode_set(mode); });
+  }
+
+  int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
+    Platform pc{console_, video_, keyboard_, files_};
+    std::vector<char*> argv;
+    for (std::string& word : argv_words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    try {
+      status = entry(static_cast<int>(argv_words.size()), argv.data(), pc);
+    } catch (const ProcessExit& exit) {
+      status = exit.status;
+    }
+    console_output_.finish();
+    return status;
+  }
+
+ private:
+  // The program waits for a key: record and show what it has drawn.
+  void before_wait() {
+    if (snapshots_ && video_.mode_set()) take_snapshot();
+    display_.present(video_);
+  }
+
+  void take_snapshot() {
+    const int number = snapshots_->taken();
+    if (snapshots_->take(video_) || snapshot_failed_) return;
+    snapshot_failed_ = true;  // one message is enough
+    std::fprintf(streams_.err, "%s: cannot write the snapshot %s\n",
+                 program_.c_str(), snapshots_->path_of(number).c_str());
+  }
+
+  void after_mode_set(const ModeInfo& mode) {
+    // Setting the text mode blanks the text screen, as the BIOS does.
+    if (mode.text) {
+      console_.clrscr();
+      console_.normvideo();
+    }
+    if (const auto notice = notice_.after_mode_set(mode))
+      std::fprintf(streams_.err, "%s\n", notice->c_str());
+  }
+
+  const HostStreams& streams_;
+  std::string program_;
+  HostDisplay& display_;
+  TextConsole console_;
+  VideoAdapter video_;
+  HostFileSystem files_;
+  std::optional<SnapshotSeries> snapshots_;
+  bool snapshot_failed_ = false;
+  UnusableModeNotice notice_;
+  ConsoleOutput console_output_;
+  HostKeyboard keyboard_;
+};
+
+int refuse(const HostInfo& info, const HostStreams& streams,
+           const std::string& error) {
+  const std::string program(info.program);
+  std::fprintf(streams.err, "%s: %s\nTry '%s --help'.\n", program.c_str(),
+               error.c_str(), program.c_str());
+  return kBadOptionStatus;
+}
+
+void print(std::FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+int run_host(const std::vector<std::string>& words, const HostInfo& info,
+             const ProgramEntry& entry, const HostStreams& streams) {
+  const ParsedOptions parsed = parse_host_options(words);
+  if (!parsed.ok()) return refuse(info, streams, parsed.error);
+  const HostOptions& options = parsed.options;
+  if (options.help) {
+    print(streams.out, host_usage(info.program));
+    return 0;
+  }
+  if (options.version) {
+    print(streams.out, info.version_line);
+    print(streams.out, "\n");
+    return 0;
+  }
+  std::string error;
+  const std::unique_ptr<HostDisplay> display = open_display(
+      options.display, window_title(info.program, options.program_args), error);
+  if (!display) return refuse(info, streams, error);
+  if (!options.snapshot_dir.empty() &&
+      !SnapshotSeries(options.snapshot_dir).prepare(error))
+    return refuse(info, streams, "option '--snapshot': " + error);
+
+  std::vector<std::string> argv_words{std::string(info.program)};
+  argv_words.insert(argv_words.end(), options.program_args.begin(),
+                    options.program_args.end());
+  Session session(options, info.program, *display, streams);
+  return session.run(entry, std::move(argv_words));
+}
+
+}  // namespace ccd

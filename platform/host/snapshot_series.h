@@ -1,0 +1,32 @@
+// The numbered PNG pictures of a run's graphics screen: DIR/000.png,
+// DIR/001.png and so on, one each time the program waits for a key.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/video/video_adapter.h"
+
+namespace ccd {
+
+class SnapshotSeries {
+ public:
+  explicit SnapshotSeries(std::filesystem::path dir);
+
+  // Creates the directory and any missing parents. False, with the reason
+  // in error, when it cannot.
+  bool prepare(std::string& error) const;
+  // Writes the screen to the next file of the series. False when that file
+  // cannot be written (the number is used up all the same).
+  bool take(const VideoAdapter& video);
+
+  // The file of the given number: three digits or more.
+  std::filesystem::path path_of(int number) const;
+  int taken() const { return taken_; }
+
+ private:
+  std::filesystem::path dir_;
+  int taken_ = 0;
+};
+
+}  // namespace ccd

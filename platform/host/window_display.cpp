@@ -1,0 +1,370 @@
+#include "platform/host/window_display.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <utility>
+
+#include "platform/host/png_file.h"
+#include "platform/host/sdl_keymap.h"
+#include "platform/video/video_adapter.h"
+
+namespace ccd {
+
+namespace {
+
+// SDL's own signal handlers would turn Ctrl+C in the terminal into a
+// window close that only takes effect at the next key; without them the
+// run stops as promptly as one without a window. Nearest-neighbour
+// scaling keeps every emulated pixel a sharp square.
+void set_sdl_hints() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+}
+
+// The video drivers that run without any screen to look at.
+bool shows_picture(const char* driver) {
+  return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "offscreen") != 0;
+}
+
+// Holds SDL's video subsystem for as long as it lives, and shuts SDL down
+// completely when nothing else of it is in use.
+class SdlVideo {
+ public:
+  SdlVideo() : initialised_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~SdlVideo() {
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+  bool usable() const {
+    return initialised_ && shows_picture(SDL_GetCurrentVideoDriver());
+  }
+
+ private:
+  bool initialised_;
+};
+
+struct SdlDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer* renderer) const {
+    SDL_DestroyRenderer(renderer);
+  }
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+using ArgbColours = std::array<uint32_t, 256>;
+
+ArgbColours argb_colours(const Palette& palette) {
+  ArgbColours colours{};
+  std::transform(
+      palette.begin(), palette.end(), colours.begin(), [](const Rgb6& entry) {
+        return 0xFF000000u | uint32_t{intensity_6_to_8(entry.r)} << 16 |
+               uint32_t{intensity_6_to_8(entry.g)} << 8 |
+               uint32_t{intensity_6_to_8(entry.b)};
+      });
+  return colours;
+}
+
+// Takes the first free name of the series at once (O_EXCL), so that no
+// file is ever overwritten, not even one another run saves meanwhile.
+std::optional<std::string> claim_screenshot_name() {
+  for (int number = 0; number < 100000; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ccdpic-shot-%03d.png", number);
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+void save_screenshot(const VideoAdapter& video) {
+  const std::optional<std::string> name = claim_screenshot_name();
+  if (!name) {
+    std::fprintf(stderr, "Screenshot not saved: %s\n", std::strerror(errno));
+    return;
+  }
+  if (write_screen_png(*name, video)) {
+    std::fprintf(stderr, "Screenshot saved as %s\n", name->c_str());
+  } else {
+    std::remove(name->c_str());
+    std::fprintf(stderr, "Screenshot not saved: cannot write %s\n",
+                 name->c_str());
+  }
+}
+
+// Input the window has received and the program has not taken yet, in
+// the order it came. A screenshot waits its turn among the keys, so that
+// it shows the screen as the keys before it have left it.
+struct QueuedInput {
+  bool screenshot = false;
+  PcKey key{};
+};
+
+class WindowDisplay final : public HostDisplay {
+ public:
+  WindowDisplay(std::unique_ptr<SdlVideo> sdl, SdlPtr<SDL_Window> window,
+                SdlPtr<SDL_Renderer> renderer)
+      : sdl_(std::move(sdl)),
+        window_(std::move(window)),
+        renderer_(std::move(renderer)) {}
+
+  void present(const VideoAdapter& video) override;
+  std::optional<PcKey> wait_key(const VideoAdapter& video) override;
+
+ private:
+  void upload(const VideoAdapter& video);
+  bool ensure_texture(int width, int height);
+  void size_window_for(int width, int height);
+  void draw();
+  void pump(const VideoAdapter& video);
+  void handle(const SDL_Event& event, const VideoAdapter& video);
+  void handle_window_event(const SDL_WindowEvent& event);
+  void handle_key(const SDL_KeyboardEvent& event);
+  void toggle_fullscreen();
+
+  std::unique_ptr<SdlVideo> sdl_;  // first, so that it is closed last
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> texture_;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  int sized_for_w_ = 0;  // the frame size the window was last fitted to
+  int sized_for_h_ = 0;
+  bool shown_ = false;
+  bool closed_ = false;
+  std::deque<QueuedInput> queued_;
+};
+
+void WindowDisplay::present(const VideoAdapter& video) {
+  upload(video);
+  if (!shown_) {
+    SDL_ShowWindow(window_.get());
+    shown_ = true;
+  }
+  draw();
+  pump(video);
+}
+
+std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
+  present(video);
+  for (;;) {
+    while (!queued_.empty()) {
+      const QueuedInput input = queued_.front();
+      queued_.pop_front();
+      if (!input.screenshot) return input.key;
+      save_screenshot(video);
+    }
+    if (closed_) return std::nullopt;
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0)
+      closed_ = true;  // no more events
+    else
+      handle(event, video);
+  }
+}
+
+void WindowDisplay::upload(const VideoAdapter& video) {
+  const int width = video.width();
+  const int height = video.height();
+  const std::vector<uint8_t>& indexes = video.pixels();
+  if (indexes.size() < static_cast<size_t>(width) * height) return;
+  if (!ensure_texture(width, height)) return;
+  if (width != sized_for_w_ || height != sized_for_h_)
+    size_window_for(width, height);
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_.get(), nullptr, &target, &pitch) != 0) return;
+  const ArgbColours colours = argb_colours(video.palette());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* source = indexes.data() + static_cast<size_t>(y) * width;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) +
+                                            static_cast<ptrdiff_t>(y) * pitch);
+    std::transform(source, source + width, row,
+                   [&colours](uint8_t index) { return colours[index]; });
+  }
+  SDL_UnlockTexture(texture_.get());
+}
+
+bool WindowDisplay::ensure_texture(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (texture_ && width == texture_w_ && height == texture_h_) return true;
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, width, height));
+  texture_w_ = width;
+  texture_h_ = height;
+  return texture_ != nullptr;
+}
+
+// A new screen size gets the window's first size again, unless the
+// window fills the screen.
+void WindowDisplay::size_window_for(int width, int height) {
+  sized_for_w_ = width;
+  sized_for_h_ = height;
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) return;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_DisplayMode desktop{};
+  int scale = 1;
+  if (SDL_GetDesktopDisplayMode(display, &desktop) == 0)
+    scale = initial_scale(width, height, desktop.w, desktop.h);
+  SDL_SetWindowSize(window_.get(), width * scale, height * scale);
+  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+void WindowDisplay::draw() {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  int area_w = 0;
+  int area_h = 0;
+  if (texture_ && SDL_GetRendererOutputSize(renderer, &area_w, &area_h) == 0) {
+    const ScreenRect place = fit_frame(texture_w_, texture_h_, area_w, area_h);
+    const SDL_Rect target{place.x, place.y, place.w, place.h};
+    SDL_RenderCopy(renderer, texture_.get(), nullptr, &target);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void WindowDisplay::pump(const VideoAdapter& video) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event, video);
+}
+
+void WindowDisplay::handle(const SDL_Event& event, const VideoAdapter& video) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      handle_window_event(event.window);
+      break;
+    case SDL_KEYDOWN:
+      handle_key(event.key);
+      break;
+    case SDL_RENDER_DEVICE_RESET:  // the texture is gone with the device
+      texture_.reset();
+      upload(video);
+      draw();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowDisplay::handle_window_event(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      draw();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowDisplay::handle_key(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  switch (window_command(key.scancode, key.mod)) {
+    case WindowCommand::toggle_fullscreen:
+      if (event.repeat == 0) toggle_fullscreen();
+      return;
+    case WindowCommand::screenshot:
+      if (event.repeat == 0) queued_.push_back({.screenshot = true});
+      return;
+    case WindowCommand::none:
+      break;
+  }
+  // Held keys repeat, as the PC's keyboard does.
+  if (const auto pc_key = translate_key(key.sym, key.scancode, key.mod))
+    queued_.push_back({.key = *pc_key});
+}
+
+void WindowDisplay::toggle_fullscreen() {
+  const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window_.get(),
+                          full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  draw();
+}
+
+// Events the window has no use for would only wake the wait for a key.
+void ignore_unused_events() {
+  for (const Uint32 type :
+       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+        SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING})
+    SDL_EventState(type, SDL_IGNORE);
+}
+
+}  // namespace
+
+bool window_display_reachable() {
+  set_sdl_hints();
+  const SdlVideo sdl;
+  return sdl.usable();
+}
+
+std::unique_ptr<HostDisplay> make_window_display(const std::string& title) {
+  set_sdl_hints();
+  auto sdl = std::make_unique<SdlVideo>();
+  if (!sdl->usable()) return nullptr;
+  // Hidden until the first present() gives the screen size to fit.
+  SdlPtr<SDL_Window> window{SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE)};
+  if (!window) return nullptr;
+  SdlPtr<SDL_Renderer> renderer{SDL_CreateRenderer(window.get(), -1, 0)};
+  if (!renderer) return nullptr;
+  SDL_StopTextInput();
+  ignore_unused_events();
+  return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
+                                         std::move(renderer));
+}
+
+ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h) {
+  if (frame_w <= 0 || frame_h <= 0 || area_w <= 0 || area_h <= 0) return {};
+  int w = 0;
+  int h = 0;
+  const int scale = std::min(area_w / frame_w, area_h / frame_h);
+  if (scale >= 1) {
+    w = frame_w * scale;
+    h = frame_h * scale;
+  } else if (int64_t{area_w} * frame_h <= int64_t{area_h} * frame_w) {
+    w = area_w;  // the area is narrower than the frame's shape
+    h = static_cast<int>(int64_t{area_w} * frame_h / frame_w);
+  } else {
+    h = area_h;
+    w = static_cast<int>(int64_t{area_h} * frame_w / frame_h);
+  }
+  return {(area_w - w) / 2, (area_h - h) / 2, w, h};
+}
+
+int initial_scale(int frame_w, int frame_h, int desktop_w, int desktop_h) {
+  if (frame_w <= 0 || frame_h <= 0) return 1;
+  const int usable_w = desktop_w * 9 / 10;
+  const int usable_h = desktop_h * 9 / 10;
+  return std::max(1, std::min(usable_w / frame_w, usable_h / frame_h));
+}
+
+}  // namespace ccd

@@ -1,0 +1,27 @@
+// The emulated PC as the programs see it: text console, video adapter,
+// keyboard and files, and the way a process ends.
+#pragma once
+
+#include "platform/console/text_console.h"
+#include "platform/files/byte_file.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/video/video_adapter.h"
+
+namespace ccd {
+
+// Thrown by Platform::exit and caught by the host's entry, so that ending
+// the process unwinds cleanly (and a test can watch for it).
+struct ProcessExit {
+  int status;
+};
+
+struct Platform {
+  TextConsole& console;
+  VideoAdapter& video;
+  Keyboard& keyboard;
+  FileSystem& files;
+
+  [[noreturn]] void exit(int status) const { throw ProcessExit{status}; }
+};
+
+}  // namespace ccd

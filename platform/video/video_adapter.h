@@ -1,0 +1,81 @@
+// The emulated video adapter: a mode table, a screen of indexed pixels and
+// 256 palette entries of 6-bit red, green and blue. It offers the three
+// services the programs use (set mode, set one DAC register, write one
+// pixel) and hands a plain frame to whoever presents it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ccd {
+
+struct Rgb6 {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb6&) const = default;
+};
+
+using Palette = std::array<Rgb6, 256>;
+
+// What a mode number means on this adapter.
+struct ModeInfo {
+  uint8_t number = 0;
+  bool text = false;      // 80 x 25 colour text (mode 03h)
+  bool graphics = false;  // a 256-colour graphics mode of the table
+  uint16_t width = 0;
+  uint16_t height = 0;
+};
+
+// Looks a mode number up in the adapter's table. A number that is not a
+// graphics mode of the table gets a black 640 x 480 screen that takes no
+// pixel (graphics false).
+ModeInfo describe_mode(uint8_t mode);
+
+// The standard VGA default 256-colour palette that every mode set loads.
+const Palette& vga_default_palette();
+
+class VideoAdapter {
+ public:
+  VideoAdapter();
+
+  // BIOS function 00h: clears the screen and loads the default palette.
+  void set_mode(uint8_t mode);
+  // BIOS function 10h/10h: one DAC register, intensities taken as 6-bit.
+  void set_dac(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+  // BIOS function 0Ch. Outside the screen, or on a screen that takes no
+  // pixel, nothing changes.
+  void write_pixel(uint16_t x, uint16_t y, uint8_t colour) {
+    if (accepts_pixels_ && x < width_ && y < height_)
+      pixels_[static_cast<size_t>(y) * width_ + x] = colour;
+  }
+
+  const ModeInfo& mode() const { return mode_; }
+  // True once the program has set any mode: it has left the start-up text
+  // screen for its graphics screen (which may be one that takes no pixel).
+  bool mode_set() const { return mode_set_; }
+  uint16_t width() const { return width_; }
+  uint16_t height() const { return height_; }
+  uint8_t pixel(uint16_t x, uint16_t y) const;
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const Palette& palette() const { return palette_; }
+
+  // Called after every mode set with the mode now in force.
+  void set_mode_listener(std::function<void(const ModeInfo&)> listener);
+  // Called at the start of every mode set with the number asked for, while
+  // the screen, the palette and mode_set() still show the state before it.
+  void set_before_mode_listener(std::function<void(uint8_t mode)> listener);
+
+ private:
+  ModeInfo mode_{};
+  bool mode_set_ = false;
+  bool accepts_pixels_ = false;
+  uint16_t width_ = 0;
+  uint16_t height_ = 0;
+  std::vector<uint8_t> pixels_;
+  Palette palette_{};
+  std::function<void(const ModeInfo&)> listener_;
+  std::function<void(uint8_t)> before_listener_;
+};
+
+}  // namespace ccd

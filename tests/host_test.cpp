@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/console/console_render.h"
+#include "platform/host/headless_display.h"
+#include "platform/host/host_keyboard.h"
+#include "platform/host/host_options.h"
+#include "platform/host/host_run.h"
+#include "platform/host/host_session.h"
+#include "platform/host/key_names.h"
+#include "platform/host/mode_notice.h"
+#include "platform/host/png_file.h"
+
+#ifdef CCD_HAVE_WINDOW
+#include "platform/host/window_display.h"
+#endif
+
+namespace ccd {
+namespace {
+
+namespace fs = std::filesystem;
+
+const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
+
+// A fresh directory per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("ccd_host_test_" + std::to_string(getpid()) + "_" +
+             test->test_suite_name() + "_" + test->name());
+    fs::remove_all(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<uint8_t> bytes_of(const std::vector<PcKey>& keys) {
+  std::vector<uint8_t> bytes;
+  for (const PcKey& key : keys) {
+    bytes.push_back(key.code);
+    if (key.extended()) bytes.push_back(key.scan);
+  }
+  return bytes;
+}
+
+// ---------------------------------------------------------------- options
+
+TEST(HostOptions, KeyNamesGiveThePcKeyboardBytes) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"F1", {0x00, 0x3B}},   {"F10", {0x00, 0x44}},  {"Up", {0x00, 0x48}},
+      {"Down", {0x00, 0x50}}, {"Left", {0x00, 0x4B}}, {"Right", {0x00, 0x4D}},
+      {"Ins", {0x00, 0x52}},  {"Del", {0x00, 0x53}},  {"Home", {0x00, 0x47}},
+      {"End", {0x00, 0x4F}},  {"PgUp", {0x00, 0x49}}, {"PgDn", {0x00, 0x51}},
+      {"AltX", {0x00, 0x2D}}, {"Minus", {0x2D}},      {"-", {0x2D}},
+      {"x", {'x'}},           {"7", {'7'}},           {"pgdn", {0x00, 0x51}},
+  };
+  for (const Case& c : cases) {
+    const auto key = key_from_name(c.name);
+    ASSERT_TRUE(key) << c.name;
+    EXPECT_EQ(bytes_of(std::vector<PcKey>{*key}), c.bytes) << c.name;
+  }
+  for (const char* bad : {"F11", "F0", "Esc", "xy", "", "\t", "Alt"})
+    EXPECT_FALSE(key_from_name(bad)) << "'" << bad << "'";
+}
+
+TEST(HostOptions, ValidCommandLines) {
+  struct Case {
+    std::vector<std::string> words;
+    DisplayChoice display;
+    std::vector<uint8_t> key_bytes;
+    std::string snapshot_dir;
+    std::vector<std::string> program_args;
+  };
+  const Case cases[] = {
+      {{}, DisplayChoice::automatic, {}, "", {}},
+      {{"pic.ccd"}, DisplayChoice::automatic, {}, "", {"pic.ccd"}},
+      {{"--display=headless", "--keys=F2,Up,q", "--snapshot=out/shots",
+        "im9999", "800", "view"},
+       DisplayChoice::headless,
+       {0, 0x3C, 0, 0x48, 'q'},
+       "out/shots",
+       {"im9999", "800", "view"}},
+      // Words after the picture name belong to the program, even options.
+      {{"--display=window", "ccd99", "--keys=F1", "--bogus"},
+       DisplayChoice::window,
+       {},
+       "",
+       {"ccd99", "--keys=F1", "--bogus"}},
+      // A bare "--" ends the platform options.
+      {{"--keys=Minus", "--", "--odd-name", "nomean"},
+       DisplayChoice::automatic,
+       {0x2D},
+       "",
+       {"--odd-name", "nomean"}},
+      // The last of a repeated option counts.
+      {{"--display=window", "--display=headless", "--keys=F1", "--keys=x"},
+       DisplayChoice::headless,
+       {'x'},
+       "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse_host_options(c.words);
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.display, c.display);
+    EXPECT_EQ(bytes_of(parsed.options.keys), c.key_bytes);
+    EXPECT_EQ(parsed.options.snapshot_dir, c.snapshot_dir);
+    EXPECT_EQ(parsed.options.program_args, c.program_args);
+    EXPECT_FALSE(parsed.options.help);
+    EXPECT_FALSE(parsed.options.version);
+  }
+  EXPECT_TRUE(parse_host_options({"--help", "pic"}).options.help);
+  EXPECT_TRUE(parse_host_options({"--version"}).options.version);
+}
+
+TEST(HostOptions, InvalidOptionsAreNamed) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--bogus", "pic"}, "--bogus"},
+      {{"--display=tv"}, "--display"},
+      {{"--display"}, "--display"},
+      {{"--snapshot="}, "--snapshot"},
+      {{"--snapshot"}, "--snapshot"},
+      {{"--keys=F11"}, "--keys"},
+      {{"--keys=F1,,F2"}, "--keys"},
+      {{"--keys=F1,"}, "--keys"},
+      {{"--keys=ab"}, "--keys"},
+      {{"--keys"}, "--keys"},
+      {{"--help=yes"}, "--help"},
+      {{"--display=headless", "--x", "pic"}, "--x"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse_host_options(c.words);
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+  }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// A display with keys of its own, counting how often it is shown.
+class ScriptedDisplay final : public HostDisplay {
+ public:
+  explicit ScriptedDisplay(std::deque<PcKey> keys) : keys_(std::move(keys)) {}
+  void present(const VideoAdapter&) override { ++presented; }
+  std::optional<PcKey> wait_key(const VideoAdapter&) override {
+    ++waits;
+    if (keys_.empty()) return std::nullopt;
+    const PcKey key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  int presented = 0;
+  int waits = 0;
+
+ private:
+  std::deque<PcKey> keys_;
+};
+
+std::vector<uint8_t> read_bytes(Keyboard& keyboard, int count) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(keyboard.read_key());
+  return bytes;
+}
+
+TEST(HostKeyboard, HeadlessGivesTheListThenAltXForever) {
+  VideoAdapter video;
+  HeadlessDisplay display;
+  int waits = 0;
+  HostKeyboard keyboard(*keys_from_list("F1,z,Minus"), display, video,
+                        [&] { ++waits; });
+  EXPECT_EQ(read_bytes(keyboard, 4),
+            (std::vector<uint8_t>{0, 0x3B, 'z', 0x2D}));
+  EXPECT_EQ(waits, 3);
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(read_bytes(keyboard, 2), (std::vector<uint8_t>{0, 0x2D}));
+  EXPECT_EQ(waits, 53);
+}
+
+TEST(HostKeyboard, DisplayKeysFollowTheListAndEndInAltX) {
+  VideoAdapter video;
+  ScriptedDisplay display({PcKey{'a', 0}, PcKey{0, 0x48}});
+  HostKeyboard keyboard({PcKey{0, 0x3C}}, display, video,
+                        [&] { display.present(video); });
+  EXPECT_EQ(read_bytes(keyboard, 9),
+            (std::vector<uint8_t>{0, 0x3C, 'a', 0, 0x48, 0, 0x2D, 0, 0x2D}));
+  EXPECT_EQ(display.presented, 5);  // once per key waited for
+  EXPECT_EQ(display.waits, 4);      // the scripted key needs no display
+}
+
+// ------------------------------------------------------------ mode notice
+
+TEST(UnusableModeNotice, OncePerRunAndNotForTheClosingTextMode) {
+  struct Case {
+    std::vector<uint8_t> modes;
+    int noticed_at;  // index of the mode set that gives the notice, or -1
+  };
+  const Case cases[] = {
+      {{0x5F, 0x03, 0x5F, 0x03}, -1}, {{0x5C, 0x03, 0x5C, 0x03, 0x5C}, -1},
+      {{0x03, 0x03, 0x03}, 0},        {{0x5F, 0x03, 0x03}, 2},
+      {{0x07, 0x03, 0x07, 0x12}, 0},  {{0x13, 0x03, 0x12, 0x03}, 2},
+  };
+  for (const Case& c : cases) {
+    UnusableModeNotice notice("ccdpic5");
+    int noticed_at = -1;
+    int count = 0;
+    for (size_t i = 0; i < c.modes.size(); ++i) {
+      if (notice.after_mode_set(describe_mode(c.modes[i]))) {
+        ++count;
+        noticed_at = static_cast<int>(i);
+      }
+    }
+    SCOPED_TRACE(testing::PrintToString(c.modes));
+    EXPECT_EQ(noticed_at, c.noticed_at);
+    EXPECT_LE(count, 1);
+  }
+  UnusableModeNotice notice("ccdpic5");
+  EXPECT_EQ(notice.after_mode_set(describe_mode(0x07)),
+            "ccdpic5: video mode 0x07 is not a 256-colour graphics mode of "
+            "this adapter; showing a black 640 x 480 screen");
+}
+
+// ------------------------------------------------------------- whole runs
+
+TEST(HostRun, BadOptionsEndWithStatusTwoBeforeTheProgramRuns) {
+  for (const char* bad :
+       {"--bogus", "--display=tv", "--snapshot=", "--keys=F1,Esc"}) {
+    bool ran = false;
+    const HostRun run = run_in_process(
+        kInfo, [&](int, char**, Platform&) { return ran = true, 0; },
+        {bad, "pic.ccd"});
+    const std::string option(std::string_view(bad).substr(0, 6));
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_FALSE(ran) << bad;
+    EXPECT_TRUE(run.plain_console.empty()) << bad;
+    EXPECT_NE(run.errors.find(option), std::string::npos) << run.errors;
+  }
+}
+
+TEST(HostRun, WindowThatCannotBeShownIsRefused) {
+#ifdef CCD_HAVE_WINDOW
+  if (window_display_reachable()) GTEST_SKIP() << "a window can be shown here";
+#endif
+  bool ran = false;
+  const HostRun run = run_in_process(
+      kInfo, [&](int, char**, Platform&) { return ran = true, 0; },
+      {"--display=window", "pic.ccd"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(run.errors.find("--display=window"), std::string::npos);
+}
+
+TEST(HostRun, HelpAndVersion) {
+  const auto never = [](int, char**, Platform&) -> int {
+    ADD_FAILURE();
+    return 9;
+  };
+  const HostRun help = run_in_process(kInfo, never, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* text :
+       {"--display=headless", "--display=window",
+        "--keys=", "--snapshot=", "PgDn", "AltX",
+        "ccdpic5 [platform options] <picture file>", "800", "nomean", "view"})
+    EXPECT_NE(help.plain_console.find(text), std::string::npos) << text;
+  const HostRun version = run_in_process(kInfo, never, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.plain_console, "ccdpic5 version 5.1\n");
+}
+
+TEST(HostRun, ProgramGetsItsOwnCommandLineAndGivesTheStatus) {
+  std::vector<std::string> seen;
+  const HostRun run = run_headless(
+      kInfo,
+      [&](int argc, char** argv, Platform&) {
+        seen.assign(argv, argv + argc);
+        EXPECT_EQ(argv[argc], nullptr);
+        return 7;
+      },
+      {.program_args = {"im9999", "800", "--not-ours"}, .keys = "F1"});
+  EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ccdpic5", "im9999", "800",
+                                            "--not-ours"}));
+}
+
+TEST(HostRun, ProcessExitGivesItsStatusAndThePlainConsoleAtTheEnd) {
+  const HostRun run = run_headless(kInfo,
+                                   [](int, char**, Platform& pc) -> int {
+                                     pc.console.printf("Cannot OPEN File x \n");
+                                     pc.exit(1);
+                                   },
+                                   {});
+  EXPECT_EQ(run.status, 1);
+  TextConsole expected;
+  expected.printf("Cannot OPEN File x \n");
+  EXPECT_EQ(run.plain_console, render_plain(expected));
+}
+
+TEST(HostRun, PlainConsoleIsPrintedOnceJustBeforeTheFirstModeSet) {
+  const HostRun run = run_headless(kInfo,
+                                   [](int, char**, Platform& pc) {
+                                     pc.console.textcolor(10);
+                                     pc.console.cprintf("banner");
+                                     pc.console.printf("\nloaded\n");
+                                     pc.video.set_mode(0x5F);
+                                     pc.console.printf("too late\n");
+                                     pc.keyboard.read_key();
+                                     pc.video.set_mode(0x03);
+                                     pc.video.set_mode(0x5F);
+                                     pc.video.set_mode(0x03);
+                                     return 1;
+                                   },
+                                   {});
+  TextConsole expected;
+  expected.textcolor(10);
+  expected.cprintf("banner");
+  expected.printf("\nloaded\n");
+  EXPECT_EQ(run.plain_console, render_plain(expected));
+  EXPECT_EQ(run.errors, "");  // 03h between and after views is normal
+}
+
+TEST(HostRun, TerminalFollowsTheConsoleWhileTheProgramRuns) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out && err);
+  long written_during_run = 0;
+  const int status = run_host({"--display=headless"}, kInfo,
+                              [&](int, char**, Platform& pc) {
+                                pc.console.cprintf("live text");
+                                std::fflush(out);
+                                written_during_run = std::ftell(out);
+                                return 1;
+                              },
+                              {out, err, true});
+  EXPECT_EQ(status, 1);
+  EXPECT_GT(written_during_run, 0);
+  std::rewind(out);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), out));
+  EXPECT_NE(text.find("live text"), std::string::npos);
+  EXPECT_NE(text.find("\x1b["), std::string::npos);
+  std::fclose(out);
+  std::fclose(err);
+}
+
+TEST(HostRun, TextModeClearsTheConsole) {
+  std::string line_after;
+  int column_after = 0;
+  uint8_t attribute_after = 0;
+  run_headless(kInfo,
+               [&](int, char**, Platform& pc) {
+                 pc.video.set_mode(0x5F);
+                 pc.console.textcolor(12);
+                 pc.console.cprintf("left over");
+                 pc.video.set_mode(0x03);
+                 line_after = pc.console.line_text(1);
+                 column_after = pc.console.wherex();
+                 attribute_after = pc.console.current_attribute();
+                 return 1;
+               },
+               {});
+  EXPECT_EQ(line_after, std::string(80, ' '));
+  EXPECT_EQ(column_after, 1);
+  EXPECT_EQ(attribute_after, kNormalAttribute);
+}
+
+TEST(HostRun, UnusableModeIsNoticedOnceOnStderr) {
+  const HostRun run =
+      run_headless(kInfo,
+                   [](int, char**, Platform& pc) {
+                     for (uint8_t mode : {0x07, 0x03, 0x07, 0x03})
+                       pc.video.set_mode(mode);
+                     return 1;
+                   },
+                   {});
+  EXPECT_EQ(run.errors,
+            "ccdpic5: video mode 0x07 is not a 256-colour graphics mode of "
+            "this adapter; showing a black 640 x 480 screen\n");
+}
+
+TEST(HostRun, ScriptedKeysReachTheProgram) {
+  std::vector<uint8_t> bytes;
+  run_headless(kInfo,
+               [&](int, char**, Platform& pc) {
+                 for (int i = 0; i < 10; ++i)
+                   bytes.push_back(pc.keyboard.read_key());
+                 return 1;
+               },
+               {.keys = "F10,PgDn,Z,Minus"});
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0x44, 0, 0x51, 'Z', 0x2D, 0, 0x2D,
+                                         0, 0x2D}));
+}
+
+// --------------------------------------------------------------- snapshots
+
+TEST(HostRun, SnapshotsAreTakenAtEachWaitOnTheGraphicsScreen) {
+  TempDir temp;
+  const fs::path dir = temp.path() / "nested" / "shots";
+  const HostRun run = run_headless(
+      kInfo,
+      [](int, char**, Platform& pc) {
+        pc.keyboard.read_key();  // still on the text screen: no snapshot
+        pc.video.set_mode(0x13);
+        pc.video.set_dac(1, 63, 32, 1);
+        pc.video.write_pixel(5, 7, 1);
+        pc.video.write_pixel(319, 199, 9);
+        pc.keyboard.read_key();  // 000.png; F1 gives 0 ...
+        pc.keyboard.read_key();  // ... then its scan code, without a wait
+        pc.video.write_pixel(5, 7, 2);
+        pc.keyboard.read_key();  // 001.png
+        return 1;
+      },
+      {.keys = "x,F1", .snapshot_dir = dir});
+  ASSERT_EQ(run.snapshots,
+            (std::vector<fs::path>{dir / "000.png", dir / "001.png"}));
+
+  const auto first = read_png_picture(run.snapshots[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width, 320u);
+  EXPECT_EQ(first->height, 200u);
+  EXPECT_EQ(first->colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(first->bit_depth, 8);
+  ASSERT_EQ(first->palette.size(), 256u);
+  EXPECT_EQ(first->index(5, 7), 1);
+  EXPECT_EQ(first->index(319, 199), 9);
+  EXPECT_EQ(first->index(6, 7), 0);
+  // 6-bit v becomes (v << 2) | (v >> 4).
+  EXPECT_EQ(first->palette[1], (std::array<uint8_t, 3>{255, 130, 4}));
+  EXPECT_EQ(first->palette[9], (std::array<uint8_t, 3>{85, 85, 255}));
+  EXPECT_EQ(first->palette[0], (std::array<uint8_t, 3>{0, 0, 0}));
+
+  const auto second = read_png_picture(run.snapshots[1]);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->index(5, 7), 2);
+}
+
+TEST(HostRun, ScreenOfAModeOutsideTheTableIsBlack640By480) {
+  TempDir temp;
+  const HostRun run = run_headless(kInfo,
+                                   [](int, char**, Platform& pc) {
+                                     pc.video.set_mode(0x07);
+                                     pc.video.write_pixel(1, 1, 15);
+                                     pc.keyboard.read_key();
+                                     return 1;
+                                   },
+                                   {.snapshot_dir = temp.path()});
+  ASSERT_EQ(run.snapshots.size(), 1u);
+  const auto picture = read_png_picture(run.snapshots[0]);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 640u);
+  EXPECT_EQ(picture->height, 480u);
+  EXPECT_TRUE(
+      std::ranges::all_of(picture->rows, [](uint8_t b) { return b == 0; }));
+}
+
+TEST(HostRun, SnapshotDirectoryThatCannotBeMadeIsABadOption) {
+  TempDir temp;
+  fs::create_directories(temp.path());
+  const fs::path file = temp.path() / "plain_file";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  bool ran = false;
+  const HostRun run =
+      run_headless(kInfo, [&](int, char**, Platform&) { return ran = true, 0; },
+                   {.snapshot_dir = file / "sub"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(run.errors.find("--snapshot"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ccd

@@ -1,0 +1,371 @@
+// The text phase of a run: name test, length verdict, row counter, loading,
+// bar detection, statistics and the exposure time stamp.
+#include <gtest/gtest.h>
+
+#include "intake/intake.h"
+#include "tests/test_support.h"
+#include "tools/sample_maker.h"
+
+namespace ccd::test {
+namespace {
+
+using samples::Kind;
+
+struct NameCase {
+  const char* name;
+  uint32_t startbyte;
+  uint16_t mask;
+};
+
+TEST(NameTest, KindAndMaskFollowTheTokens) {
+  const NameCase cases[] = {
+      {"ccd99", 37, 0},
+      {"im9999", 286, 19},
+      {"C:\\PICS\\IM9999", 286, 19},
+      {"ccd99.act", 370, 0},
+      {"CCD99.DLX", 370, 0},
+      {"IMAGES\\CCD99.ACT", 370, 19},
+      {"ACT\\IM1", 286, 19},
+      {"..", 37, 0},
+      {"x.actual", 37, 0},
+      {"pic.im", 286, 19},
+      // Only the first 32 characters count: the extension starts at 33.
+      {"abcdefghijklmnopqrstuvwxyz123456.act", 37, 0},
+      {"abcdefghijklmnopqrstuvwxyz12.act", 370, 0},
+  };
+  for (const NameCase& c : cases) {
+    State st;
+    setstartbyte(st, c.name);
+    EXPECT_EQ(st.startbyte, c.startbyte) << c.name;
+    EXPECT_EQ(st.mask, c.mask) << c.name;
+  }
+}
+
+// A program run in the text phase only: special.cfg is missing, so the run
+// ends just after loading, with the whole text screen in place.
+struct TextRun {
+  TestProgram prog;
+  int status = 0;
+  TextRun(const std::string& name, std::vector<uint8_t> bytes,
+          std::optional<size_t> error_after = std::nullopt) {
+    prog.machine.files.text.clear();
+    prog.machine.files.binary[name] = {std::move(bytes), error_after};
+    status = prog.run({name});
+  }
+  const pixel_arr& row(int r) const { return prog.st.pixel_arr_1[r]; }
+  int pixels_in(int r) const {
+    int n = 0;
+    for (int q = 0; q < kPixelSlots; ++q) n += row(r).pixels[q] != 0;
+    return n;
+  }
+};
+
+TEST(Startup, NoArgumentShowsBannerAndUsage) {
+  TestProgram prog;
+  EXPECT_EQ(prog.run({}), 1);
+  EXPECT_EQ(prog.line(1), "SKYFRAME - Version 5.1");
+  EXPECT_EQ(prog.machine.console.cell(1, 1).attr, 10);
+  EXPECT_EQ(prog.line(9), "Usage: ccdpic5 <filename> [800] [nomean] [view]");
+  EXPECT_EQ(prog.machine.console.cell(1, 9).attr, 11);
+  EXPECT_EQ(prog.line(16),
+            "       ccdpic5 im9999 800 nomean view - (all available options "
+            "selected)");
+  EXPECT_EQ(prog.machine.console.wherey(), 18);
+}
+
+TEST(Startup, UnopenableFileNamedAsTyped) {
+  TestProgram prog;
+  EXPECT_EQ(prog.run({"missing.Im", "view"}), 1);
+  EXPECT_EQ(prog.line(10), "Cannot OPEN File missing.Im");
+}
+
+TEST(Startup, MissingConfigurationEndsAfterLoading) {
+  TextRun run("ccd99", samples::make_flat(Kind::plain, 351937, 40));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.prog.line(14), "Cannot Open Configuration File special.cfg");
+  EXPECT_FALSE(run.prog.machine.video.mode_set());
+}
+
+TEST(Verdict, KnownLengthsAreYellowOthersLightBlue) {
+  const struct {
+    uint32_t length;
+    bool good;
+  } cases[] = {{351936, false}, {351937, true}, {351938, false},
+               {352192, true},  {351717, false}};
+  for (const auto& c : cases) {
+    TextRun run("ccd99", samples::make_flat(Kind::plain, c.length, 8));
+    const TextConsole& con = run.prog.machine.console;
+    if (c.good) {
+      EXPECT_EQ(run.prog.line(9), "This file has no Data Corruption.");
+      EXPECT_EQ(run.prog.line(10),
+                "  The Picture will be displayed when this file is loaded.");
+      EXPECT_EQ(con.cell(1, 9).attr, 14);
+    } else {
+      EXPECT_EQ(run.prog.line(9),
+                "This file (CCD99) has a filesize different to previous "
+                "formats.");
+      EXPECT_EQ(run.prog.line(10),
+                "  Therefore it may, or may not be corrupted when displayed.");
+      EXPECT_EQ(con.cell(1, 9).attr, 9);
+    }
+    EXPECT_EQ(run.prog.st.ymsg, 11) << c.length;
+  }
+}
+
+TEST(Counter, StandsOnLine12PlainAnd16WithTimeStamp) {
+  TextRun plain("ccd99", samples::make_flat(Kind::plain, 351937, 8));
+  EXPECT_EQ(plain.prog.line(11), "");
+  EXPECT_EQ(plain.prog.line(12), "Row Count is 576 of 576 rows");
+  EXPECT_EQ(plain.prog.machine.console.cell(14, 12).attr, kNormalAttribute);
+
+  TextRun im("im1", samples::make_flat(Kind::im, 351937, 8, 699800865));
+  EXPECT_EQ(im.prog.line(11), "");
+  EXPECT_EQ(im.prog.line(15), "");
+  EXPECT_EQ(im.prog.line(16), "Row Count is 575 of 576 rows");
+}
+
+TEST(Counter, StartsAtZeroRightAligned) {
+  TextRun run("ccd99", std::vector<uint8_t>(30, 0));
+  EXPECT_EQ(run.prog.line(12), "Row Count is   0 of 576 rows");
+}
+
+struct EndCase {
+  Kind kind;
+  const char* name;
+  uint32_t length;
+  int last_row;
+  int pixels_in_last_row;
+};
+
+TEST(Loader, WhereLoadingEndsPerKind) {
+  const EndCase cases[] = {
+      {Kind::plain, "ccd99", 351937, 576, 220},
+      {Kind::im, "im9999", 351937, 575, 582},
+      {Kind::act, "ccd99.act", 351937, 575, 498},
+      {Kind::plain, "ccd99", 352192, 576, 475},
+      {Kind::im, "im9999", 352192, 576, 226},
+      {Kind::act, "ccd99.act", 352192, 576, 142},
+      {Kind::plain, "ccd99", 351717, 576, 0},
+  };
+  for (const EndCase& c : cases) {
+    TextRun run(c.name, samples::make_flat(c.kind, c.length, 200));
+    EXPECT_EQ(run.prog.st.p, c.last_row) << c.name << " " << c.length;
+    EXPECT_EQ(run.pixels_in(c.last_row), c.pixels_in_last_row) << c.length;
+    EXPECT_EQ(run.pixels_in(c.last_row - 1),
+              c.last_row - 1 == 288 ? 355 : 611);
+    EXPECT_EQ(run.row(c.last_row - 1).pixels[0], 50);  // 200 div 4
+    EXPECT_EQ(run.row(c.last_row - 1).number, c.last_row - 1);
+  }
+}
+
+TEST(Loader, ShortRow288AndTheByteAfterIt) {
+  std::vector<uint8_t> file = samples::make_flat(Kind::plain, 351937, 4);
+  samples::set_pixel(file, Kind::plain, 288, 354, 252);
+  samples::set_pixel(file, Kind::plain, 289, 0, 248);
+  TextRun run("ccd99", file);
+  EXPECT_EQ(run.pixels_in(288), 355);
+  EXPECT_EQ(run.row(288).pixels[354], 63);
+  EXPECT_EQ(run.row(288).pixels[355], 0);
+  EXPECT_EQ(run.row(289).pixels[0], 62);
+  EXPECT_EQ(run.row(0).pixels[611], 0);
+}
+
+TEST(Loader, NoHeaderByteReachesThePicture) {
+  std::vector<uint8_t> file = samples::make_flat(Kind::act, 2000, 0);
+  for (size_t i = 0; i < 370; ++i) file[i] = 0xFF;
+  TextRun run("a.act", file);
+  EXPECT_EQ(run.prog.st.sum, 0u);
+  EXPECT_EQ(run.pixels_in(0), 0);
+  EXPECT_EQ(run.prog.st.mi, 2000 - 370 - 1);
+}
+
+TEST(Loader, ReadErrorKeepsRowsLoaded) {
+  TextRun run("ccd99", samples::make_flat(Kind::plain, 351937, 40),
+              37 + 611 * 10 + 5);
+  EXPECT_EQ(run.prog.st.p, 10);
+  EXPECT_EQ(run.pixels_in(9), 611);
+  EXPECT_EQ(run.pixels_in(10), 5);
+  EXPECT_EQ(run.pixels_in(11), 0);
+  // The message lands where the counter left the cursor, after its digits.
+  EXPECT_EQ(run.prog.line(12), "Row Count is  10File Error s");
+  // The run went on to the configuration file.
+  EXPECT_EQ(run.prog.line(15), "Cannot Open Configuration File special.cfg");
+}
+
+TEST(RowLimit, SixHundredRowsAreRefusedAtTheExactLength) {
+  const struct {
+    Kind kind;
+    const char* name;
+    uint32_t refused;
+  } cases[] = {{Kind::plain, "ccd99", 366381},
+               {Kind::im, "im1", 366630},
+               {Kind::act, "x.act", 366714}};
+  for (const auto& c : cases) {
+    TextRun refused(c.name, samples::make_flat(c.kind, c.refused, 8));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(refused.prog.st.pixel_arr_1);
+    const int counter_line = c.kind == Kind::plain ? 12 : 16;
+    EXPECT_EQ(refused.prog.line(counter_line), "Row Count is 600 of 576 rows");
+    EXPECT_EQ(refused.prog.line(counter_line + 2),
+              "File cannot be correctly 'repaired'.");
+    EXPECT_EQ(refused.prog.line(counter_line + 3), "Exiting Program");
+
+    TextRun kept(c.name, samples::make_flat(c.kind, c.refused - 1, 8));
+    EXPECT_EQ(kept.prog.st.p, 599) << c.name;
+    EXPECT_EQ(kept.pixels_in(598), 611);
+    EXPECT_EQ(kept.pixels_in(599), 610);
+  }
+}
+
+// A plain file whose rows are all black but for the given rows, each filled
+// to the given grey-level sum.
+std::vector<uint8_t> rows_with_sums(
+    const std::vector<std::pair<int, int>>& sums) {
+  std::vector<uint8_t> file = samples::make_flat(Kind::plain, 351937, 0);
+  for (const auto& [row, sum] : sums) {
+    const int width = row == 288 ? 355 : 611;
+    for (int q = 0; q < width; ++q) {
+      const int grey = sum / width + (q < sum % width ? 1 : 0);
+      samples::set_pixel(file, Kind::plain, row, q,
+                         static_cast<uint8_t>(grey * 4));
+    }
+  }
+  return file;
+}
+
+TEST(Bar, JumpOfMoreThan4096MarksTheFirstBarOnly) {
+  const struct {
+    std::vector<std::pair<int, int>> sums;
+    uint16_t linenum_1;
+    uint16_t linenum_2;
+  } cases[] = {
+      {{{100, 4096}}, 0, 0},
+      {{{100, 4097}}, 100, 388},
+      // A drop counts like a rise.
+      {{{0, 9000}, {1, 9000}, {2, 9000}, {3, 4903}}, 3, 291},
+      // Rows 0 and 1 of a plain file are read before 1500 bytes.
+      {{{1, 5000}}, 2, 290},
+      {{{0, 8000}}, 0, 0},
+      // Only the first jump counts, even if a later one is larger.
+      {{{50, 5000}, {120, 30000}}, 50, 338},
+      // Row 289 is compared with row 287, never with the short row.
+      {{{288, 20000}}, 0, 0},
+      {{{287, 6000}, {288, 6000}, {289, 6000}}, 287, 575},
+      // A bar in the second field has no partner row.
+      {{{300, 6000}}, 300, 0},
+  };
+  for (const auto& c : cases) {
+    TextRun run("ccd99", rows_with_sums(c.sums));
+    EXPECT_EQ(run.prog.st.linenum_1, c.linenum_1) << c.sums.front().first;
+    EXPECT_EQ(run.prog.st.linenum_2, c.linenum_2) << c.sums.front().first;
+  }
+}
+
+TEST(Bar, ImFileTestsFromRow1) {
+  std::vector<uint8_t> file = samples::make_flat(Kind::im, 351937, 0);
+  for (int q = 0; q < 611; ++q) samples::set_pixel(file, Kind::im, 1, q, 40);
+  TextRun run("im1", file);
+  EXPECT_EQ(run.prog.st.linenum_1, 1);
+}
+
+TEST(Statistics, MeanIsTheSumOverThePixelsStored) {
+  const struct {
+    int pixels;
+    uint8_t grey;
+    uint16_t mean;
+    int16_t fudge;
+  } cases[] = {{10, 10, 10, 21}, {2, 63, 63, -32}, {0, 0, 0, 31},
+               {1, 45, 45, -14}, {351680, 63, 63, -32}};
+  for (const auto& c : cases) {
+    State st;
+    st.mi = -1;
+    for (int i = 0; i < c.pixels; ++i) mean_dev(st, c.grey);
+    mean_dev_calc(st);
+    EXPECT_EQ(st.mean, c.mean) << c.pixels;
+    EXPECT_EQ(st.fudge, c.fudge) << c.pixels;
+    EXPECT_EQ(st.expose, c.mean);
+  }
+}
+
+TEST(Statistics, FileNoLongerThanItsHeaderHasMeanZero) {
+  TextRun run("im5", samples::make_flat(Kind::im, 286, 0));
+  EXPECT_EQ(run.prog.st.mean, 0);
+  EXPECT_EQ(run.prog.st.fudge, 31);
+}
+
+TEST(TimeStamp, ReportOnThreeLinesAndPanelText) {
+  std::vector<uint8_t> file = samples::make_flat(Kind::im, 351937, 40);
+  file[0] = 0x21;
+  file[1] = 0x1D;
+  file[2] = 0xB6;
+  file[3] = 0x29;
+  TextRun run("im9999", file);
+  EXPECT_EQ(run.prog.line(12),
+            "The Exposure Date and Time obtained from file IM9999");
+  EXPECT_EQ(run.prog.line(13), " in Standard UNIX Format was 29b61d21");
+  EXPECT_EQ(run.prog.line(14),
+            "This equates to 5/Mar/92 at 13:07:45 UTC");
+  EXPECT_EQ(run.prog.machine.console.cell(1, 14).attr, 11);
+  EXPECT_STREQ(run.prog.st.datetime.data(), "  5/Mar/92  13:07:45");
+}
+
+TEST(TimeStamp, ActFileCarriesItAtByte80) {
+  TextRun run("x.act", samples::make_flat(Kind::act, 352192, 40, 699800865));
+  EXPECT_EQ(run.prog.line(13), " in Standard UNIX Format was 29b61d21");
+  EXPECT_EQ(run.prog.line(16), "Row Count is 576 of 576 rows");
+}
+
+TEST(TimeStamp, PlausibleYearsAre1991To1998) {
+  const struct {
+    uint32_t value;
+    const char* third_line;
+    const char* panel;
+  } cases[] = {
+      {662688000, "This equates to 1/Jan/91 at 00:00:00 UTC",
+       "  1/Jan/91  00:00:00"},
+      {662687999, "Missing or Invalid Timestamp Detected",
+       "  31/Dec/90  23:59:59"},
+      {915148799, "This equates to 31/Dec/98 at 23:59:59 UTC",
+       "  31/Dec/98  23:59:59"},
+      {915148800, "Missing or Invalid Timestamp Detected",
+       "  1/Jan/99  00:00:00"},
+      {699354000, "This equates to 29/Feb/92 at 09:00:00 UTC",
+       "  29/Feb/92  09:00:00"},
+      {825570303, "This equates to 29/Feb/96 at 05:05:03 UTC",
+       "  29/Feb/96  05:05:03"},
+  };
+  for (const auto& c : cases) {
+    TestPc machine;
+    State st;
+    st.xmsg = 1;
+    st.ymsg = 11;
+    get_date(st, machine.pc, c.value);
+    EXPECT_EQ(screen_line(machine.console, 14), c.third_line);
+    EXPECT_STREQ(st.datetime.data(), c.panel);
+  }
+}
+
+TEST(TimeStamp, ZeroFieldAndTooShortFiles) {
+  TextRun zero("im1", samples::make_flat(Kind::im, 5000, 40, 0));
+  EXPECT_EQ(zero.prog.line(13), " in Standard UNIX Format was 0");
+  EXPECT_EQ(zero.prog.line(14), "Missing or Invalid Timestamp Detected");
+
+  TextRun short_im("im1", std::vector<uint8_t>(9, 0x21));
+  EXPECT_EQ(short_im.prog.line(12), "");
+  EXPECT_EQ(short_im.prog.st.datetime[0], '\0');
+  TextRun short_act("a.act", std::vector<uint8_t>(89, 0x21));
+  EXPECT_EQ(short_act.prog.line(13), "");
+
+  TextRun plain("ccd99", samples::make_flat(Kind::plain, 5000, 40));
+  EXPECT_EQ(plain.prog.line(12).substr(0, 9), "Row Count");
+  EXPECT_EQ(plain.prog.st.datetime[0], '\0');
+}
+
+TEST(FileName, LongNamesKeepTheirFirst39Characters) {
+  const std::string name(45, 'a');
+  TextRun run(name, samples::make_flat(Kind::plain, 100, 0));
+  EXPECT_EQ(std::string(run.prog.st.filename.data()), std::string(39, 'A'));
+}
+
+}  // namespace
+}  // namespace ccd::test

@@ -1,0 +1,102 @@
+#include "tests/test_support.h"
+
+#include "display/display.h"
+#include "intake/intake.h"
+
+namespace ccd::test {
+namespace {
+
+class MemoryByteFile final : public ByteFile {
+ public:
+  explicit MemoryByteFile(const MemoryFiles::Entry& entry) : entry_(entry) {}
+  ReadResult read_byte(uint8_t& out) override {
+    if (entry_.error_after && next_ >= *entry_.error_after)
+      return ReadResult::error;
+    if (next_ >= entry_.bytes.size()) return ReadResult::end_of_file;
+    out = entry_.bytes[next_++];
+    return ReadResult::byte;
+  }
+  uint32_t length() override {
+    return static_cast<uint32_t>(entry_.bytes.size());
+  }
+  int16_t handle() const override { return 5; }
+
+ private:
+  const MemoryFiles::Entry& entry_;
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+uint8_t ScriptedKeyboard::read_key() {
+  if (!second_half_) ++waits;
+  uint8_t byte = 0;
+  if (!bytes.empty()) {
+    byte = bytes.front();
+    bytes.pop_front();
+  } else {
+    byte = second_half_ ? 0x2D : 0;
+  }
+  second_half_ = !second_half_ && byte == 0;
+  return byte;
+}
+
+std::unique_ptr<ByteFile> MemoryFiles::open_binary(const std::string& name) {
+  auto found = binary.find(name);
+  if (found == binary.end()) return nullptr;
+  return std::make_unique<MemoryByteFile>(found->second);
+}
+
+bool MemoryFiles::read_text(const std::string& name, std::string& out) {
+  auto found = text.find(name);
+  if (found == text.end()) return false;
+  out = found->second;
+  return true;
+}
+
+TestPc::TestPc() {
+  files.text["special.cfg"] = "VGA640x480 5f\n";
+  video.set_mode_listener([this](const ModeInfo& mode) {
+    if (mode.text) {
+      console.clrscr();
+      console.normvideo();
+    }
+  });
+}
+
+TestProgram::TestProgram() = default;
+
+int TestProgram::run(const std::vector<std::string>& words) {
+  std::vector<std::string> args{"ccdpic5"};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : args) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  try {
+    return run_program(st, sys, static_cast<int>(args.size()), argv.data());
+  } catch (const ProcessExit& exit) {
+    return exit.status;
+  }
+}
+
+void TestProgram::prepare_screen(bool wide) {
+  allocate_buffer(st, machine.pc);
+  st.g_mode = wide ? 3 : 2;
+  st.v_mode = wide ? 0x5C : 0x5F;
+  st.factor = 100;
+  settoppage(st);
+  if (wide) set800page(st);
+  initvgacard(st, machine.pc);
+}
+
+std::string TestProgram::line(int n) const {
+  return screen_line(machine.console, n);
+}
+
+std::string screen_line(const TextConsole& console, int n) {
+  std::string text(console.line_text(n));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace ccd::test

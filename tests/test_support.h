@@ -1,0 +1,74 @@
+// An emulated PC assembled in the test process, with files in memory and a
+// scripted keyboard, so any procedure can run on a fresh program state.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/vga_output.h"
+#include "driver/driver.h"
+#include "driver/state.h"
+#include "driver/system.h"
+#include "platform/platform.h"
+
+namespace ccd::test {
+
+// Bytes typed in advance; once they run out every read gives Alt+X.
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  std::deque<uint8_t> bytes;
+  int waits = 0;  // reads that found no key pending
+  uint8_t read_key() override;
+  void extended(uint8_t scan) { bytes.insert(bytes.end(), {0, scan}); }
+
+ private:
+  bool second_half_ = false;
+};
+
+// Picture files held in memory; a file may fail with a read error after a
+// given number of bytes.
+class MemoryFiles final : public FileSystem {
+ public:
+  struct Entry {
+    std::vector<uint8_t> bytes;
+    std::optional<size_t> error_after;
+  };
+  std::map<std::string, Entry> binary;
+  std::map<std::string, std::string> text;
+
+  std::unique_ptr<ByteFile> open_binary(const std::string& name) override;
+  bool read_text(const std::string& name, std::string& out) override;
+};
+
+struct TestPc {
+  TextConsole console;
+  VideoAdapter video;
+  ScriptedKeyboard keys;
+  MemoryFiles files;
+  Platform pc{console, video, keys, files};
+  TestPc();
+};
+
+// A whole program on a test PC: state, output and version.
+struct TestProgram {
+  TestPc machine;
+  State st;
+  VgaOutput out{st, machine.pc};
+  System sys{machine.pc, out, version_5()};
+
+  TestProgram();
+  // Runs the program with these words after its name; the exit status.
+  int run(const std::vector<std::string>& words);
+  // Ready for a drawing: buffer allocated, geometry and screen as after the
+  // start of a run on the 640 x 480 layout (or 800 x 600).
+  void prepare_screen(bool wide = false);
+  std::string line(int n) const;  // console line n without trailing blanks
+};
+
+// The text screen line n (counted from 1) with trailing blanks cut.
+std::string screen_line(const TextConsole& console, int n);
+
+}  // namespace ccd::test

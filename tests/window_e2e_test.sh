@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End to end through a real window: ccdpic5 runs on a virtual X server, keys
+# are typed into its window, F12 makes it save what the window shows, and
+# that screenshot must equal, pixel for pixel, the last snapshot of a
+# headless run given the same keys.
+#
+# Usage: window_e2e_test.sh BUILD_DIR. Exit 77 (skipped) when no X server
+# can be started, or the program or its sample files are not there yet.
+set -u
+
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
+program="$build_dir/ccdpic5"
+picture="$repo/samples/im920305"
+keys=(F6 Right F2 Down)
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+[[ -x "$program" ]] || skip "$program is not built"
+command -v Xvfb >/dev/null || skip "no Xvfb to run an X server"
+for tool in xdotool compare; do
+  command -v "$tool" >/dev/null || fail "$tool is needed (xdotool, imagemagick)"
+done
+[[ -f "$picture" ]] || skip "the sample picture $picture is missing"
+[[ -f "$repo/samples/special.cfg" ]] || skip "samples/special.cfg is missing"
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and names it once it accepts clients.
+start_x_server() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [[ -s "$work/display" ]] || return 1
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+start_x_server || skip "Xvfb does not start: $(cat "$work/xvfb.log")"
+
+cp "$repo/samples/special.cfg" "$work/"
+cd "$work" || fail "cannot enter $work"
+
+# What the program shows after the keys, from its own headless snapshots.
+key_list=$(IFS=,; echo "${keys[*]}")
+timeout 120 "$program" --display=headless --keys="$key_list" \
+  --snapshot="$work/headless" "$picture" >"$work/headless.out" 2>&1
+[[ $? -eq 124 ]] && fail "the headless run did not end"
+expected=$(ls "$work"/headless/*.png 2>/dev/null | sort | tail -n 1)
+[[ -n "$expected" ]] || fail "the headless run wrote no snapshot"
+
+timeout 120 "$program" --display=window "$picture" \
+  >"$work/window.out" 2>"$work/window.err" &
+program_pid=$!
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name ccdpic5 |
+  head -n 1)
+[[ -n "$window" ]] || fail "no window appeared: $(cat "$work/window.err")"
+xdotool windowfocus --sync "$window" ||
+  fail "the window cannot take the keyboard focus"
+
+# The window keeps keys in order, so the pauses only spread the typing out
+# like a user's; the screenshot is taken when the program asks for the key
+# after Down, that is once Down's drawing is complete.
+for key in "${keys[@]}" F12; do
+  xdotool key "$key" ||
+    fail "xdotool cannot type $key"
+  sleep 0.3
+done
+# minus ends the run once the screenshot is saved.
+xdotool key minus || fail "xdotool cannot type minus"
+
+wait "$program_pid"
+status=$?
+program_pid=""
+[[ $status -eq 124 ]] && fail "the windowed run did not end on minus"
+
+shot="$work/ccdpic-shot-000.png"
+[[ -f "$shot" ]] || fail "F12 saved no screenshot: $(cat "$work/window.err")"
+grep -q "ccdpic-shot-000.png" "$work/window.err" ||
+  fail "the screenshot's name was not reported on stderr"
+
+# AE counts the pixels that differ; a size mismatch is an error (status 2).
+differing=$(compare -metric AE "$expected" "$shot" null: 2>&1)
+compare_status=$?
+[[ $compare_status -eq 0 && "$differing" == "0" ]] ||
+  fail "the window showed other pixels than the headless run" \
+    "($differing differ; $(identify "$shot" "$expected" 2>&1 | tr '\n' ' '))"
+echo "PASS: the window showed the headless run's screen ($(identify -format '%wx%h' "$shot"))"
