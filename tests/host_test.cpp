@@ -155,6 +155,8 @@ TEST(HostOptions, InvalidOptionsAreNamed) {
     EXPECT_FALSE(parsed.ok());
     EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
   }
+  EXPECT_NE(parse_host_options({"--keys=F1,Esc,F2"}).error.find("'Esc'"),
+            std::string::npos);
 }
 
 // ---------------------------------------------------------------- keyboard

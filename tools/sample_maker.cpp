@@ -145,7 +145,7 @@ double surface_level(const Scene& scene, double x, double y) {
   const double ground = cover < 1.0 ? ground_level(scene, x, y) : 0.0;
   if (cover <= 0.0) return ground;
   const double cloud =
-      32.0 + 12.0 * fbm(x / 25.0, y / 25.0, scene.seed ^ 0xB417u, 3);
+      35.0 + 14.0 * fbm(x / 25.0, y / 25.0, scene.seed ^ 0xB417u, 3);
   return lerp(ground, cloud, cover);
 }
 

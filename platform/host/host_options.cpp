@@ -25,41 +25,54 @@ std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-// Applies one platform option; returns the error text, empty if valid.
-std::string apply_option(std::string_view word, HostOptions& options) {
-  const OptionWord option = split_option(word);
-  if (option.name == "--help" || option.name == "--version") {
-    if (option.value)
-      return "option " + quoted(option.name) + " takes no value";
-    (option.name == "--help" ? options.help : options.version) = true;
-    return {};
+// Each option reader stores its value and returns the error text, empty
+// if the option is valid.
+std::string read_display(const OptionWord& option, HostOptions& options) {
+  if (option.value == "headless") {
+    options.display = DisplayChoice::headless;
+  } else if (option.value == "window") {
+    options.display = DisplayChoice::window;
+  } else {
+    return "option '--display' needs the value 'headless' or 'window'";
   }
-  if (option.name == "--display") {
-    if (option.value == "headless") {
-      options.display = DisplayChoice::headless;
-    } else if (option.value == "window") {
-      options.display = DisplayChoice::window;
-    } else {
-      return "option '--display' needs the value 'headless' or 'window'";
-    }
-    return {};
-  }
-  if (option.name == "--keys") {
-    const auto keys =
-        option.value ? keys_from_list(*option.value) : std::nullopt;
-    if (!keys)
-      return "option '--keys' needs a comma-separated list of key names "
-             "(F1..F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, "
-             "PgDn, AltX, Minus, or one printable character)";
+  return {};
+}
+
+std::string read_keys(const OptionWord& option, HostOptions& options) {
+  std::string_view unknown;
+  const auto keys =
+      option.value ? keys_from_list(*option.value, &unknown) : std::nullopt;
+  if (keys) {
     options.keys = *keys;
     return {};
   }
-  if (option.name == "--snapshot") {
-    if (!option.value || option.value->empty())
-      return "option '--snapshot' needs a directory: --snapshot=DIR";
-    options.snapshot_dir = std::string(*option.value);
-    return {};
-  }
+  return "option '--keys'" +
+         (option.value ? ": unknown key " + quoted(unknown) : "") +
+         "; it needs a comma-separated list of key names (F1..F10, Up, "
+         "Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, AltX, Minus, "
+         "or one printable character)";
+}
+
+std::string read_snapshot(const OptionWord& option, HostOptions& options) {
+  if (!option.value || option.value->empty())
+    return "option '--snapshot' needs a directory: --snapshot=DIR";
+  options.snapshot_dir = std::string(*option.value);
+  return {};
+}
+
+std::string read_switch(const OptionWord& option, bool& flag) {
+  if (option.value) return "option " + quoted(option.name) + " takes no value";
+  flag = true;
+  return {};
+}
+
+std::string apply_option(std::string_view word, HostOptions& options) {
+  const OptionWord option = split_option(word);
+  if (option.name == "--display") return read_display(option, options);
+  if (option.name == "--keys") return read_keys(option, options);
+  if (option.name == "--snapshot") return read_snapshot(option, options);
+  if (option.name == "--help") return read_switch(option, options.help);
+  if (option.name == "--version") return read_switch(option, options.version);
   return "unknown option " + quoted(word);
 }
 

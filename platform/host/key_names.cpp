@@ -45,13 +45,18 @@ std::optional<PcKey> key_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::vector<PcKey>> keys_from_list(std::string_view list) {
+std::optional<std::vector<PcKey>> keys_from_list(std::string_view list,
+                                                 std::string_view* unknown) {
   std::vector<PcKey> keys;
   if (list.empty()) return keys;
   for (;;) {
     const size_t comma = list.find(',');
-    const std::optional<PcKey> key = key_from_name(list.substr(0, comma));
-    if (!key) return std::nullopt;
+    const std::string_view name = list.substr(0, comma);
+    const std::optional<PcKey> key = key_from_name(name);
+    if (!key) {
+      if (unknown) *unknown = name;
+      return std::nullopt;
+    }
     keys.push_back(*key);
     if (comma == std::string_view::npos) return keys;
     list.remove_prefix(comma + 1);
