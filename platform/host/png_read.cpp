@@ -49,8 +49,11 @@ bool read_palette(Reader& reader, PngPicture& picture) {
 bool read_rows(Reader& reader, png_byte* rows, size_t row_bytes,
                uint32_t height) {
   if (setjmp(png_jmpbuf(reader.png))) return false;
-  for (uint32_t y = 0; y < height; ++y, rows += row_bytes)
-    png_read_row(reader.png, rows, nullptr);
+  // Indexing from a pointer that setjmp never sees changed keeps the
+  // arguments safe from a longjmp.
+  for (uint32_t y = 0; y < height; ++y)
+    png_read_row(reader.png, rows + static_cast<size_t>(y) * row_bytes,
+                 nullptr);
   png_read_end(reader.png, nullptr);
   return true;
 }
