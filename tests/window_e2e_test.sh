@@ -53,6 +53,17 @@ start_x_server() {
 }
 start_x_server || skip "Xvfb does not start: $(cat "$work/xvfb.log")"
 
+# The test's X server has no session bus beside it; pointing at a bus that
+# is not there keeps the program from trying to start one, which it cannot
+# do here and which leaves memory behind that a sanitizer build reports.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+
+# A sanitizer report in a run's output is a failure even when the run ends.
+check_clean() {
+  ! grep -q -E "Sanitizer|runtime error" "$1" ||
+    fail "$2 reported errors: $(cat "$1")"
+}
+
 cp "$repo/samples/special.cfg" "$work/"
 cd "$work" || fail "cannot enter $work"
 
@@ -61,6 +72,7 @@ key_list=$(IFS=,; echo "${keys[*]}")
 timeout 120 "$program" --display=headless --keys="$key_list" \
   --snapshot="$work/headless" "$picture" >"$work/headless.out" 2>&1
 [[ $? -eq 124 ]] && fail "the headless run did not end"
+check_clean "$work/headless.out" "the headless run"
 expected=$(ls "$work"/headless/*.png 2>/dev/null | sort | tail -n 1)
 [[ -n "$expected" ]] || fail "the headless run wrote no snapshot"
 
@@ -78,8 +90,7 @@ xdotool windowfocus --sync "$window" ||
 # like a user's; the screenshot is taken when the program asks for the key
 # after Down, that is once Down's drawing is complete.
 for key in "${keys[@]}" F12; do
-  xdotool key "$key" ||
-    fail "xdotool cannot type $key"
+  xdotool key "$key" || fail "xdotool cannot type $key"
   sleep 0.3
 done
 # minus ends the run once the screenshot is saved.
@@ -89,6 +100,7 @@ wait "$program_pid"
 status=$?
 program_pid=""
 [[ $status -eq 124 ]] && fail "the windowed run did not end on minus"
+check_clean "$work/window.err" "the windowed run"
 
 shot="$work/ccdpic-shot-000.png"
 [[ -f "$shot" ]] || fail "F12 saved no screenshot: $(cat "$work/window.err")"

@@ -33,7 +33,7 @@ constexpr const char* usage_text =
     "  --spikes    number of single-pixel spikes (default 6)\n";
 
 struct Options {
-  cs::SampleSpec spec;
+  cs::SampleSpec settings;
   bool kind_given = false;
   bool length_given = false;
   std::string output;
@@ -80,23 +80,23 @@ std::optional<std::string_view> value_of(std::string_view argument,
 }
 
 bool apply_setting(Options& options, std::string_view argument) {
-  cs::SampleSpec& spec = options.spec;
+  cs::SampleSpec& settings = options.settings;
   if (auto v = value_of(argument, "--kind")) {
-    spec.kind = parse_kind(*v);
+    settings.kind = parse_kind(*v);
     options.kind_given = true;
   } else if (auto v = value_of(argument, "--length")) {
-    spec.length = parse_number<uint32_t>("--length", *v);
+    settings.length = parse_number<uint32_t>("--length", *v);
     options.length_given = true;
   } else if (auto v = value_of(argument, "--time")) {
-    spec.unix_time = parse_number<uint32_t>("--time", *v);
+    settings.unix_time = parse_number<uint32_t>("--time", *v);
   } else if (auto v = value_of(argument, "--seed")) {
-    spec.seed = parse_number<uint32_t>("--seed", *v);
+    settings.seed = parse_number<uint32_t>("--seed", *v);
   } else if (auto v = value_of(argument, "--bar-row")) {
-    spec.bar_row = parse_bar_row(*v);
+    settings.bar_row = parse_bar_row(*v);
   } else if (auto v = value_of(argument, "--bar-step")) {
-    spec.bar_step = parse_number<int>("--bar-step", *v);
+    settings.bar_step = parse_number<int>("--bar-step", *v);
   } else if (auto v = value_of(argument, "--spikes")) {
-    spec.spikes = parse_number<int>("--spikes", *v);
+    settings.spikes = parse_number<int>("--spikes", *v);
   } else if (auto v = value_of(argument, "--output")) {
     options.output = *v;
   } else {
@@ -109,7 +109,7 @@ void check_options(const Options& options) {
   if (!options.kind_given) throw ArgumentError("missing --kind");
   if (!options.length_given) throw ArgumentError("missing --length");
   if (options.output.empty()) throw ArgumentError("missing -o FILE");
-  if (options.spec.length > max_length) {
+  if (options.settings.length > max_length) {
     throw ArgumentError("--length above " + std::to_string(max_length));
   }
 }
@@ -148,13 +148,14 @@ bool write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out);
 }
 
-void warn_if_undetectable(const cs::SampleSpec& spec) {
-  const int magnitude = spec.bar_step < 0 ? -spec.bar_step : spec.bar_step;
-  if (spec.bar_row >= 0 && magnitude * cs::row_width <= 4096) {
+void warn_if_undetectable(const cs::SampleSpec& settings) {
+  const int magnitude =
+      settings.bar_step < 0 ? -settings.bar_step : settings.bar_step;
+  if (settings.bar_row >= 0 && magnitude * cs::row_width <= 4096) {
     std::fprintf(stderr,
                  "make_sample: warning: a step of %d grey levels is too "
                  "small to show as a bar (needs 7 or more)\n",
-                 spec.bar_step);
+                 settings.bar_step);
   }
 }
 
@@ -167,8 +168,8 @@ int main(int argc, char** argv) {
   }
   try {
     const Options options = parse_arguments(argc, argv);
-    warn_if_undetectable(options.spec);
-    const std::vector<uint8_t> bytes = cs::make_picture(options.spec);
+    warn_if_undetectable(options.settings);
+    const std::vector<uint8_t> bytes = cs::make_picture(options.settings);
     if (!write_file(options.output, bytes)) {
       std::fprintf(stderr, "make_sample: cannot write '%s'\n",
                    options.output.c_str());
@@ -176,7 +177,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "make_sample: %s\n%s", error.what(), usage_text);
+    std::fprintf(stderr, "make_sample: %s (see make_sample --help)\n",
+                 error.what());
     return exit_bad_arguments;
   }
 }

@@ -103,7 +103,7 @@ struct Scene {
   double radius;
   double band_angle;
   double band_phase;
-  double gain_slope = 0.0;  // illumination falling off down the frame
+  double gain_slope = 0.0;  // illumination gradient down the frame
 };
 
 Scene make_scene(uint32_t seed) {
@@ -233,10 +233,10 @@ void remove_natural_spikes(std::vector<uint8_t>& levels) {
   }
 }
 
-bool in_bar(const SampleSpec& spec, int row) {
-  if (spec.bar_row < 0) return false;
-  if (row < field_rows) return row >= spec.bar_row;
-  return row >= spec.bar_row + field_rows;
+bool in_bar(const SampleSpec& settings, int row) {
+  if (settings.bar_row < 0) return false;
+  if (row < field_rows) return row >= settings.bar_row;
+  return row >= settings.bar_row + field_rows;
 }
 
 void apply_bar(std::vector<uint8_t>& levels, int step) {
@@ -245,7 +245,7 @@ void apply_bar(std::vector<uint8_t>& levels, int step) {
   }
 }
 
-std::vector<uint8_t> row_levels(const Scene& scene, const SampleSpec& spec,
+std::vector<uint8_t> row_levels(const Scene& scene, const SampleSpec& settings,
                                 int row) {
   std::vector<uint8_t> levels(row_length(row));
   const int line = frame_line(row);
@@ -253,20 +253,20 @@ std::vector<uint8_t> row_levels(const Scene& scene, const SampleSpec& spec,
     levels[c] = static_cast<uint8_t>(scene_level(scene, line, c));
   }
   remove_natural_spikes(levels);
-  if (in_bar(spec, row)) apply_bar(levels, spec.bar_step);
+  if (in_bar(settings, row)) apply_bar(levels, settings.bar_step);
   return levels;
 }
 
-int rows_reached(const SampleSpec& spec) {
-  const uint32_t header = header_length(spec.kind);
-  if (spec.length <= header) return 0;
+int rows_reached(const SampleSpec& settings) {
+  const uint32_t header = header_length(settings.kind);
+  if (settings.length <= header) return 0;
   int rows = 0;
-  while (data_offset(spec.kind, rows, 0) < spec.length) ++rows;
+  while (data_offset(settings.kind, rows, 0) < settings.length) ++rows;
   return rows;
 }
 
-bool row_complete(const SampleSpec& spec, int row) {
-  return data_offset(spec.kind, row, row_length(row) - 1) < spec.length;
+bool row_complete(const SampleSpec& settings, int row) {
+  return data_offset(settings.kind, row, row_length(row) - 1) < settings.length;
 }
 
 // Rows the enhancement pass looks at: 0..277 and 289..565.
@@ -311,15 +311,16 @@ bool try_spike(std::vector<uint8_t>& levels, int column, bool prefer_bright) {
 }
 
 void plant_spikes(std::vector<std::vector<uint8_t>>& rows,
-                  const SampleSpec& spec) {
+                  const SampleSpec& settings) {
   std::vector<int> candidates;
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    if (row_enhanced(row) && row_complete(spec, row)) candidates.push_back(row);
+    if (row_enhanced(row) && row_complete(settings, row))
+      candidates.push_back(row);
   }
-  Random random(spec.seed ^ 0x5B1CEu);
+  Random random(settings.seed ^ 0x5B1CEu);
   std::vector<SpikeSite> placed;
   for (int attempt = 0; attempt < 100'000 && !candidates.empty() &&
-                        static_cast<int>(placed.size()) < spec.spikes;
+                        static_cast<int>(placed.size()) < settings.spikes;
        ++attempt) {
     const SpikeSite site{
         candidates[random.below(static_cast<int>(candidates.size()))],
@@ -330,27 +331,28 @@ void plant_spikes(std::vector<std::vector<uint8_t>>& rows,
       placed.push_back(site);
     }
   }
-  if (static_cast<int>(placed.size()) < spec.spikes) {
-    throw std::invalid_argument("no room for " + std::to_string(spec.spikes) +
-                                " spikes in a file of " +
-                                std::to_string(spec.length) + " bytes");
+  if (static_cast<int>(placed.size()) < settings.spikes) {
+    throw std::invalid_argument(
+        "no room for " + std::to_string(settings.spikes) +
+        " spikes in a file of " + std::to_string(settings.length) + " bytes");
   }
 }
 
 // Filler that looks like a camera's housekeeping block: a label and
 // varying non-zero bytes, never the time stamp.
-void fill_header(std::vector<uint8_t>& file, const SampleSpec& spec) {
+void fill_header(std::vector<uint8_t>& file, const SampleSpec& settings) {
   static constexpr std::array<char, 10> label = {'C', 'C', 'D', ' ', 'F',
                                                  'R', 'A', 'M', 'E', ' '};
-  Random random(spec.seed ^ 0x4EADu);
-  const size_t header = std::min<size_t>(header_length(spec.kind), file.size());
+  Random random(settings.seed ^ 0x4EADu);
+  const size_t header =
+      std::min<size_t>(header_length(settings.kind), file.size());
   for (size_t i = 0; i < header; ++i) {
     file[i] = static_cast<uint8_t>(1 + random.below(255));
   }
   for (size_t i = 0; i < label.size() && 16 + i < header; ++i) {
     file[16 + i] = static_cast<uint8_t>(label[i]);
   }
-  put_unix_time(file, spec.kind, spec.unix_time);
+  put_unix_time(file, settings.kind, settings.unix_time);
 }
 
 // Low two bits vary like sensor noise; they vanish in the division by 4.
@@ -359,28 +361,28 @@ uint8_t level_to_byte(int level, int row, int column, uint32_t seed) {
                               (hash_point(column, row, seed ^ 0xD17u) & 3u));
 }
 
-void write_rows(std::vector<uint8_t>& file, const SampleSpec& spec,
+void write_rows(std::vector<uint8_t>& file, const SampleSpec& settings,
                 const std::vector<std::vector<uint8_t>>& rows) {
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    const size_t start = data_offset(spec.kind, row, 0);
+    const size_t start = data_offset(settings.kind, row, 0);
     for (int c = 0; c < row_length(row) && start + c < file.size(); ++c) {
-      file[start + c] = level_to_byte(rows[row][c], row, c, spec.seed);
+      file[start + c] = level_to_byte(rows[row][c], row, c, settings.seed);
     }
   }
 }
 
-void check_spec(const SampleSpec& spec) {
-  if (spec.kind != Kind::plain && spec.kind != Kind::im &&
-      spec.kind != Kind::act) {
+void check_settings(const SampleSpec& settings) {
+  if (settings.kind != Kind::plain && settings.kind != Kind::im &&
+      settings.kind != Kind::act) {
     throw std::invalid_argument("unknown picture file kind");
   }
-  if (spec.bar_row < -1 || spec.bar_row >= field_rows) {
+  if (settings.bar_row < -1 || settings.bar_row >= field_rows) {
     throw std::invalid_argument("bar row must be -1 or 0 to 287");
   }
-  if (spec.bar_step < -max_level || spec.bar_step > max_level) {
+  if (settings.bar_step < -max_level || settings.bar_step > max_level) {
     throw std::invalid_argument("bar step must be -63 to 63 grey levels");
   }
-  if (spec.spikes < 0 || spec.spikes > max_spikes) {
+  if (settings.spikes < 0 || settings.spikes > max_spikes) {
     throw std::invalid_argument("spike count must be 0 to 1000");
   }
 }
@@ -442,18 +444,18 @@ void set_pixel(std::vector<uint8_t>& file, Kind kind, int row, int column,
   file[position] = byte;
 }
 
-std::vector<uint8_t> make_picture(const SampleSpec& spec) {
-  check_spec(spec);
-  Scene scene = make_scene(spec.seed);
+std::vector<uint8_t> make_picture(const SampleSpec& settings) {
+  check_settings(settings);
+  Scene scene = make_scene(settings.seed);
   balance_top_and_bottom(scene);
-  std::vector<std::vector<uint8_t>> rows(rows_reached(spec));
+  std::vector<std::vector<uint8_t>> rows(rows_reached(settings));
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    rows[row] = row_levels(scene, spec, row);
+    rows[row] = row_levels(scene, settings, row);
   }
-  plant_spikes(rows, spec);
-  std::vector<uint8_t> file(spec.length, 0);
-  fill_header(file, spec);
-  write_rows(file, spec, rows);
+  plant_spikes(rows, settings);
+  std::vector<uint8_t> file(settings.length, 0);
+  fill_header(file, settings);
+  write_rows(file, settings, rows);
   return file;
 }
 

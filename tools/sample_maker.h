@@ -58,9 +58,9 @@ std::vector<uint8_t> make_flat(Kind kind, uint32_t length, uint8_t byte,
 void set_pixel(std::vector<uint8_t>& file, Kind kind, int row, int column,
                uint8_t byte);
 
-// The textured Earth picture described by `spec`; the same spec always gives
-// the same bytes. Header bytes other than the time stamp are non-zero filler.
-// Throws std::invalid_argument for a spec it cannot honour.
-std::vector<uint8_t> make_picture(const SampleSpec& spec);
+// The textured Earth picture that `settings` describe; the same settings always
+// give the same bytes. Header bytes other than the time stamp are non-zero
+// filler. Throws std::invalid_argument for settings it cannot honour.
+std::vector<uint8_t> make_picture(const SampleSpec& settings);
 
 }  // namespace ccd::samples

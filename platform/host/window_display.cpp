@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -20,13 +21,35 @@ namespace ccd {
 
 namespace {
 
+bool set_in_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 // SDL's own signal handlers would turn Ctrl+C in the terminal into a
 // window close that only takes effect at the next key; without them the
 // run stops as promptly as one without a window. Nearest-neighbour
-// scaling keeps every emulated pixel a sharp square.
+// scaling keeps every emulated pixel a sharp square. The window is drawn
+// in software straight to its X11 or Wayland surface: plenty for one
+// frame per key, and no graphics driver starts worker threads in the
+// process.
 void set_sdl_hints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // With only an X11 desktop named, probing for Wayland as well would
+  // just print complaints when that desktop is not there.
+  if (set_in_environment("DISPLAY") && !set_in_environment("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+// A desktop to show the window on, or a video driver the user has chosen
+// (such as kmsdrm on a text console). Without either, SDL is not even
+// started: a run on a server stays headless without probing devices.
+bool desktop_or_chosen_driver() {
+  return set_in_environment("DISPLAY") ||
+         set_in_environment("WAYLAND_DISPLAY") ||
+         set_in_environment("SDL_VIDEODRIVER");
 }
 
 // The video drivers that run without any screen to look at.
@@ -320,6 +343,7 @@ void ignore_unused_events() {
 }  // namespace
 
 bool window_display_reachable() {
+  if (!desktop_or_chosen_driver()) return false;
   set_sdl_hints();
   const SdlVideo sdl;
   return sdl.usable();
@@ -334,7 +358,8 @@ std::unique_ptr<HostDisplay> make_window_display(const std::string& title) {
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE)};
   if (!window) return nullptr;
-  SdlPtr<SDL_Renderer> renderer{SDL_CreateRenderer(window.get(), -1, 0)};
+  SdlPtr<SDL_Renderer> renderer{
+      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE)};
   if (!renderer) return nullptr;
   SDL_StopTextInput();
   ignore_unused_events();
