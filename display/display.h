@@ -16,6 +16,10 @@ void clearvgadevice(State& st, const Platform& pc);
 void setgreylevel(State& st, const Platform& pc);
 void displayvgapixel(State& st, const Platform& pc, uint8_t ch);
 void displayvgapixell(State& st, const Platform& pc, uint8_t ch);
+// n consecutive calls of displayvgapixel (step 1) or displayvgapixell
+// (step 2) in one go, with the same counts, limits, skips and cursor.
+void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
+                         size_t n, int step);
 
 // The tone counters shared by every picture pixel writer.
 inline uint8_t count_tone(State& st, uint8_t ch) {

@@ -3,6 +3,7 @@
 // these few operations reach the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,11 @@ class ScreenOutput {
   // the cursor by one or by two columns.
   virtual void pixel(uint8_t ch) = 0;
   virtual void pixell(uint8_t ch) = 0;
+  // n picture pixels in a row, each written exactly as pixel() (step 1) or
+  // pixell() (step 2) would write it; an output may do it in one go.
+  virtual void pixel_run(const uint8_t* colours, size_t n, int step) {
+    for (size_t i = 0; i < n; ++i) step == 1 ? pixel(colours[i]) : pixell(colours[i]);
+  }
   // A zero-terminated text in a palette index, top-left corner at (x, y).
   virtual void text(uint16_t colour, uint16_t x, uint16_t y,
                     std::string_view message) = 0;

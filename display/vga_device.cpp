@@ -5,6 +5,7 @@ namespace {
 
 constexpr uint8_t kTextMode = 0x03;
 constexpr int kGreyLevels = 64;
+constexpr size_t kLongestRun = 1024;
 
 }  // namespace
 
@@ -42,6 +43,36 @@ void displayvgapixell(State& st, const Platform& pc, uint8_t ch) {
   if (st.g_mode == 2 && st.x > 639) return;
   pc.video.write_pixel(st.x, st.y, ch);
   st.x += 2;
+}
+
+void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
+                         size_t n, int step) {
+  if (n == 0) return;
+  uint32_t white = 0;
+  uint32_t black = 0;
+  uint8_t limited[kLongestRun];
+  const size_t counted = n < kLongestRun ? n : kLongestRun;
+  for (size_t i = 0; i < counted; ++i) {
+    const uint8_t ch = colours[i];
+    white += ch >= 48;
+    black += ch <= 16;
+    limited[i] = ch >= 63 ? 63 : ch;
+  }
+  st.whitecount += white;
+  st.blackcount += black;
+  // How many of them are written before the 640-column cut stops the
+  // cursor.
+  size_t drawn = counted;
+  if (st.g_mode == 2) {
+    const size_t room = st.x > 639 ? 0 : (639u - st.x) / step + 1;
+    drawn = room < counted ? room : counted;
+  }
+  pc.video.write_run(st.x, st.y, limited, drawn, step);
+  st.x = static_cast<uint16_t>(st.x + drawn * step);
+  // Anything past the buffer goes the slow way, pixel by pixel.
+  for (size_t i = counted; i < n; ++i)
+    step == 1 ? displayvgapixel(st, pc, colours[i])
+              : displayvgapixell(st, pc, colours[i]);
 }
 
 }  // namespace ccd

@@ -10,6 +10,9 @@ void VgaOutput::close() { resetvgacard(st_, pc_); }
 void VgaOutput::clear() { clearvgadevice(st_, pc_); }
 void VgaOutput::pixel(uint8_t ch) { displayvgapixel(st_, pc_, ch); }
 void VgaOutput::pixell(uint8_t ch) { displayvgapixell(st_, pc_, ch); }
+void VgaOutput::pixel_run(const uint8_t* colours, size_t n, int step) {
+  displayvgapixel_run(st_, pc_, colours, n, step);
+}
 
 void VgaOutput::text(uint16_t colour, uint16_t x, uint16_t y,
                      std::string_view message) {

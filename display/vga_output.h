@@ -17,6 +17,7 @@ class VgaOutput final : public ScreenOutput {
   void clear() override;
   void pixel(uint8_t ch) override;
   void pixell(uint8_t ch) override;
+  void pixel_run(const uint8_t* colours, size_t n, int step) override;
   void text(uint16_t colour, uint16_t x, uint16_t y,
             std::string_view message) override;
   void title_box(unsigned n) override;

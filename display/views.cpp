@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "display/display.h"
 #include "text/text.h"
 
@@ -15,6 +18,9 @@ struct Walk {
 
 enum class Writer { single, every_other };
 
+// The longest line a pass draws: a row of 611 pixels.
+constexpr size_t kLongestLine = 640;
+
 struct Pass {
   Walk outer;
   Walk inner;
@@ -29,24 +35,50 @@ struct ViewSpec {
   int16_t line_step;
 };
 
-void draw_pixel(State& st, System& sys, Writer writer) {
-  st.s = st.at(st.p).pixels[st.q];
-  st.s = scaled_colour(st.s, st.factor);
-  if (writer == Writer::single)
-    sys.out.pixel(st.s);
-  else
-    sys.out.pixell(st.s);
+// The colour of every stored value at the current brightness factor.
+using ColourTable = std::array<uint8_t, 256>;
+
+ColourTable colour_table(uint16_t factor) {
+  ColourTable table{};
+  for (int s = 0; s < 256; ++s)
+    table[s] = scaled_colour(static_cast<uint8_t>(s), factor);
+  return table;
 }
 
+// The values of one screen line: along row `fixed` (rows outer) or down
+// column `fixed` (columns outer), from the inner walk's start on.
+size_t gather_line(const State& st, const Pass& pass, int16_t fixed,
+                   const ColourTable& table, uint8_t* line) {
+  const Walk& walk = pass.inner;
+  const int span = walk.step > 0 ? walk.finish - walk.start
+                                 : walk.start - walk.finish;
+  const size_t n = span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
+  const pixel_arr* rows = st.pixel_arr_1.get();
+  for (size_t i = 0; i < n; ++i) {
+    const int v = walk.start + static_cast<int>(i) * walk.step;
+    line[i] = pass.rows_outer ? table[rows[fixed].pixels[v]]
+                              : table[rows[v].pixels[fixed]];
+  }
+  return n;
+}
+
+// Every step of the outer loop gathers one screen line (or one line of
+// every other column) and hands it to the pixel writer as one run; the
+// cursors end as a pixel-by-pixel walk leaves them.
 void run_pass(State& st, System& sys, const Pass& pass, const ViewSpec& view,
               uint16_t start_x) {
+  const ColourTable table = colour_table(st.factor);
+  const int step = view.writer == Writer::single ? 1 : 2;
+  uint8_t line[kLongestLine];
   int16_t& outer = pass.rows_outer ? st.p : st.q;
   int16_t& inner = pass.rows_outer ? st.q : st.p;
   for (outer = pass.outer.start; pass.outer.goes_on(outer);
        outer = static_cast<int16_t>(outer + pass.outer.step)) {
-    for (inner = pass.inner.start; pass.inner.goes_on(inner);
-         inner = static_cast<int16_t>(inner + pass.inner.step))
-      draw_pixel(st, sys, view.writer);
+    const size_t n = gather_line(st, pass, outer, table, line);
+    inner = static_cast<int16_t>(pass.inner.start +
+                                 static_cast<int>(n) * pass.inner.step);
+    if (n > 0) st.s = line[n - 1];
+    sys.out.pixel_run(line, n, step);
     st.x = start_x;
     st.y = static_cast<uint16_t>(st.y + view.line_step);
   }

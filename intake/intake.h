@@ -38,7 +38,10 @@ void row_end_check(State& st);
 void loadpicture(State& st, const Platform& pc);
 
 // Statistics over the stored grey levels.
-void mean_dev(State& st, uint8_t ch);
+inline void mean_dev(State& st, uint8_t ch) {
+  st.sum += ch;
+  st.mi += 1;
+}
 void mean_dev_calc(State& st);
 
 // The exposure time stamp, reported on the text screen.

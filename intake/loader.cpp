@@ -33,15 +33,17 @@ void store_pixel(State& st) {
   line.pixels[st.q] = st.ch;
   mean_dev(st, st.ch);
   st.linesum = static_cast<uint16_t>(st.linesum + st.ch);
-  st.q += 1;
-  if (st.q == kRowPixels) {
+  const auto q = static_cast<int16_t>(st.q + 1);
+  st.q = q;
+  if (q == kRowPixels) {
     row_end_check(st);
     st.q = 0;
     st.p += 1;
     st.lastsum = st.linesum;
     st.linesum = 0;
+    return;  // a full row cannot also be the end of the short row
   }
-  if (st.p == kShortRow && st.q == kShortRowPixels) {
+  if (st.p == kShortRow && q == kShortRowPixels) {
     st.q = 0;
     st.p += 1;
     st.linesum = 0;
@@ -83,7 +85,8 @@ void loadpicture(State& st, const Platform& pc) {
     st.count += 1;
     if (stamp_complete(st)) exposure(st, pc);
     if (st.count > st.startbyte) store_pixel(st);
-    counter_update(st, pc);
+    // The counter and the row limit can only change when a row ends.
+    if (st.p != st.counter_shown) counter_update(st, pc);
   }
   st.f.reset();
 }

@@ -2,11 +2,6 @@
 
 namespace ccd {
 
-void mean_dev(State& st, uint8_t ch) {
-  st.sum += ch;
-  st.mi += 1;
-}
-
 // The mean is the sum over the number of pixels stored (mi + 1); with no
 // pixel stored it is 0. The step that moves the mean to mid-grey follows.
 void mean_dev_calc(State& st) {

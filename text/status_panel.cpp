@@ -16,11 +16,10 @@ constexpr uint16_t kNoticeColour = 71;
 constexpr char kSolidBlock = static_cast<char>(0xDB);
 constexpr size_t kLongestTitle = 79;
 
-// A grey level in hexadecimal with at least two digits, as "0a Hex".
+// A grey level in hexadecimal with at least two digits, as "0a Hex": a
+// leading 0 below 16, else the digits as they come.
 std::string hex_level(uint16_t value) {
-  const std::string digits =
-      value < 16 ? "0" + format("%1x", value) : format("%2x", value);
-  return digits + " Hex";
+  return format("%02x", value) + " Hex";
 }
 
 std::string panel_title(const State& st) {

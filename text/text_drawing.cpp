@@ -19,19 +19,24 @@ void displayxystring(State& st, const Platform& pc, uint16_t xx, uint16_t yy,
   }
 }
 
+// The glyph's rows are walked with local cursors (the screen writes could
+// otherwise alias them); the program's cursors end where a pixel-by-pixel
+// walk leaves them: x at the cell's left edge, y below its last row.
 void displayvgachar(State& st, const Platform& pc, const uint8_t* icon) {
-  st.x = st.xx1;
-  st.y = st.yy1;
+  const uint16_t left = st.xx1;
+  const uint16_t top = st.yy1;
+  const auto colour = static_cast<uint8_t>(st.colour & 0xFF);
   for (int r = 0; r < 8; ++r) {
+    const uint8_t bits = icon[r];
     for (int p = 0; p < 8; ++p)
-      st.vall[p] = static_cast<uint16_t>(icon[r] & (0x80 >> p));
-    for (int p = 0; p < 8; ++p) {
-      if (st.vall[p] != 0) displaychrpixel(st, pc, static_cast<uint8_t>(st.vall[p]));
-      st.x += 1;
-    }
-    st.x = st.xx1;
-    st.y += 1;
+      if (bits & (0x80 >> p))
+        pc.video.write_pixel(static_cast<uint16_t>(left + p),
+                             static_cast<uint16_t>(top + r), colour);
   }
+  for (int p = 0; p < 8; ++p)
+    st.vall[p] = static_cast<uint16_t>(icon[7] & (0x80 >> p));
+  st.x = left;
+  st.y = static_cast<uint16_t>(top + 8);
 }
 
 void displaychrpixel(State& st, const Platform& pc, uint8_t) {
@@ -42,18 +47,18 @@ void displaychrpixel(State& st, const Platform& pc, uint8_t) {
 // the bounds are compared as unsigned values.
 void displaybox(State& st, const Platform& pc, int16_t left, int16_t top,
                 int16_t right, int16_t bottom) {
-  const auto last_row = static_cast<uint16_t>(bottom);
-  for (st.boxrow = static_cast<uint16_t>(top);
-       static_cast<uint32_t>(st.boxrow) < static_cast<uint32_t>(last_row) + 1;
-       ++st.boxrow) {
-    for (st.boxcol = static_cast<uint16_t>(left);
-         st.boxcol < static_cast<uint16_t>(right); ++st.boxcol) {
-      st.reg_colour = static_cast<uint16_t>(0x0C00 + st.colour);
-      pc.video.write_pixel(st.boxcol, st.boxrow,
-                           static_cast<uint8_t>(st.colour & 0xFF));
-    }
-    if (st.boxrow == 0xFFFF) break;
-  }
+  const auto first_col = static_cast<uint16_t>(left);
+  const auto end_col = static_cast<uint16_t>(right);
+  const uint32_t end_row = static_cast<uint32_t>(static_cast<uint16_t>(bottom)) + 1;
+  const auto colour = static_cast<uint8_t>(st.colour & 0xFF);
+  uint32_t row = static_cast<uint16_t>(top);
+  for (; row < end_row; ++row)
+    for (uint32_t col = first_col; col < end_col; ++col)
+      pc.video.write_pixel(static_cast<uint16_t>(col),
+                           static_cast<uint16_t>(row), colour);
+  st.reg_colour = static_cast<uint16_t>(0x0C00 + st.colour);
+  st.boxrow = static_cast<uint16_t>(row);
+  st.boxcol = end_col;
 }
 
 }  // namespace ccd

@@ -16,7 +16,8 @@ class HostByteFile final : public ByteFile {
   HostByteFile& operator=(const HostByteFile&) = delete;
 
   ReadResult read_byte(uint8_t& out) override {
-    const int got = std::fgetc(file_);
+    // One reader per stream: the unlocked read spares a lock per byte.
+    const int got = getc_unlocked(file_);
     if (got != EOF) {
       out = static_cast<uint8_t>(got);
       return ReadResult::byte;

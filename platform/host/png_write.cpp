@@ -41,6 +41,9 @@ bool encode(std::FILE* file, const VideoAdapter& video) {
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, plte, 256);
+  // Snapshots are written at every key wait: the fastest deflate level
+  // keeps that instant at the price of a slightly larger file.
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   const png_byte* row = video.pixels().data();
   for (uint32_t y = 0; y < video.height(); ++y, row += video.width())

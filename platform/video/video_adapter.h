@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -48,6 +50,21 @@ class VideoAdapter {
   void write_pixel(uint16_t x, uint16_t y, uint8_t colour) {
     if (accepts_pixels_ && x < width_ && y < height_)
       pixels_[static_cast<size_t>(y) * width_ + x] = colour;
+  }
+
+  // n pixels from (x, y) rightwards, step columns apart: the same as n
+  // calls of write_pixel.
+  void write_run(uint16_t x, uint16_t y, const uint8_t* colours, size_t n,
+                 int step) {
+    if (!accepts_pixels_ || y >= height_ || x >= width_ || step < 1) return;
+    const size_t fit = (width_ - x + static_cast<size_t>(step) - 1) / step;
+    if (n > fit) n = fit;
+    uint8_t* line = pixels_.data() + static_cast<size_t>(y) * width_ + x;
+    if (step == 1) {
+      std::memcpy(line, colours, n);
+      return;
+    }
+    for (size_t i = 0; i < n; ++i) line[i * step] = colours[i];
   }
 
   const ModeInfo& mode() const { return mode_; }

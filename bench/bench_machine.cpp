@@ -1,0 +1,109 @@
+#include "bench/bench_machine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "display/display.h"
+#include "intake/intake.h"
+
+namespace ccd::bench {
+namespace {
+
+constexpr uint8_t kAltXScan = 0x2D;
+
+std::filesystem::path make_temp_dir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "ccd_bench_XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot create a temporary directory");
+  return pattern;
+}
+
+void write_bytes(const std::filesystem::path& path,
+                 const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The option defaults a run sets before its name test.
+void set_run_defaults(State& st) {
+  st.sum = 0;
+  st.mi = -1;
+  st.g_mode = 2;
+  st.mask = 0;
+  st.meanflag = 1;
+}
+
+}  // namespace
+
+uint8_t EndingKeyboard::read_key() {
+  const uint8_t byte = second_half_ ? kAltXScan : 0;
+  second_half_ = !second_half_;
+  return byte;
+}
+
+BenchPc::BenchPc() {
+  video.set_mode_listener([this](const ModeInfo& mode) {
+    if (mode.text) {
+      console.clrscr();
+      console.normvideo();
+    }
+  });
+}
+
+TempPicture::TempPicture(samples::Kind kind)
+    : dir_(make_temp_dir()),
+      name_(kind == samples::Kind::act ? "ccd0305.act" : "im920305") {
+  samples::SampleSpec sample;
+  sample.kind = kind;
+  sample.length = samples::good_length_long;
+  const std::vector<uint8_t> bytes = samples::make_picture(sample);
+  length_ = static_cast<uint32_t>(bytes.size());
+  write_bytes(dir_ / name_, bytes);
+}
+
+TempPicture::~TempPicture() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+void load_phase(State& st, const Platform& pc, const TempPicture& file) {
+  st.f = pc.files.open_binary(file.path());
+  if (!st.f) throw std::runtime_error("cannot open " + file.path());
+  set_run_defaults(st);
+  st.file_hand = st.f->handle();
+  st.file_lgth = st.f->length();
+  st.size = st.file_lgth;
+  setstartbyte(st, file.name());
+  allocate_buffer(st, pc);
+  size_verdict(st, pc);
+  counter_line(st, pc);
+  loadpicture(st, pc);
+  mean_dev_calc(st);
+}
+
+BenchProgram::BenchProgram(samples::Kind kind, bool wide) {
+  const TempPicture file(kind);
+  load_phase(st, machine.pc, file);
+  st.g_mode = wide ? 3 : 2;
+  st.v_mode = wide ? 0x5C : 0x5F;
+  st.offset = 0;
+  settoppage(st);
+  if (wide) set800page(st);
+  out.open();
+  st.factor = 100;
+  st.msgflag = 0;
+}
+
+int64_t count_pixels(BenchProgram& prog, Drawing drawing) {
+  CountingOutput counting(prog.out);
+  System counted{prog.machine.pc, counting, prog.sys.version};
+  drawing(prog.st, counted);
+  return counting.pixels;
+}
+
+}  // namespace ccd::bench

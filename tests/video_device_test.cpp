@@ -1,0 +1,178 @@
+// The video device: opening and clearing the screen, the grey ramp, and
+// the two picture pixel writers with their tone counters, limit and the
+// column cut of the 640 x 480 layout.
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+#include "tests/test_support.h"
+
+namespace ccd::test {
+namespace {
+
+constexpr uint8_t kSmallMode = 0x5F;  // 640 x 480 on the emulated adapter
+constexpr uint8_t kWideMode = 0x5C;   // 800 x 600
+
+void expect_grey_ramp(const VideoAdapter& video) {
+  for (int n = 0; n < 64; ++n) {
+    const auto level = static_cast<uint8_t>(n);
+    EXPECT_EQ(video.palette()[n], (Rgb6{level, level, level})) << "entry " << n;
+  }
+}
+
+int pixels_not_black(const VideoAdapter& video) {
+  int n = 0;
+  for (uint8_t v : video.pixels()) n += v != 0;
+  return n;
+}
+
+TEST(VideoDevice, OpenUsesLowByteOfModeAndLoadsGreyRamp) {
+  TestProgram prog;
+  prog.st.v_mode = 0x1200 + kSmallMode;
+  initvgacard(prog.st, prog.machine.pc);
+  const VideoAdapter& video = prog.machine.video;
+  EXPECT_EQ(video.mode().number, kSmallMode);
+  EXPECT_TRUE(video.mode().graphics);
+  EXPECT_EQ(video.palette()[0], (Rgb6{0, 0, 0}));
+  EXPECT_EQ(video.palette()[63], (Rgb6{63, 63, 63}));
+  EXPECT_EQ(video.palette()[32], (Rgb6{32, 32, 32}));
+  expect_grey_ramp(video);
+  // The panel's text colours above the ramp keep the mode's defaults.
+  EXPECT_EQ(video.palette()[76], (Rgb6{31, 63, 63}));
+  EXPECT_EQ(video.palette()[64], vga_default_palette()[64]);
+  EXPECT_EQ(pixels_not_black(video), 0);
+}
+
+TEST(VideoDevice, ResetGivesTextScreenBack) {
+  TestProgram prog;
+  prog.prepare_screen();
+  resetvgacard(prog.st, prog.machine.pc);
+  EXPECT_EQ(prog.machine.video.mode().number, 0x03);
+  EXPECT_TRUE(prog.machine.video.mode().text);
+}
+
+TEST(VideoDevice, ClearKeepsCountersAndGivesBlackScreenWithRamp) {
+  TestProgram prog;
+  prog.prepare_screen();
+  State& st = prog.st;
+  st.x = 100;
+  st.y = 100;
+  displayvgapixel(st, prog.machine.pc, 5);
+  displayvgapixel(st, prog.machine.pc, 60);
+  displayvgapixel(st, prog.machine.pc, 60);
+  prog.machine.video.set_dac(7, 1, 2, 3);
+  prog.machine.video.set_dac(100, 1, 2, 3);
+  ASSERT_EQ(pixels_not_black(prog.machine.video), 3);
+
+  clearvgadevice(st, prog.machine.pc);
+
+  EXPECT_EQ(st.blackcount, 1u);
+  EXPECT_EQ(st.whitecount, 2u);
+  EXPECT_EQ(prog.machine.video.mode().number, kSmallMode);
+  EXPECT_EQ(pixels_not_black(prog.machine.video), 0);
+  expect_grey_ramp(prog.machine.video);
+  EXPECT_EQ(prog.machine.video.palette()[100], vga_default_palette()[100]);
+}
+
+struct ToneCase {
+  uint8_t value;
+  uint32_t black;
+  uint32_t white;
+  uint8_t drawn;
+};
+
+// Both writers count the value as passed and draw it limited to 63; they
+// differ only in how far they move the cursor.
+TEST(VideoDevice, WritersCountLimitAndAdvance) {
+  const ToneCase cases[] = {
+      {0, 1, 0, 0},   {16, 1, 0, 16},  {17, 0, 0, 17},  {32, 0, 0, 32},
+      {47, 0, 0, 47}, {48, 0, 1, 48},  {62, 0, 1, 62},  {63, 0, 1, 63},
+      {64, 0, 1, 63}, {200, 0, 1, 63}, {255, 0, 1, 63},
+  };
+  for (const bool every_other : {false, true}) {
+    for (const ToneCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "value " << int{c.value}
+                                      << (every_other ? " pixell" : " pixel"));
+      TestProgram prog;
+      prog.prepare_screen();
+      State& st = prog.st;
+      st.x = 300;
+      st.y = 200;
+      st.blackcount = 10;
+      st.whitecount = 20;
+      if (every_other)
+        displayvgapixell(st, prog.machine.pc, c.value);
+      else
+        displayvgapixel(st, prog.machine.pc, c.value);
+      EXPECT_EQ(st.blackcount, 10 + c.black);
+      EXPECT_EQ(st.whitecount, 20 + c.white);
+      EXPECT_EQ(prog.machine.video.pixel(300, 200), c.drawn);
+      EXPECT_EQ(st.x, every_other ? 302 : 301);
+      EXPECT_EQ(st.y, 200);
+      EXPECT_EQ(pixels_not_black(prog.machine.video), c.drawn != 0 ? 1 : 0);
+    }
+  }
+}
+
+// The layout, not the screen's size, decides the cut: on a screen 800
+// pixels wide with g_mode 2 nothing lands beyond column 639.
+TEST(VideoDevice, SmallLayoutSkipsColumnsBeyond639) {
+  TestProgram prog;
+  prog.prepare_screen();
+  State& st = prog.st;
+  st.v_mode = kWideMode;
+  initvgacard(st, prog.machine.pc);
+  ASSERT_EQ(prog.machine.video.width(), 800);
+  st.y = 10;
+
+  st.x = 639;
+  displayvgapixel(st, prog.machine.pc, 20);
+  EXPECT_EQ(prog.machine.video.pixel(639, 10), 20);
+  EXPECT_EQ(st.x, 640);
+  displayvgapixel(st, prog.machine.pc, 60);
+  EXPECT_EQ(st.x, 640);
+  EXPECT_EQ(st.whitecount, 1u);
+  EXPECT_EQ(prog.machine.video.pixel(640, 10), 0);
+
+  st.y = 20;
+  st.x = 638;
+  displayvgapixell(st, prog.machine.pc, 30);
+  EXPECT_EQ(prog.machine.video.pixel(638, 20), 30);
+  EXPECT_EQ(st.x, 640);
+  displayvgapixell(st, prog.machine.pc, 5);
+  EXPECT_EQ(st.x, 640);
+  EXPECT_EQ(st.blackcount, 1u);
+  EXPECT_EQ(prog.machine.video.pixel(640, 20), 0);
+  EXPECT_EQ(pixels_not_black(prog.machine.video), 2);
+}
+
+TEST(VideoDevice, WideLayoutDrawsEveryColumn) {
+  TestProgram prog;
+  prog.prepare_screen(true);
+  State& st = prog.st;
+  ASSERT_EQ(st.g_mode, 3);
+  st.y = 300;
+  st.x = 700;
+  displayvgapixel(st, prog.machine.pc, 40);
+  EXPECT_EQ(prog.machine.video.pixel(700, 300), 40);
+  EXPECT_EQ(st.x, 701);
+  st.x = 750;
+  displayvgapixell(st, prog.machine.pc, 41);
+  EXPECT_EQ(prog.machine.video.pixel(750, 300), 41);
+  EXPECT_EQ(st.x, 752);
+}
+
+// Lines below the screen take no pixel but still count.
+TEST(VideoDevice, PixelBelowScreenIsCountedOnly) {
+  TestProgram prog;
+  prog.prepare_screen(true);
+  State& st = prog.st;
+  st.x = 200;
+  st.y = 605;
+  displayvgapixell(st, prog.machine.pc, 63);
+  EXPECT_EQ(st.whitecount, 1u);
+  EXPECT_EQ(st.x, 202);
+  EXPECT_EQ(pixels_not_black(prog.machine.video), 0);
+}
+
+}  // namespace
+}  // namespace ccd::test
