@@ -24,30 +24,87 @@ bool stamp_complete(const State& st) {
           st.count == kActStampStart + kStampBytes);
 }
 
-// One pixel of the data: stored, counted into the statistics and the row
-// sum; a complete row goes to the bar detection, and the short row 288 ends
-// after 355 pixels.
-void store_pixel(State& st) {
-  pixel_arr& line = st.at(st.p);
-  line.number = st.p;
-  line.pixels[st.q] = st.ch;
-  mean_dev(st, st.ch);
-  st.linesum = static_cast<uint16_t>(st.linesum + st.ch);
-  const auto q = static_cast<int16_t>(st.q + 1);
-  st.q = q;
-  if (q == kRowPixels) {
+// The cursors of the read loop, held in locals while the pixel data
+// streams in (stores into the buffer would otherwise force every one of them
+// back to memory) and written back to the program state before anything
+// else looks at it.
+struct DataCursor {
+  uint32_t count;
+  int p, q;  // wider than the state's 16 bits; they never leave 0..611
+  uint16_t linesum;
+  uint32_t sum;
+  int32_t mi;
+
+  explicit DataCursor(const State& st)
+      : count(st.count), p(st.p), q(st.q), linesum(st.linesum), sum(st.sum),
+        mi(st.mi) {}
+  void write_back(State& st) const {
+    st.count = count;
+    st.p = static_cast<int16_t>(p);
+    st.q = static_cast<int16_t>(q);
+    st.linesum = linesum;
+    st.sum = sum;
+    st.mi = mi;
+  }
+};
+
+// One pixel of the data: stored, counted into the statistics (as mean_dev
+// does) and the row sum; a complete row goes to the bar detection, and the
+// short row 288 ends after 355 pixels.
+void store_pixel(State& st, DataCursor& at, uint8_t ch) {
+  pixel_arr& line = st.pixel_arr_1[at.p];
+  line.number = static_cast<int16_t>(at.p);
+  line.pixels[at.q] = ch;
+  at.sum += ch;
+  at.mi += 1;
+  at.linesum = static_cast<uint16_t>(at.linesum + ch);
+  at.q += 1;
+  if (at.q == kRowPixels) {
+    at.write_back(st);
     row_end_check(st);
-    st.q = 0;
-    st.p += 1;
-    st.lastsum = st.linesum;
-    st.linesum = 0;
-    return;  // a full row cannot also be the end of the short row
+    at.q = 0;
+    at.p += 1;
+    st.lastsum = at.linesum;
+    at.linesum = 0;
+  } else if (at.q == kShortRowPixels && at.p == kShortRow) {
+    at.q = 0;
+    at.p += 1;
+    at.linesum = 0;
   }
-  if (st.p == kShortRow && q == kShortRowPixels) {
-    st.q = 0;
-    st.p += 1;
-    st.linesum = 0;
+}
+
+// Header bytes: dropped, but for the time stamp. False at the end of the
+// file or after a read error.
+bool read_header(State& st, const Platform& pc) {
+  uint8_t byte = 0;
+  while (st.count < st.startbyte) {
+    const ReadResult got = st.f->read_byte(byte);
+    if (got == ReadResult::error) pc.console.printf("File Error \n");
+    if (got != ReadResult::byte) return false;
+    capture_stamp_byte(st, byte);
+    st.ch = static_cast<uint8_t>(byte / 4);
+    st.count += 1;
+    if (stamp_complete(st)) exposure(st, pc);
   }
+  return true;
+}
+
+void read_pixels(State& st, const Platform& pc) {
+  DataCursor at(st);
+  uint8_t byte = 0;
+  ReadResult got;
+  while ((got = st.f->read_byte(byte)) == ReadResult::byte) {
+    st.ch = static_cast<uint8_t>(byte / 4);
+    at.count += 1;
+    store_pixel(st, at, st.ch);
+    // The counter and the row limit can only change when a row ends.
+    if (at.p != st.counter_shown) {
+      at.write_back(st);
+      counter_update(st, pc);
+    }
+  }
+  at.write_back(st);
+  if (got == ReadResult::error) pc.console.printf("File Error \n");
 }
 
 }  // namespace
@@ -72,22 +129,7 @@ void loadpicture(State& st, const Platform& pc) {
   st.lastsum = 0;
   st.c = 0;
   st.counter_shown = 0;
-  uint8_t byte = 0;
-  for (;;) {
-    const ReadResult got = st.f->read_byte(byte);
-    if (got == ReadResult::error) {
-      pc.console.printf("File Error \n");
-      break;
-    }
-    if (got == ReadResult::end_of_file) break;
-    capture_stamp_byte(st, byte);
-    st.ch = static_cast<uint8_t>(byte / 4);
-    st.count += 1;
-    if (stamp_complete(st)) exposure(st, pc);
-    if (st.count > st.startbyte) store_pixel(st);
-    // The counter and the row limit can only change when a row ends.
-    if (st.p != st.counter_shown) counter_update(st, pc);
-  }
+  if (read_header(st, pc)) read_pixels(st, pc);
   st.f.reset();
 }
 

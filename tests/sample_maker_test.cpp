@@ -100,33 +100,34 @@ int count_spikes(const std::vector<std::vector<int>>& rows) {
   return spikes;
 }
 
-SampleSpec spec_for(Kind kind, uint32_t length = 351'937) {
-  SampleSpec spec;
-  spec.kind = kind;
-  spec.length = length;
-  return spec;
+SampleSpec settings_for(Kind kind, uint32_t length = 351'937) {
+  SampleSpec settings;
+  settings.kind = kind;
+  settings.length = length;
+  return settings;
 }
 
 // Pictures take a while to make; tests share these, made once each.
 const std::vector<uint8_t>& default_picture(Kind kind) {
   static const std::vector<uint8_t> pictures[] = {
-      cs::make_picture(spec_for(Kind::plain)),
-      cs::make_picture(spec_for(Kind::im)),
-      cs::make_picture(spec_for(Kind::act))};
+      cs::make_picture(settings_for(Kind::plain)),
+      cs::make_picture(settings_for(Kind::im)),
+      cs::make_picture(settings_for(Kind::act))};
   return pictures[static_cast<int>(kind)];
 }
 
 // An im picture of 352,192 bytes with neither bar nor spikes.
-SampleSpec clean_spec(uint32_t seed) {
-  SampleSpec spec = spec_for(Kind::im, 352'192);
-  spec.seed = seed;
-  spec.bar_row = -1;
-  spec.spikes = 0;
-  return spec;
+SampleSpec clean_settings(uint32_t seed) {
+  SampleSpec settings = settings_for(Kind::im, 352'192);
+  settings.seed = seed;
+  settings.bar_row = -1;
+  settings.spikes = 0;
+  return settings;
 }
 
 const std::vector<uint8_t>& clean_picture() {
-  static const std::vector<uint8_t> picture = cs::make_picture(clean_spec(1));
+  static const std::vector<uint8_t> picture =
+      cs::make_picture(clean_settings(1));
   return picture;
 }
 
@@ -266,10 +267,10 @@ TEST(SampleMakerPicture, BarIsTheFirstRowSumJump) {
       {Kind::plain, 2, 4}, {Kind::im, 1, 5}, {Kind::act, 287, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(kind_name(c.kind) + " bar " + std::to_string(c.bar_row));
-    SampleSpec spec = spec_for(c.kind, 352'192);
-    spec.bar_row = c.bar_row;
-    spec.seed = c.seed;
-    EXPECT_EQ(first_bar(cs::make_picture(spec), c.kind), c.bar_row);
+    SampleSpec settings = settings_for(c.kind, 352'192);
+    settings.bar_row = c.bar_row;
+    settings.seed = c.seed;
+    EXPECT_EQ(first_bar(cs::make_picture(settings), c.kind), c.bar_row);
   }
   for (Kind kind : all_kinds) {
     SCOPED_TRACE(kind_name(kind) + " default bar");
@@ -277,21 +278,26 @@ TEST(SampleMakerPicture, BarIsTheFirstRowSumJump) {
   }
 }
 
-TEST(SampleMakerPicture, SceneWithoutBarHasNoRowSumJump) {
-  // Includes row 289 against row 287: the last and first lines of the frame.
-  EXPECT_EQ(first_bar(clean_picture(), Kind::im), std::nullopt);
-  for (uint32_t seed : {2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+// Without a bar the scene shows no row-sum jump, not even from row 287 to
+// row 289 (the last and first lines of the frame), and no pixel that the
+// enhancement would take for a spike. Among these seeds are ones whose raw
+// scene is brighter at the bottom than at the top, and one with a natural
+// spike at a cloud edge.
+TEST(SampleMakerPicture, CleanSceneHasNoBarAndNoSpike) {
+  for (uint32_t seed : {1u, 11u, 23u, 28u, 45u, 71u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    EXPECT_EQ(first_bar(cs::make_picture(clean_spec(seed)), Kind::im),
-              std::nullopt);
+    const auto file =
+        seed == 1 ? clean_picture() : cs::make_picture(clean_settings(seed));
+    EXPECT_EQ(first_bar(file, Kind::im), std::nullopt);
+    EXPECT_EQ(count_spikes(load_levels(file, Kind::im)), 0);
   }
 }
 
 TEST(SampleMakerPicture, BarAddsItsStepFromTheBarRowInBothFields) {
-  SampleSpec spec = clean_spec(1);
-  spec.bar_row = 100;
-  spec.bar_step = 9;
-  const auto with_bar = load_levels(cs::make_picture(spec), Kind::im);
+  SampleSpec settings = clean_settings(1);
+  settings.bar_row = 100;
+  settings.bar_step = 9;
+  const auto with_bar = load_levels(cs::make_picture(settings), Kind::im);
   const auto without = load_levels(clean_picture(), Kind::im);
   ASSERT_EQ(with_bar.size(), without.size());
   for (size_t r = 0; r < with_bar.size(); ++r) {
@@ -310,9 +316,10 @@ TEST(SampleMakerPicture, SpikesAreTheOnlyPixelsTheEnhancementWouldRepair) {
   EXPECT_EQ(count_spikes(load_levels(clean_picture(), Kind::im)), 0);
   EXPECT_EQ(
       count_spikes(load_levels(default_picture(Kind::plain), Kind::plain)), 6);
-  SampleSpec spec = clean_spec(11);
-  spec.spikes = 40;
-  EXPECT_EQ(count_spikes(load_levels(cs::make_picture(spec), Kind::im)), 40);
+  SampleSpec settings = clean_settings(11);
+  settings.spikes = 40;
+  EXPECT_EQ(count_spikes(load_levels(cs::make_picture(settings), Kind::im)),
+            40);
 }
 
 TEST(SampleMakerPicture, SpikesStandWellClearInEnhancedRows) {
@@ -373,36 +380,69 @@ TEST(SampleMakerPicture, LooksLikeEarthAgainstSpace) {
   EXPECT_LE(brightest, 51);
 }
 
-TEST(SampleMakerPicture, SameSpecSameBytesAndSeedChangesScene) {
-  SampleSpec spec = spec_for(Kind::im);
+TEST(SampleMakerPicture, SameSettingsSameBytesAndSeedChangesScene) {
+  SampleSpec settings = settings_for(Kind::im);
   const auto& first = default_picture(Kind::im);
-  EXPECT_EQ(cs::make_picture(spec), first);
-  spec.unix_time = 714'400'000;
-  const auto retimed = cs::make_picture(spec);
+  EXPECT_EQ(cs::make_picture(settings), first);
+  settings.unix_time = 714'400'000;
+  const auto retimed = cs::make_picture(settings);
   for (size_t i = 4; i < first.size(); ++i) {
     ASSERT_EQ(retimed[i], first[i]) << "byte " << i;
   }
-  spec.seed = 2;
-  const auto reseeded = cs::make_picture(spec);
+  settings.seed = 2;
+  const auto reseeded = cs::make_picture(settings);
   EXPECT_FALSE(
       std::equal(first.begin() + 286, first.end(), reseeded.begin() + 286));
 }
 
-TEST(SampleMakerPicture, RefusesSpecsItCannotHonour) {
-  SampleSpec spec = spec_for(Kind::plain);
-  spec.bar_row = 288;
-  EXPECT_THROW(cs::make_picture(spec), std::invalid_argument);
-  spec = spec_for(Kind::plain);
-  spec.spikes = -1;
-  EXPECT_THROW(cs::make_picture(spec), std::invalid_argument);
-  spec = spec_for(Kind::plain);
-  spec.bar_step = 64;
-  EXPECT_THROW(cs::make_picture(spec), std::invalid_argument);
+TEST(SampleMakerPicture, RefusesSettingsItCannotHonour) {
+  SampleSpec settings = settings_for(Kind::plain);
+  settings.bar_row = 288;
+  EXPECT_THROW(cs::make_picture(settings), std::invalid_argument);
+  settings = settings_for(Kind::plain);
+  settings.spikes = -1;
+  EXPECT_THROW(cs::make_picture(settings), std::invalid_argument);
+  settings = settings_for(Kind::plain);
+  settings.bar_step = 64;
+  EXPECT_THROW(cs::make_picture(settings), std::invalid_argument);
   // No complete row to hold a spike.
-  spec = spec_for(Kind::plain, 37 + 600);
-  EXPECT_THROW(cs::make_picture(spec), std::invalid_argument);
-  spec.spikes = 0;
-  EXPECT_EQ(cs::make_picture(spec).size(), 637u);
+  settings = settings_for(Kind::plain, 37 + 600);
+  EXPECT_THROW(cs::make_picture(settings), std::invalid_argument);
+  settings.spikes = 0;
+  EXPECT_EQ(cs::make_picture(settings).size(), 637u);
+}
+
+// The pictures shipped in samples/: sound lengths, time stamps and bars.
+TEST(SampleMakerShipped, SamplesCarryTheirStampsBarsAndSpikes) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    uint32_t length;
+    std::optional<uint32_t> unix_time;
+    int bar_row;
+    int spikes;
+  };
+  const Case cases[] = {
+      {"im920305", Kind::im, 351'937, 699'800'865, 150, 6},
+      {"ccd92.act", Kind::act, 352'192, 714'400'000, 210, 8},
+      {"ccd99", Kind::plain, 351'937, std::nullopt, 90, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream in(std::filesystem::path(CCD_SOURCE_DIR) / "samples" / c.name,
+                     std::ios::binary);
+    ASSERT_TRUE(in) << "missing sample";
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(file.size(), c.length);
+    if (c.unix_time) {
+      const size_t at = c.kind == Kind::act ? 80 : 0;
+      const uint32_t stamp = file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                             static_cast<uint32_t>(file[at + 3]) << 24;
+      EXPECT_EQ(stamp, *c.unix_time);
+    }
+    EXPECT_EQ(first_bar(file, c.kind), c.bar_row);
+    EXPECT_EQ(count_spikes(load_levels(file, c.kind)), c.spikes);
+  }
 }
 
 // The command-line tool, when it has been built beside the tests.
@@ -438,8 +478,8 @@ TEST_F(MakeSampleTool, WritesThePictureOfItsArguments) {
                 "--bar-row=40 --bar-step=10 --spikes=3 -o " +
                 output_.string()),
             0);
-  SampleSpec spec{Kind::act, 352'192, 714'400'000, 7, 40, 10, 3};
-  EXPECT_EQ(output_bytes(), cs::make_picture(spec));
+  SampleSpec settings{Kind::act, 352'192, 714'400'000, 7, 40, 10, 3};
+  EXPECT_EQ(output_bytes(), cs::make_picture(settings));
 }
 
 TEST_F(MakeSampleTool, DefaultsMatchTheLibrary) {

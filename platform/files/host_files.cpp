@@ -1,6 +1,9 @@
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "platform/files/byte_file.h"
 
@@ -15,24 +18,20 @@ class HostByteFile final : public ByteFile {
   HostByteFile(const HostByteFile&) = delete;
   HostByteFile& operator=(const HostByteFile&) = delete;
 
+  // Bytes come from a buffer filled a block at a time; a read error is
+  // reported once the bytes read before it have been handed out.
   ReadResult read_byte(uint8_t& out) override {
-    // One reader per stream: the unlocked read spares a lock per byte.
-    const int got = getc_unlocked(file_);
-    if (got != EOF) {
-      out = static_cast<uint8_t>(got);
-      return ReadResult::byte;
-    }
-    return std::ferror(file_) ? ReadResult::error : ReadResult::end_of_file;
+    if (next_ == filled_ && !refill()) return outcome_;
+    out = buffer_[next_++];
+    return ReadResult::byte;
   }
 
   // The length of the open file, taken from the handle so that it is the
   // file actually read, whatever happens to the name meanwhile.
   uint32_t length() override {
-    const long here = std::ftell(file_);
-    std::fseek(file_, 0, SEEK_END);
-    const long end = std::ftell(file_);
-    std::fseek(file_, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<uint32_t>(end);
+    struct stat info {};
+    if (fstat(fileno(file_), &info) != 0 || info.st_size < 0) return 0;
+    return static_cast<uint32_t>(info.st_size);
   }
 
   int16_t handle() const override {
@@ -40,7 +39,19 @@ class HostByteFile final : public ByteFile {
   }
 
  private:
+  bool refill() {
+    next_ = 0;
+    filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (filled_ < buffer_.size())
+      outcome_ = std::ferror(file_) ? ReadResult::error : ReadResult::end_of_file;
+    return filled_ > 0;
+  }
+
   std::FILE* file_;
+  std::array<uint8_t, 65536> buffer_{};
+  size_t next_ = 0;
+  size_t filled_ = 0;
+  ReadResult outcome_ = ReadResult::end_of_file;
 };
 
 }  // namespace
