@@ -9,7 +9,8 @@ namespace {
 // The contrast step on column q, then the colour of the value after it.
 uint8_t step_and_colour(State& st, pixel_arr& row) {
   uint8_t& stored = row.pixels[st.q];
-  if (st.q > static_cast<int>(st.mask)) stored = contrast_step(stored, st.fudge);
+  if (st.q > static_cast<int>(st.mask))
+    stored = contrast_step(stored, st.fudge);
   return scaled_colour(stored, st.factor);
 }
 

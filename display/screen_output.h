@@ -25,7 +25,8 @@ class ScreenOutput {
   // n picture pixels in a row, each written exactly as pixel() (step 1) or
   // pixell() (step 2) would write it; an output may do it in one go.
   virtual void pixel_run(const uint8_t* colours, size_t n, int step) {
-    for (size_t i = 0; i < n; ++i) step == 1 ? pixel(colours[i]) : pixell(colours[i]);
+    for (size_t i = 0; i < n; ++i)
+      step == 1 ? pixel(colours[i]) : pixell(colours[i]);
   }
   // A zero-terminated text in a palette index, top-left corner at (x, y).
   virtual void text(uint16_t colour, uint16_t x, uint16_t y,

@@ -50,8 +50,8 @@ ColourTable colour_table(uint16_t factor) {
 size_t gather_line(const State& st, const Pass& pass, int16_t fixed,
                    const ColourTable& table, uint8_t* line) {
   const Walk& walk = pass.inner;
-  const int span = walk.step > 0 ? walk.finish - walk.start
-                                 : walk.start - walk.finish;
+  const int span =
+      walk.step > 0 ? walk.finish - walk.start : walk.start - walk.finish;
   const size_t n = span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
   const pixel_arr* rows = st.pixel_arr_1.get();
   for (size_t i = 0; i < n; ++i) {
@@ -144,10 +144,9 @@ void clock180(State& st, System& sys) {
 void clock270(State& st, System& sys) {
   const ViewSpec view{270, "270 Deg", 73, Writer::every_other, 1};
   const Pass first{{st.qs7, st.qf7, -1}, {st.ps7, st.pf7, 1}, false};
-  const Pass second{
-      {st.qs8, st.qf8, -1},
-      {shifted(st.ps8, st.offset), shifted(st.pf8, st.offset), 1},
-      false};
+  const Pass second{{st.qs8, st.qf8, -1},
+                    {shifted(st.ps8, st.offset), shifted(st.pf8, st.offset), 1},
+                    false};
   draw_view(st, sys, view, first, st.x1, second, st.x2, 0);
   displaymessage(st, sys);
 }

@@ -7,11 +7,11 @@
 int main(int argc, char** argv) {
   const ccd::Version& version = ccd::version_5();
   const ccd::HostInfo info{version.program, version.version_line};
-  return ccd::host_main(
-      argc, argv, info, [&](int n, char** words, ccd::Platform& pc) {
-        ccd::State st;
-        ccd::VgaOutput out(st, pc);
-        ccd::System sys{pc, out, version};
-        return ccd::run_program(st, sys, n, words);
-      });
+  return ccd::host_main(argc, argv, info,
+                        [&](int n, char** words, ccd::Platform& pc) {
+                          ccd::State st;
+                          ccd::VgaOutput out(st, pc);
+                          ccd::System sys{pc, out, version};
+                          return ccd::run_program(st, sys, n, words);
+                        });
 }

@@ -55,8 +55,8 @@ void readconfig(State& st, const Platform& pc) {
     pc.exit(1);
   }
   st.v_mode = parse_mode_number(second);
-  pc.console.printf(
-      format("\nMode Entered as 0x%lx\n", static_cast<unsigned long>(st.v_mode)));
+  pc.console.printf(format("\nMode Entered as 0x%lx\n",
+                           static_cast<unsigned long>(st.v_mode)));
 }
 
 }  // namespace ccd

@@ -19,9 +19,9 @@ struct Version {
   std::string_view program;       // "ccdpic5"
   std::string_view version_line;  // for --version
   std::vector<BannerItem> banner;
-  int16_t coarse_step;        // contrast step of the Up and Down arrows
-  bool reads_config;          // special.cfg before the screen opens
-  int normal_exit_status;     // status after the key that ends the run
+  int16_t coarse_step;            // contrast step of the Up and Down arrows
+  bool reads_config;              // special.cfg before the screen opens
+  int normal_exit_status;         // status after the key that ends the run
   std::string_view maker_notice;  // the 30-character panel notice
 };
 

@@ -36,7 +36,11 @@ struct DataCursor {
   int32_t mi;
 
   explicit DataCursor(const State& st)
-      : count(st.count), p(st.p), q(st.q), linesum(st.linesum), sum(st.sum),
+      : count(st.count),
+        p(st.p),
+        q(st.q),
+        linesum(st.linesum),
+        sum(st.sum),
         mi(st.mi) {}
   void write_back(State& st) const {
     st.count = count;

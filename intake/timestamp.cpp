@@ -14,9 +14,8 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // The short date and time for the panel's title line, appended whether or
 // not the date was judged plausible.
 void append_panel_text(State& st, const CalendarTime& t, const char* month) {
-  const std::string text =
-      format("  %d/%s/%d  %02d:%02d:%02d", t.day, month, t.year - 1900,
-             t.hour, t.minute, t.second);
+  const std::string text = format("  %d/%s/%d  %02d:%02d:%02d", t.day, month,
+                                  t.year - 1900, t.hour, t.minute, t.second);
   const size_t used = std::strlen(st.datetime.data());
   const size_t room = st.datetime.size() - 1 - used;
   std::strncat(st.datetime.data(), text.c_str(), room);

@@ -33,9 +33,10 @@ void size_verdict(State& st, const Platform& pc) {
     con.printf("\n");
   } else {
     con.textcolor(kLightBlue);
-    con.cprintf(format("This file (%s) has a filesize different to previous "
-                       "formats.",
-                       st.filename.data()));
+    con.cprintf(
+        format("This file (%s) has a filesize different to previous "
+               "formats.",
+               st.filename.data()));
     con.printf("\n");
     con.cprintf("  Therefore it may, or may not be corrupted when displayed.");
     con.printf("\n");
@@ -71,8 +72,8 @@ void counter_update(State& st, const Platform& pc) {
 }
 
 void row_end_check(State& st) {
-  const int jump = std::abs(static_cast<int>(st.linesum) -
-                            static_cast<int>(st.lastsum));
+  const int jump =
+      std::abs(static_cast<int>(st.linesum) - static_cast<int>(st.lastsum));
   if (st.c == 0 && st.count > kBarStartBytes && jump > kBarJump) {
     st.linenum_1 = static_cast<uint16_t>(st.p);
     st.c = 1;

@@ -12,6 +12,7 @@
 
 #include "commands/commands.h"
 #include "display/display.h"
+#include "tests/screen_watch.h"
 #include "tests/test_support.h"
 #include "text/text.h"
 
@@ -20,45 +21,6 @@ namespace {
 
 constexpr int16_t kF2 = 0x3C, kLeft = 0x4B, kUp = 0x48, kDown = 0x50,
                   kIns = 0x52;
-
-// The program's own output with a window on it: every call is passed on,
-// and the test sees each text and each picture pixel as it is written.
-class Watch final : public ScreenOutput {
- public:
-  struct Text {
-    uint16_t colour, x, y;
-    std::string message;
-  };
-  Watch(State& st, ScreenOutput& inner) : st_(st), inner_(inner) {}
-
-  std::function<void(uint16_t x, uint16_t y, uint8_t ch)> on_pixel;
-  std::vector<Text> texts;
-  long pixels = 0;
-
-  void open() override { inner_.open(); }
-  void close() override { inner_.close(); }
-  void clear() override { inner_.clear(); }
-  void pixel(uint8_t ch) override { pass(ch, false); }
-  void pixell(uint8_t ch) override { pass(ch, true); }
-  void text(uint16_t colour, uint16_t x, uint16_t y,
-            std::string_view message) override {
-    texts.push_back({colour, x, y, std::string(message)});
-    inner_.text(colour, x, y, message);
-  }
-  void title_box(unsigned n) override { inner_.title_box(n); }
-  void notice_box() override { inner_.notice_box(); }
-  bool notice_first() const override { return inner_.notice_first(); }
-
- private:
-  void pass(uint8_t ch, bool every_other) {
-    const uint16_t x = st_.x, y = st_.y;
-    every_other ? inner_.pixell(ch) : inner_.pixel(ch);
-    ++pixels;
-    if (on_pixel) on_pixel(x, y, ch);
-  }
-  State& st_;
-  ScreenOutput& inner_;
-};
 
 // A program state ready for a drawing, drawing through a Watch.
 struct Rig {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host_run.h"
+#include "tests/screen_watch.h"
 #include "tests/test_support.h"
 #include "tools/sample_maker.h"
 
@@ -36,48 +37,6 @@ std::vector<uint8_t> mean_45_picture() {
   return file;
 }
 
-// The program's own output with a window on it: the texts written, the
-// number of picture pixel writes, and a look at the run just before the
-// text screen comes back.
-class Watch final : public ScreenOutput {
- public:
-  struct Text {
-    uint16_t colour, x, y;
-    std::string message;
-  };
-  explicit Watch(ScreenOutput& inner) : inner_(inner) {}
-
-  std::function<void()> before_close;
-  std::vector<Text> texts;
-  long pixels = 0;
-
-  void open() override { inner_.open(); }
-  void close() override {
-    if (before_close) before_close();
-    inner_.close();
-  }
-  void clear() override { inner_.clear(); }
-  void pixel(uint8_t ch) override {
-    ++pixels;
-    inner_.pixel(ch);
-  }
-  void pixell(uint8_t ch) override {
-    ++pixels;
-    inner_.pixell(ch);
-  }
-  void text(uint16_t colour, uint16_t x, uint16_t y,
-            std::string_view message) override {
-    texts.push_back({colour, x, y, std::string(message)});
-    inner_.text(colour, x, y, message);
-  }
-  void title_box(unsigned n) override { inner_.title_box(n); }
-  void notice_box() override { inner_.notice_box(); }
-  bool notice_first() const override { return inner_.notice_first(); }
-
- private:
-  ScreenOutput& inner_;
-};
-
 // The stored value and the screen pixel of columns 50 (a 45), 101 (a 40)
 // and 201 (a 5) of row 20, at the end of the run.
 struct RowTwenty {
@@ -86,7 +45,7 @@ struct RowTwenty {
 
 struct WatchedRun {
   TestProgram prog;
-  Watch watch{prog.out};
+  Watch watch{prog.st, prog.out};
   System sys{prog.machine.pc, watch, version_5()};
   int status = 0;
   RowTwenty end;

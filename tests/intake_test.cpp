@@ -1,8 +1,9 @@
 // The text phase of a run: name test, length verdict, row counter, loading,
 // bar detection, statistics and the exposure time stamp.
+#include "intake/intake.h"
+
 #include <gtest/gtest.h>
 
-#include "intake/intake.h"
 #include "tests/test_support.h"
 #include "tools/sample_maker.h"
 
@@ -90,8 +91,11 @@ TEST(Verdict, KnownLengthsAreYellowOthersLightBlue) {
   const struct {
     uint32_t length;
     bool good;
-  } cases[] = {{351936, false}, {351937, true}, {351938, false},
-               {352192, true},  {351717, false}};
+  } cases[] = {{351936, false},
+               {351937, true},
+               {351938, false},
+               {352192, true},
+               {351717, false}};
   for (const auto& c : cases) {
     TextRun run("ccd99", samples::make_flat(Kind::plain, c.length, 8));
     const TextConsole& con = run.prog.machine.console;
@@ -151,8 +155,7 @@ TEST(Loader, WhereLoadingEndsPerKind) {
     TextRun run(c.name, samples::make_flat(c.kind, c.length, 200));
     EXPECT_EQ(run.prog.st.p, c.last_row) << c.name << " " << c.length;
     EXPECT_EQ(run.pixels_in(c.last_row), c.pixels_in_last_row) << c.length;
-    EXPECT_EQ(run.pixels_in(c.last_row - 1),
-              c.last_row - 1 == 288 ? 355 : 611);
+    EXPECT_EQ(run.pixels_in(c.last_row - 1), c.last_row - 1 == 288 ? 355 : 611);
     EXPECT_EQ(run.row(c.last_row - 1).pixels[0], 50);  // 200 div 4
     EXPECT_EQ(run.row(c.last_row - 1).number, c.last_row - 1);
   }
@@ -274,8 +277,11 @@ TEST(Statistics, MeanIsTheSumOverThePixelsStored) {
     uint8_t grey;
     uint16_t mean;
     int16_t fudge;
-  } cases[] = {{10, 10, 10, 21}, {2, 63, 63, -32}, {0, 0, 0, 31},
-               {1, 45, 45, -14}, {351680, 63, 63, -32}};
+  } cases[] = {{10, 10, 10, 21},
+               {2, 63, 63, -32},
+               {0, 0, 0, 31},
+               {1, 45, 45, -14},
+               {351680, 63, 63, -32}};
   for (const auto& c : cases) {
     State st;
     st.mi = -1;
@@ -303,8 +309,7 @@ TEST(TimeStamp, ReportOnThreeLinesAndPanelText) {
   EXPECT_EQ(run.prog.line(12),
             "The Exposure Date and Time obtained from file IM9999");
   EXPECT_EQ(run.prog.line(13), " in Standard UNIX Format was 29b61d21");
-  EXPECT_EQ(run.prog.line(14),
-            "This equates to 5/Mar/92 at 13:07:45 UTC");
+  EXPECT_EQ(run.prog.line(14), "This equates to 5/Mar/92 at 13:07:45 UTC");
   EXPECT_EQ(run.prog.machine.console.cell(1, 14).attr, 11);
   EXPECT_STREQ(run.prog.st.datetime.data(), "  5/Mar/92  13:07:45");
 }

@@ -71,4 +71,10 @@ struct TestProgram {
 // The text screen line n (counted from 1) with trailing blanks cut.
 std::string screen_line(const TextConsole& console, int n);
 
+// The text drawn in `colour` in n cells from (x, y): each cell read back as
+// the character whose glyph its pixels of that colour form exactly, ' ' for
+// a cell without any, '?' for a shape the font does not have.
+std::string read_text(const VideoAdapter& video, int x, int y, int n,
+                      uint8_t colour);
+
 }  // namespace ccd::test

@@ -61,29 +61,6 @@ void draw(TestProgram& prog, View view) {
   }
 }
 
-// The text drawn in `colour` in n cells from (x, y): each cell read back as
-// the character whose glyph its pixels of that colour form exactly, ' ' for
-// a cell without any, '?' for a shape the font does not have.
-std::string read_text(const VideoAdapter& video, int x, int y, int n,
-                      uint8_t colour) {
-  std::string text;
-  for (int cell = 0; cell < n; ++cell) {
-    Glyph lit{};
-    for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c)
-        if (video.pixel(static_cast<uint16_t>(x + 8 * cell + c),
-                        static_cast<uint16_t>(y + r)) == colour)
-          lit[r] |= static_cast<uint8_t>(0x80 >> c);
-    char found = lit == Glyph{} ? ' ' : '?';
-    for (int ch = 1; ch < 256 && found == '?'; ++ch) {
-      const Glyph* glyph = glyph_for(static_cast<uint8_t>(ch));
-      if (glyph && *glyph == lit) found = static_cast<char>(ch);
-    }
-    text += found;
-  }
-  return text;
-}
-
 void fill_screen(VideoAdapter& video, uint8_t colour) {
   for (uint16_t y = 0; y < video.height(); ++y)
     for (uint16_t x = 0; x < video.width(); ++x)

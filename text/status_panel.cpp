@@ -18,9 +18,7 @@ constexpr size_t kLongestTitle = 79;
 
 // A grey level in hexadecimal with at least two digits, as "0a Hex": a
 // leading 0 below 16, else the digits as they come.
-std::string hex_level(uint16_t value) {
-  return format("%02x", value) + " Hex";
-}
+std::string hex_level(uint16_t value) { return format("%02x", value) + " Hex"; }
 
 std::string panel_title(const State& st) {
   std::string title = "UoSat Oscar 22 CCD File ";
@@ -49,7 +47,7 @@ void draw_column(State& st, System& sys, const PanelTexts& t) {
   for (uint16_t y = 385; y <= 445; y = static_cast<uint16_t>(y + 15))
     erase_line(st, sys, y);
   const std::pair<uint16_t, const char*> labels[] = {
-      {20, "PIXEL"}, {35, "Factor"},   {65, "Black"},  {95, " Mid "},
+      {20, "PIXEL"},  {35, "Factor"},   {65, "Black"},  {95, " Mid "},
       {125, "White"}, {385, "PICTURE"}, {400, " Mean"}, {430, "Screen"}};
   for (const auto& [y, text] : labels) sys.out.text(kLabelColour, 1, y, text);
   if (st.editflag == 0) {

@@ -49,7 +49,8 @@ void displaybox(State& st, const Platform& pc, int16_t left, int16_t top,
                 int16_t right, int16_t bottom) {
   const auto first_col = static_cast<uint16_t>(left);
   const auto end_col = static_cast<uint16_t>(right);
-  const uint32_t end_row = static_cast<uint32_t>(static_cast<uint16_t>(bottom)) + 1;
+  const uint32_t end_row =
+      static_cast<uint32_t>(static_cast<uint16_t>(bottom)) + 1;
   const auto colour = static_cast<uint8_t>(st.colour & 0xFF);
   uint32_t row = static_cast<uint16_t>(top);
   for (; row < end_row; ++row)

@@ -9,7 +9,7 @@
 namespace ccd {
 
 [[gnu::format(printf, 1, 2)]] inline std::string format(const char* pattern,
-                                                         ...) {
+                                                        ...) {
   va_list args;
   va_start(args, pattern);
   va_list again;

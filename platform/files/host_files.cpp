@@ -1,9 +1,9 @@
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include <sys/stat.h>
 
 #include "platform/files/byte_file.h"
 
@@ -43,7 +43,8 @@ class HostByteFile final : public ByteFile {
     next_ = 0;
     filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     if (filled_ < buffer_.size())
-      outcome_ = std::ferror(file_) ? ReadResult::error : ReadResult::end_of_file;
+      outcome_ =
+          std::ferror(file_) ? ReadResult::error : ReadResult::end_of_file;
     return filled_ > 0;
   }
 

@@ -13,8 +13,8 @@ class VideoAdapter;
 // A key as the PC keyboard delivers it: an ordinary key as its character
 // code, an extended key as 0 followed by its scan code.
 struct PcKey {
-  uint8_t code = 0;      // character code, or 0 for an extended key
-  uint8_t scan = 0;      // scan code of an extended key
+  uint8_t code = 0;  // character code, or 0 for an extended key
+  uint8_t scan = 0;  // scan code of an extended key
   bool extended() const { return code == 0; }
 };
 
