@@ -1,3 +1,5 @@
+#include <array>
+
 #include "commands/commands.h"
 #include "commands/edit_drawing.h"
 #include "display/display.h"
@@ -6,13 +8,29 @@
 namespace ccd {
 namespace {
 
-// The contrast step on column q, then the colour of the value after it.
-uint8_t step_and_colour(State& st, pixel_arr& row) {
-  uint8_t& stored = row.pixels[st.q];
-  if (st.q > static_cast<int>(st.mask))
-    stored = contrast_step(stored, st.fudge);
-  return scaled_colour(stored, st.factor);
-}
+// The contrast step on column q, then the colour of the value after it;
+// both looked up in tables made once per drawing, since fudge, factor and
+// mask hold still while it runs.
+class StepAndColour {
+ public:
+  explicit StepAndColour(const State& st) : mask_(st.mask) {
+    for (int v = 0; v < 256; ++v) {
+      const auto stored = static_cast<uint8_t>(v);
+      after_[v] = contrast_step(stored, st.fudge);
+      colour_[v] = scaled_colour(stored, st.factor);
+    }
+  }
+  uint8_t operator()(State& st, pixel_arr& row) const {
+    uint8_t& stored = row.pixels[st.q];
+    if (st.q > static_cast<int>(mask_)) stored = after_[stored];
+    return colour_[stored];
+  }
+
+ private:
+  uint16_t mask_;
+  std::array<uint8_t, 256> after_{};
+  std::array<uint8_t, 256> colour_{};
+};
 
 void fudgedisp_labels(State& st, System& sys) {
   if (st.msgflag == 1 && st.blank == 0 && st.factflag == 0)
@@ -48,6 +66,7 @@ void fudgedisp(State& st, System& sys) {
   fudgedisp_labels(st, sys);
   st.expose = static_cast<uint16_t>(st.expose + st.fudge);
   start_edit_drawing(st);
+  const StepAndColour step_and_colour(st);
   edit_first_field(st, sys, kFirstFieldEnd, 47, step_and_colour);
   edit_second_field(st, sys, kSecondFieldEnd, step_and_colour);
   st.fudge = 0;
@@ -59,6 +78,7 @@ void fudgedisp(State& st, System& sys) {
 void fudgedisp_2(State& st, System& sys) {
   write_label(st, sys, 280, 70, "CONTR.", "ADJUST");
   start_edit_drawing(st);
+  const StepAndColour step_and_colour(st);
   edit_first_field(st, sys, st.linenum_1, 47, step_and_colour);
   edit_second_field(st, sys, st.linenum_2, step_and_colour);
   wipe_marker_end(st, sys);

@@ -31,16 +31,20 @@ inline void wipe_marker_end(State& st, System& sys) {
 }
 
 // Work(st, row) handles column q of row p and returns the colour to draw.
+// The row's colours go to the pixel writer as one run once the row is done:
+// the work on a column reads nothing that a pixel write changes.
 template <typename Work>
-void edit_row(State& st, System& sys, Work& work) {
+void edit_row(State& st, System& sys, const Work& work) {
   pixel_arr& row = st.at(st.p);
-  for (st.q = 0; st.q < kEditColumns; ++st.q) sys.out.pixel(work(st, row));
+  uint8_t colours[kEditColumns];
+  for (st.q = 0; st.q < kEditColumns; ++st.q) colours[st.q] = work(st, row);
+  sys.out.pixel_run(colours, kEditColumns, 1);
 }
 
 // First-field rows from 0 up to (not including) end, from line 0.
 template <typename Work>
 void edit_first_field(State& st, System& sys, int end, uint8_t marker,
-                      Work work) {
+                      const Work& work) {
   for (st.p = 0; st.p < end && st.p < kRowsAllocated; ++st.p) {
     edit_row(st, sys, work);
     marker_pixel(st, sys, st.y, marker);
@@ -52,7 +56,7 @@ void edit_first_field(State& st, System& sys, int end, uint8_t marker,
 
 // Second-field rows from 289 up to (not including) end, from line 1.
 template <typename Work>
-void edit_second_field(State& st, System& sys, int end, Work work) {
+void edit_second_field(State& st, System& sys, int end, const Work& work) {
   st.x = static_cast<uint16_t>(st.x1);
   st.y = 1;
   for (st.p = kSecondFieldStart; st.p < end && st.p < kRowsAllocated; ++st.p) {
