@@ -50,8 +50,8 @@ void readconfig(State& st, const Platform& pc) {
   if (!(words >> first >> second) || first.size() > kLongestFirstWord ||
       second.size() > kLongestModeWord) {
     pc.console.printf(
-        "\n\nConfiguration File special.cfg must hold a name of up to 29 "
-        "characters and a mode of up to 9 \n");
+        "\n\nBad Configuration File special.cfg: need a name (max 29) and a "
+        "mode (max 9) \n");
     pc.exit(1);
   }
   st.v_mode = parse_mode_number(second);

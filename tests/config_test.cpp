@@ -1,0 +1,96 @@
+// special.cfg: the video mode word read as hexadecimal, and the files that
+// are refused.
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+#include "tests/test_support.h"
+
+namespace ccd::test {
+namespace {
+
+TEST(ModeNumber, ReadAsUnsignedHexadecimal) {
+  const struct {
+    const char* word;
+    uint32_t mode;
+  } cases[] = {{"5f", 0x5F},       {"5F", 0x5F},  {"0x5f", 0x5F},
+               {"0X5F", 0x5F},     {"+5f", 0x5F}, {"5fz", 0x5F},
+               {"zz", 0},          {"-5f", 0},    {"101", 0x101},
+               {"0x", 0},          {"0xg", 0},    {"FFFFFFFFF", 0xFFFFFFFF},
+               {"00000005c", 0x5C}};
+  for (const auto& c : cases)
+    EXPECT_EQ(parse_mode_number(c.word), c.mode) << c.word;
+}
+
+struct ConfigRun {
+  TestPc machine;
+  State st;
+  int status = 0;
+  explicit ConfigRun(const std::string& text) {
+    machine.files.text["special.cfg"] = text;
+    try {
+      readconfig(st, machine.pc);
+    } catch (const ProcessExit& exit) {
+      status = exit.status;
+    }
+  }
+};
+
+TEST(SpecialConfig, ModeShownInSmallHexWithoutLeadingZeros) {
+  const struct {
+    const char* text;
+    uint32_t mode;
+    const char* line;
+  } cases[] = {{"VGA640x480 5f\n", 0x5F, "Mode Entered as 0x5f"},
+               {"name\n\n  0X5C", 0x5C, "Mode Entered as 0x5c"},
+               {"a\t101 ignored words", 0x101, "Mode Entered as 0x101"},
+               {"a zz", 0, "Mode Entered as 0x0"}};
+  for (const auto& c : cases) {
+    ConfigRun run(c.text);
+    EXPECT_EQ(run.status, 0) << c.text;
+    EXPECT_EQ(run.st.v_mode, c.mode) << c.text;
+    EXPECT_EQ(screen_line(run.machine.console, 2), c.line) << c.text;
+  }
+}
+
+TEST(SpecialConfig, OnlyTheLowByteReachesTheModeSet) {
+  TestProgram prog;
+  prog.st.v_mode = 0x15C;
+  initvgacard(prog.st, prog.machine.pc);
+  EXPECT_EQ(prog.machine.video.mode().number, 0x5C);
+}
+
+TEST(SpecialConfig, ShortOrOverlongFilesAreRefused) {
+  const std::string refused[] = {"", "onlyone\n", std::string(30, 'n') + " 5f",
+                                 "name 0123456789"};
+  for (const std::string& text : refused) {
+    ConfigRun run(text);
+    EXPECT_EQ(run.status, 1) << text;
+    EXPECT_EQ(screen_line(run.machine.console, 3),
+              "Bad Configuration File special.cfg: need a name (max 29) and a "
+              "mode (max 9)")
+        << text;
+    EXPECT_EQ(run.st.v_mode, 0u);
+  }
+  // The longest words still fit; a number past 32 bits stays at the top.
+  ConfigRun longest(std::string(29, 'n') + " 123456789");
+  EXPECT_EQ(longest.status, 0);
+  EXPECT_EQ(longest.st.v_mode, 0xFFFFFFFFu);
+}
+
+TEST(SpecialConfig, MissingFileEndsTheRun) {
+  TestPc machine;
+  machine.files.text.clear();
+  State st;
+  int status = 0;
+  try {
+    readconfig(st, machine.pc);
+  } catch (const ProcessExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(screen_line(machine.console, 3),
+            "Cannot Open Configuration File special.cfg");
+}
+
+}  // namespace
+}  // namespace ccd::test
