@@ -16,6 +16,11 @@ void clearvgadevice(State& st, const Platform& pc);
 void setgreylevel(State& st, const Platform& pc);
 void displayvgapixel(State& st, const Platform& pc, uint8_t ch);
 void displayvgapixell(State& st, const Platform& pc, uint8_t ch);
+// The tone counts of up to kLongestRun picture pixels, and their colours
+// limited to 63 in `limited`; returns how many were taken.
+constexpr size_t kLongestRun = 1024;
+size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
+                       uint8_t* limited);
 // n consecutive calls of displayvgapixel (step 1) or displayvgapixell
 // (step 2) in one go, with the same counts, limits, skips and cursor.
 void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,

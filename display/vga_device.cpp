@@ -5,7 +5,6 @@ namespace {
 
 constexpr uint8_t kTextMode = 0x03;
 constexpr int kGreyLevels = 64;
-constexpr size_t kLongestRun = 1024;
 
 }  // namespace
 
@@ -45,13 +44,11 @@ void displayvgapixell(State& st, const Platform& pc, uint8_t ch) {
   st.x += 2;
 }
 
-void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
-                         size_t n, int step) {
-  if (n == 0) return;
+size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
+                       uint8_t* limited) {
+  const size_t counted = n < kLongestRun ? n : kLongestRun;
   uint32_t white = 0;
   uint32_t black = 0;
-  uint8_t limited[kLongestRun];
-  const size_t counted = n < kLongestRun ? n : kLongestRun;
   for (size_t i = 0; i < counted; ++i) {
     const uint8_t ch = colours[i];
     white += ch >= 48;
@@ -60,6 +57,13 @@ void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
   }
   st.whitecount += white;
   st.blackcount += black;
+  return counted;
+}
+
+void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
+                         size_t n, int step) {
+  uint8_t limited[kLongestRun];
+  const size_t counted = count_and_limit(st, colours, n, limited);
   // How many of them are written before the 640-column cut stops the
   // cursor.
   size_t drawn = counted;

@@ -89,6 +89,8 @@ struct State {
   uint32_t midcount = 0;
   int16_t shade = 0;
   uint32_t v_mode = 0;
+  int16_t g_driver = 0;  // graphics interface driver number (4.2 program)
+  int16_t g_error = 0;   // the interface's result after opening
   int16_t x1 = 0, x2 = 0, x3 = 0, x4 = 0;
   int16_t ps1 = 0, ps2 = 0, ps3 = 0, ps4 = 0, ps5 = 0, ps6 = 0, ps7 = 0,
           ps8 = 0;

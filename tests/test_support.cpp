@@ -67,8 +67,8 @@ TestPc::TestPc() {
 
 TestProgram::TestProgram() = default;
 
-int TestProgram::run(const std::vector<std::string>& words) {
-  std::vector<std::string> args{"ccdpic5"};
+int run_words(State& st, System& sys, const std::vector<std::string>& words) {
+  std::vector<std::string> args{std::string(sys.version.program)};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& word : args) argv.push_back(word.data());
@@ -78,6 +78,10 @@ int TestProgram::run(const std::vector<std::string>& words) {
   } catch (const ProcessExit& exit) {
     return exit.status;
   }
+}
+
+int TestProgram::run(const std::vector<std::string>& words) {
+  return run_words(st, sys, words);
 }
 
 void TestProgram::prepare_screen(bool wide) {
@@ -92,6 +96,20 @@ void TestProgram::prepare_screen(bool wide) {
 }
 
 std::string TestProgram::line(int n) const {
+  return screen_line(machine.console, n);
+}
+
+TestProgram4::TestProgram4() {
+  machine.files.text.clear();
+  machine.files.text["SVGA256.BGI"] =
+      "SVGA256 graphics driver\n2 640 480 5f\n3 800 600 5c\n";
+}
+
+int TestProgram4::run(const std::vector<std::string>& words) {
+  return run_words(st, sys, words);
+}
+
+std::string TestProgram4::line(int n) const {
   return screen_line(machine.console, n);
 }
 

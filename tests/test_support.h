@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bgi/bgi_output.h"
 #include "display/vga_output.h"
 #include "driver/driver.h"
 #include "driver/state.h"
@@ -67,6 +68,22 @@ struct TestProgram {
   void prepare_screen(bool wide = false);
   std::string line(int n) const;  // console line n without trailing blanks
 };
+
+// The 4.2 program on a test PC, its driver file in the current directory.
+struct TestProgram4 {
+  TestPc machine;
+  State st;
+  BgiInterface bgi{machine.video, machine.files};
+  BgiOutput out{st, machine.pc, bgi};
+  System sys{machine.pc, out, version_4()};
+
+  TestProgram4();
+  int run(const std::vector<std::string>& words);
+  std::string line(int n) const;
+};
+
+// Runs a program with these words after its name; the exit status.
+int run_words(State& st, System& sys, const std::vector<std::string>& words);
 
 // The text screen line n (counted from 1) with trailing blanks cut.
 std::string screen_line(const TextConsole& console, int n);

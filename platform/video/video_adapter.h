@@ -4,6 +4,7 @@
 // pixel) and hands a plain frame to whoever presents it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,12 @@ class VideoAdapter {
       return;
     }
     for (size_t i = 0; i < n; ++i) line[i * step] = colours[i];
+  }
+
+  // Every pixel of the screen set to one colour, the mode and palette kept
+  // (a graphics interface writing video memory directly).
+  void fill(uint8_t colour) {
+    if (accepts_pixels_) std::fill(pixels_.begin(), pixels_.end(), colour);
   }
 
   const ModeInfo& mode() const { return mode_; }

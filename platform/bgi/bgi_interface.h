@@ -1,0 +1,76 @@
+// The BGI-like graphics interface of the emulated PC: the driver file is
+// loaded from disk when the screen is opened, text is drawn in the
+// interface's default 8 x 8 font, boxes in its default fill. It drives the
+// same video adapter as the BIOS services do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/byte_file.h"
+#include "platform/video/video_adapter.h"
+
+namespace ccd {
+
+// Result codes of opening the screen, as graphresult gives them.
+constexpr int16_t grOk = 0;
+constexpr int16_t grNotDetected = -2;
+constexpr int16_t grFileNotFound = -3;
+constexpr int16_t grInvalidDriver = -4;
+constexpr int16_t grInvalidMode = -10;
+
+// Driver number 6 names the SVGA256 driver file.
+constexpr int16_t kSvga256Driver = 6;
+
+// One screen mode the driver file offers.
+struct BgiMode {
+  int16_t number;
+  uint16_t width;
+  uint16_t height;
+  uint8_t video_mode;  // the adapter mode it switches to
+};
+
+// Reads a driver file: a signature line, then one line per mode, "mode
+// width height video-mode-in-hex". False if it is not such a file.
+bool parse_bgi_driver(std::string_view text, std::vector<BgiMode>& modes);
+
+class BgiInterface {
+ public:
+  BgiInterface(VideoAdapter& video, FileSystem& files)
+      : video_(video), files_(files) {}
+
+  // Looks for the driver file in the directory `path`, then in the
+  // current directory, and opens the screen in mode *mode.
+  void initgraph(int16_t* driver, int16_t* mode, std::string_view path);
+  // The result of the last opening; reading it resets it to grOk.
+  int16_t graphresult();
+  std::string grapherrormsg(int16_t code) const;
+
+  void putpixel(int x, int y, uint8_t colour);
+  // n pixels from (x, y) rightwards, step columns apart, as n putpixels.
+  void putpixel_run(int x, int y, const uint8_t* colours, size_t n, int step);
+  void setcolor(int colour) { colour_ = static_cast<uint8_t>(colour); }
+  void outtextxy(int x, int y, std::string_view text);
+  int textwidth(std::string_view text) const;
+  // The rectangle, both corners included, in the default solid fill.
+  void bar(int left, int top, int right, int bottom);
+  void cleardevice();
+  void closegraph();
+
+  // What the screen was opened with; for tests.
+  bool opened() const { return opened_; }
+
+ private:
+  bool load_driver(std::string_view path, std::vector<BgiMode>& modes);
+
+  VideoAdapter& video_;
+  FileSystem& files_;
+  int16_t result_ = grOk;
+  bool opened_ = false;
+  uint8_t colour_ = 255;       // the highest colour number, until set
+  uint8_t fill_colour_ = 255;  // default solid fill
+};
+
+}  // namespace ccd
