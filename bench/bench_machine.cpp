@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "driver/driver.h"
 #include "intake/intake.h"
 
 namespace ccd::bench {
@@ -29,15 +30,6 @@ void write_bytes(const std::filesystem::path& path,
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The option defaults a run sets before its name test.
-void set_run_defaults(State& st) {
-  st.sum = 0;
-  st.mi = -1;
-  st.g_mode = 2;
-  st.mask = 0;
-  st.meanflag = 1;
-}
-
 }  // namespace
 
 uint8_t EndingKeyboard::read_key() {
@@ -58,7 +50,7 @@ BenchPc::BenchPc() {
 TempPicture::TempPicture(samples::Kind kind)
     : dir_(make_temp_dir()),
       name_(kind == samples::Kind::act ? "ccd0305.act" : "im920305") {
-  samples::SampleSpec sample;
+  samples::SampleSettings sample;
   sample.kind = kind;
   sample.length = samples::good_length_long;
   const std::vector<uint8_t> bytes = samples::make_picture(sample);
@@ -74,7 +66,7 @@ TempPicture::~TempPicture() {
 void load_phase(State& st, const Platform& pc, const TempPicture& file) {
   st.f = pc.files.open_binary(file.path());
   if (!st.f) throw std::runtime_error("cannot open " + file.path());
-  set_run_defaults(st);
+  set_defaults(st);
   st.file_hand = st.f->handle();
   st.file_lgth = st.f->length();
   st.size = st.file_lgth;

@@ -20,6 +20,8 @@ void keep_filename(State& st, const char* name) {
   st.filename[i] = '\0';
 }
 
+}  // namespace
+
 void set_defaults(State& st) {
   st.sum = 0;
   st.mi = -1;
@@ -30,6 +32,8 @@ void set_defaults(State& st) {
   st.viewflag = 0;
   st.meanflag = 1;
 }
+
+namespace {
 
 // Everything before the graphics screen: the picture is loaded and judged.
 void text_phase(State& st, System& sys, int argc, char** argv) {

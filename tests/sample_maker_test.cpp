@@ -18,7 +18,7 @@
 namespace {
 
 using ccd::samples::Kind;
-using ccd::samples::SampleSpec;
+using ccd::samples::SampleSettings;
 namespace cs = ccd::samples;
 
 constexpr Kind all_kinds[] = {Kind::plain, Kind::im, Kind::act};
@@ -100,8 +100,8 @@ int count_spikes(const std::vector<std::vector<int>>& rows) {
   return spikes;
 }
 
-SampleSpec settings_for(Kind kind, uint32_t length = 351'937) {
-  SampleSpec settings;
+SampleSettings settings_for(Kind kind, uint32_t length = 351'937) {
+  SampleSettings settings;
   settings.kind = kind;
   settings.length = length;
   return settings;
@@ -117,8 +117,8 @@ const std::vector<uint8_t>& default_picture(Kind kind) {
 }
 
 // An im picture of 352,192 bytes with neither bar nor spikes.
-SampleSpec clean_settings(uint32_t seed) {
-  SampleSpec settings = settings_for(Kind::im, 352'192);
+SampleSettings clean_settings(uint32_t seed) {
+  SampleSettings settings = settings_for(Kind::im, 352'192);
   settings.seed = seed;
   settings.bar_row = -1;
   settings.spikes = 0;
@@ -267,7 +267,7 @@ TEST(SampleMakerPicture, BarIsTheFirstRowSumJump) {
       {Kind::plain, 2, 4}, {Kind::im, 1, 5}, {Kind::act, 287, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(kind_name(c.kind) + " bar " + std::to_string(c.bar_row));
-    SampleSpec settings = settings_for(c.kind, 352'192);
+    SampleSettings settings = settings_for(c.kind, 352'192);
     settings.bar_row = c.bar_row;
     settings.seed = c.seed;
     EXPECT_EQ(first_bar(cs::make_picture(settings), c.kind), c.bar_row);
@@ -294,7 +294,7 @@ TEST(SampleMakerPicture, CleanSceneHasNoBarAndNoSpike) {
 }
 
 TEST(SampleMakerPicture, BarAddsItsStepFromTheBarRowInBothFields) {
-  SampleSpec settings = clean_settings(1);
+  SampleSettings settings = clean_settings(1);
   settings.bar_row = 100;
   settings.bar_step = 9;
   const auto with_bar = load_levels(cs::make_picture(settings), Kind::im);
@@ -316,7 +316,7 @@ TEST(SampleMakerPicture, SpikesAreTheOnlyPixelsTheEnhancementWouldRepair) {
   EXPECT_EQ(count_spikes(load_levels(clean_picture(), Kind::im)), 0);
   EXPECT_EQ(
       count_spikes(load_levels(default_picture(Kind::plain), Kind::plain)), 6);
-  SampleSpec settings = clean_settings(11);
+  SampleSettings settings = clean_settings(11);
   settings.spikes = 40;
   EXPECT_EQ(count_spikes(load_levels(cs::make_picture(settings), Kind::im)),
             40);
@@ -381,7 +381,7 @@ TEST(SampleMakerPicture, LooksLikeEarthAgainstSpace) {
 }
 
 TEST(SampleMakerPicture, SameSettingsSameBytesAndSeedChangesScene) {
-  SampleSpec settings = settings_for(Kind::im);
+  SampleSettings settings = settings_for(Kind::im);
   const auto& first = default_picture(Kind::im);
   EXPECT_EQ(cs::make_picture(settings), first);
   settings.unix_time = 714'400'000;
@@ -396,7 +396,7 @@ TEST(SampleMakerPicture, SameSettingsSameBytesAndSeedChangesScene) {
 }
 
 TEST(SampleMakerPicture, RefusesSettingsItCannotHonour) {
-  SampleSpec settings = settings_for(Kind::plain);
+  SampleSettings settings = settings_for(Kind::plain);
   settings.bar_row = 288;
   EXPECT_THROW(cs::make_picture(settings), std::invalid_argument);
   settings = settings_for(Kind::plain);
@@ -478,7 +478,7 @@ TEST_F(MakeSampleTool, WritesThePictureOfItsArguments) {
                 "--bar-row=40 --bar-step=10 --spikes=3 -o " +
                 output_.string()),
             0);
-  SampleSpec settings{Kind::act, 352'192, 714'400'000, 7, 40, 10, 3};
+  SampleSettings settings{Kind::act, 352'192, 714'400'000, 7, 40, 10, 3};
   EXPECT_EQ(output_bytes(), cs::make_picture(settings));
 }
 

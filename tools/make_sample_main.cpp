@@ -33,7 +33,7 @@ constexpr const char* usage_text =
     "  --spikes    number of single-pixel spikes (default 6)\n";
 
 struct Options {
-  cs::SampleSpec settings;
+  cs::SampleSettings settings;
   bool kind_given = false;
   bool length_given = false;
   std::string output;
@@ -80,7 +80,7 @@ std::optional<std::string_view> value_of(std::string_view argument,
 }
 
 bool apply_setting(Options& options, std::string_view argument) {
-  cs::SampleSpec& settings = options.settings;
+  cs::SampleSettings& settings = options.settings;
   if (auto v = value_of(argument, "--kind")) {
     settings.kind = parse_kind(*v);
     options.kind_given = true;
@@ -148,7 +148,7 @@ bool write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out);
 }
 
-void warn_if_undetectable(const cs::SampleSpec& settings) {
+void warn_if_undetectable(const cs::SampleSettings& settings) {
   const int magnitude =
       settings.bar_step < 0 ? -settings.bar_step : settings.bar_step;
   if (settings.bar_row >= 0 && magnitude * cs::row_width <= 4096) {

@@ -233,7 +233,7 @@ void remove_natural_spikes(std::vector<uint8_t>& levels) {
   }
 }
 
-bool in_bar(const SampleSpec& settings, int row) {
+bool in_bar(const SampleSettings& settings, int row) {
   if (settings.bar_row < 0) return false;
   if (row < field_rows) return row >= settings.bar_row;
   return row >= settings.bar_row + field_rows;
@@ -245,8 +245,8 @@ void apply_bar(std::vector<uint8_t>& levels, int step) {
   }
 }
 
-std::vector<uint8_t> row_levels(const Scene& scene, const SampleSpec& settings,
-                                int row) {
+std::vector<uint8_t> row_levels(const Scene& scene,
+                                const SampleSettings& settings, int row) {
   std::vector<uint8_t> levels(row_length(row));
   const int line = frame_line(row);
   for (int c = 0; c < row_length(row); ++c) {
@@ -257,7 +257,7 @@ std::vector<uint8_t> row_levels(const Scene& scene, const SampleSpec& settings,
   return levels;
 }
 
-int rows_reached(const SampleSpec& settings) {
+int rows_reached(const SampleSettings& settings) {
   const uint32_t header = header_length(settings.kind);
   if (settings.length <= header) return 0;
   int rows = 0;
@@ -265,7 +265,7 @@ int rows_reached(const SampleSpec& settings) {
   return rows;
 }
 
-bool row_complete(const SampleSpec& settings, int row) {
+bool row_complete(const SampleSettings& settings, int row) {
   return data_offset(settings.kind, row, row_length(row) - 1) < settings.length;
 }
 
@@ -311,7 +311,7 @@ bool try_spike(std::vector<uint8_t>& levels, int column, bool prefer_bright) {
 }
 
 void plant_spikes(std::vector<std::vector<uint8_t>>& rows,
-                  const SampleSpec& settings) {
+                  const SampleSettings& settings) {
   std::vector<int> candidates;
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     if (row_enhanced(row) && row_complete(settings, row))
@@ -340,7 +340,7 @@ void plant_spikes(std::vector<std::vector<uint8_t>>& rows,
 
 // Filler that looks like a camera's housekeeping block: a label and
 // varying non-zero bytes, never the time stamp.
-void fill_header(std::vector<uint8_t>& file, const SampleSpec& settings) {
+void fill_header(std::vector<uint8_t>& file, const SampleSettings& settings) {
   static constexpr std::array<char, 10> label = {'C', 'C', 'D', ' ', 'F',
                                                  'R', 'A', 'M', 'E', ' '};
   Random random(settings.seed ^ 0x4EADu);
@@ -361,7 +361,7 @@ uint8_t level_to_byte(int level, int row, int column, uint32_t seed) {
                               (hash_point(column, row, seed ^ 0xD17u) & 3u));
 }
 
-void write_rows(std::vector<uint8_t>& file, const SampleSpec& settings,
+void write_rows(std::vector<uint8_t>& file, const SampleSettings& settings,
                 const std::vector<std::vector<uint8_t>>& rows) {
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const size_t start = data_offset(settings.kind, row, 0);
@@ -371,7 +371,7 @@ void write_rows(std::vector<uint8_t>& file, const SampleSpec& settings,
   }
 }
 
-void check_settings(const SampleSpec& settings) {
+void check_settings(const SampleSettings& settings) {
   if (settings.kind != Kind::plain && settings.kind != Kind::im &&
       settings.kind != Kind::act) {
     throw std::invalid_argument("unknown picture file kind");
@@ -444,7 +444,7 @@ void set_pixel(std::vector<uint8_t>& file, Kind kind, int row, int column,
   file[position] = byte;
 }
 
-std::vector<uint8_t> make_picture(const SampleSpec& settings) {
+std::vector<uint8_t> make_picture(const SampleSettings& settings) {
   check_settings(settings);
   Scene scene = make_scene(settings.seed);
   balance_top_and_bottom(scene);

@@ -23,7 +23,7 @@ inline constexpr uint32_t good_length_short = 351'937;
 inline constexpr uint32_t good_length_long = 352'192;
 inline constexpr uint32_t default_unix_time = 699'800'865;  // 5 Mar 1992
 
-struct SampleSpec {
+struct SampleSettings {
   Kind kind = Kind::im;
   uint32_t length = good_length_short;  // whole file, header included
   uint32_t unix_time = default_unix_time;
@@ -61,6 +61,6 @@ void set_pixel(std::vector<uint8_t>& file, Kind kind, int row, int column,
 // The textured Earth picture that `settings` describe; the same settings always
 // give the same bytes. Header bytes other than the time stamp are non-zero
 // filler. Throws std::invalid_argument for settings it cannot honour.
-std::vector<uint8_t> make_picture(const SampleSpec& settings);
+std::vector<uint8_t> make_picture(const SampleSettings& settings);
 
 }  // namespace ccd::samples
