@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The real programs from the outside, as a script would run them: in a
+# directory of their own with the bundled samples, headless, stdout not a
+# terminal. Checks the exit status, the text screen printed once as plain
+# text, and the snapshots written.
+#
+# Usage: programs_cli_test.sh BUILD_DIR. Exit 77 when the programs are not
+# built.
+set -u
+
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
+[[ -x "$build_dir/ccdpic5" && -x "$build_dir/ccdpic4" ]] ||
+  { echo "SKIP: programs not built"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$repo/samples/im920305" "$repo/samples/ccd99" "$repo/samples/special.cfg" \
+  "$repo/samples/SVGA256.BGI" "$work/"
+cd "$work" || exit 1
+
+failures=0
+expect() {  # expect WHAT ACTUAL WANTED
+  if [[ "$2" != "$3" ]]; then
+    echo "FAIL: $1: got '$2', wanted '$3'"
+    failures=$((failures + 1))
+  fi
+}
+png_size() { identify -format '%wx%h %[type]' "$1" 2>/dev/null || echo none; }
+
+# ccdpic5 on the im sample: start-up views, then F6 and the end.
+"$build_dir/ccdpic5" --display=headless --keys=F6 --snapshot=shots5 \
+  im920305 >out5.txt 2>err5.txt
+expect "ccdpic5 status" "$?" 1
+expect "ccdpic5 line 1" "$(sed -n 1p out5.txt)" "SKYFRAME - Version 5.1"
+expect "ccdpic5 verdict" "$(sed -n 9p out5.txt)" "This file has no Data Corruption."
+expect "ccdpic5 report" "$(sed -n 14p out5.txt)" \
+  "This equates to 5/Mar/92 at 13:07:45 UTC"
+expect "ccdpic5 counter" "$(sed -n 16p out5.txt)" "Row Count is 575 of 576 rows"
+expect "ccdpic5 mode" "$(sed -n 17p out5.txt)" "Mode Entered as 0x5f"
+expect "ccdpic5 text screen printed once" "$(wc -l <out5.txt)" 25
+expect "ccdpic5 stderr" "$(cat err5.txt)" ""
+expect "ccdpic5 snapshots" "$(ls shots5 | tr '\n' ' ')" "000.png 001.png "
+if command -v identify >/dev/null; then
+  expect "ccdpic5 snapshot" "$(png_size shots5/001.png)" "640x480 Palette"
+fi
+
+# No argument: banner and usage, status 1.
+"$build_dir/ccdpic5" --display=headless >usage.txt
+expect "usage status" "$?" 1
+expect "usage line" "$(sed -n 9p usage.txt)" \
+  "Usage: ccdpic5 <filename> [800] [nomean] [view]"
+
+# ccdpic4 on the plain sample needs no special.cfg, and ends with status 0.
+rm special.cfg
+"$build_dir/ccdpic4" --display=headless --snapshot=shots4 ccd99 >out4.txt
+expect "ccdpic4 status" "$?" 0
+expect "ccdpic4 line 1" "$(sed -n 1p out4.txt)" "SKYFRAME - Version 4.2"
+expect "ccdpic4 counter" "$(sed -n 12p out4.txt)" "Row Count is 576 of 576 rows"
+expect "ccdpic4 snapshots" "$(ls shots4 | tr '\n' ' ')" "000.png "
+
+# ccdpic5 without special.cfg stops after loading.
+"$build_dir/ccdpic5" --display=headless ccd99 >nocfg.txt
+expect "no special.cfg status" "$?" 1
+expect "no special.cfg line" "$(sed -n 14p nocfg.txt)" \
+  "Cannot Open Configuration File special.cfg"
+
+[[ $failures -eq 0 ]] && echo "all checks passed"
+exit $((failures > 0))
