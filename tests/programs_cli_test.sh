@@ -45,6 +45,13 @@ if command -v identify >/dev/null; then
   expect "ccdpic5 snapshot" "$(png_size shots5/001.png)" "640x480 Palette"
 fi
 
+# The README's picture is what the program draws of the sample at start-up.
+if command -v compare >/dev/null; then
+  differ=$(compare -metric AE shots5/000.png "$repo/samples/im920305.png" \
+    null: 2>&1)
+  expect "README picture differs in pixels" "$differ" 0
+fi
+
 # No argument: banner and usage, status 1.
 "$build_dir/ccdpic5" --display=headless >usage.txt
 expect "usage status" "$?" 1
