@@ -47,19 +47,32 @@ ColourTable colour_table(uint16_t factor) {
 
 // The values of one screen line: along row `fixed` (rows outer) or down
 // column `fixed` (columns outer), from the inner walk's start on.
-size_t gather_line(const State& st, const Pass& pass, int16_t fixed,
-                   const ColourTable& table, uint8_t* line) {
+// With the factor at 100 every value is drawn as stored: the line can be
+// the stored row itself, or a plain copy, without the table.
+struct LineSource {
+  const ColourTable& table;
+  bool as_stored;
+};
+
+// The values of one screen line: along row `fixed` (rows outer) or down
+// column `fixed` (columns outer), from the inner walk's start on. Returns
+// where they are: in `line`, or straight in the stored row.
+const uint8_t* gather_line(const State& st, const Pass& pass, int16_t fixed,
+                           const LineSource& source, uint8_t* line, size_t& n) {
   const Walk& walk = pass.inner;
   const int span =
       walk.step > 0 ? walk.finish - walk.start : walk.start - walk.finish;
-  const size_t n = span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
+  n = span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
   const pixel_arr* rows = st.pixel_arr_1.get();
+  if (pass.rows_outer && walk.step > 0 && source.as_stored)
+    return rows[fixed].pixels + walk.start;
   for (size_t i = 0; i < n; ++i) {
     const int v = walk.start + static_cast<int>(i) * walk.step;
-    line[i] = pass.rows_outer ? table[rows[fixed].pixels[v]]
-                              : table[rows[v].pixels[fixed]];
+    const uint8_t stored =
+        pass.rows_outer ? rows[fixed].pixels[v] : rows[v].pixels[fixed];
+    line[i] = source.as_stored ? stored : source.table[stored];
   }
-  return n;
+  return line;
 }
 
 // Every step of the outer loop gathers one screen line (or one line of
@@ -68,17 +81,19 @@ size_t gather_line(const State& st, const Pass& pass, int16_t fixed,
 void run_pass(State& st, System& sys, const Pass& pass, const ViewSpec& view,
               uint16_t start_x) {
   const ColourTable table = colour_table(st.factor);
+  const LineSource source{table, st.factor == 100};
   const int step = view.writer == Writer::single ? 1 : 2;
   uint8_t line[kLongestLine];
   int16_t& outer = pass.rows_outer ? st.p : st.q;
   int16_t& inner = pass.rows_outer ? st.q : st.p;
   for (outer = pass.outer.start; pass.outer.goes_on(outer);
        outer = static_cast<int16_t>(outer + pass.outer.step)) {
-    const size_t n = gather_line(st, pass, outer, table, line);
+    size_t n = 0;
+    const uint8_t* values = gather_line(st, pass, outer, source, line, n);
     inner = static_cast<int16_t>(pass.inner.start +
                                  static_cast<int>(n) * pass.inner.step);
-    if (n > 0) st.s = line[n - 1];
-    sys.out.pixel_run(line, n, step);
+    if (n > 0) st.s = values[n - 1];
+    sys.out.pixel_run(values, n, step);
     st.x = start_x;
     st.y = static_cast<uint16_t>(st.y + view.line_step);
   }

@@ -26,13 +26,8 @@ void displayvgachar(State& st, const Platform& pc, const uint8_t* icon) {
   const uint16_t left = st.xx1;
   const uint16_t top = st.yy1;
   const auto colour = static_cast<uint8_t>(st.colour & 0xFF);
-  for (int r = 0; r < 8; ++r) {
-    const uint8_t bits = icon[r];
-    for (int p = 0; p < 8; ++p)
-      if (bits & (0x80 >> p))
-        pc.video.write_pixel(static_cast<uint16_t>(left + p),
-                             static_cast<uint16_t>(top + r), colour);
-  }
+  for (int r = 0; r < 8; ++r)
+    pc.video.write_bits(left, static_cast<uint16_t>(top + r), icon[r], colour);
   for (int p = 0; p < 8; ++p)
     st.vall[p] = static_cast<uint16_t>(icon[7] & (0x80 >> p));
   st.x = left;
@@ -53,10 +48,9 @@ void displaybox(State& st, const Platform& pc, int16_t left, int16_t top,
       static_cast<uint32_t>(static_cast<uint16_t>(bottom)) + 1;
   const auto colour = static_cast<uint8_t>(st.colour & 0xFF);
   uint32_t row = static_cast<uint16_t>(top);
+  const size_t columns = end_col > first_col ? end_col - first_col : 0;
   for (; row < end_row; ++row)
-    for (uint32_t col = first_col; col < end_col; ++col)
-      pc.video.write_pixel(static_cast<uint16_t>(col),
-                           static_cast<uint16_t>(row), colour);
+    pc.video.fill_run(first_col, static_cast<uint16_t>(row), colour, columns);
   st.reg_colour = static_cast<uint16_t>(0x0C00 + st.colour);
   st.boxrow = static_cast<uint16_t>(row);
   st.boxcol = end_col;
