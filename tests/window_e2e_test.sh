@@ -89,10 +89,31 @@ xdotool windowfocus --sync "$window" ||
 # The window keeps keys in order, so the pauses only spread the typing out
 # like a user's; the screenshot is taken when the program asks for the key
 # after Down, that is once Down's drawing is complete.
-for key in "${keys[@]}" F12; do
+for key in "${keys[@]}"; do
   xdotool key "$key" || fail "xdotool cannot type $key"
   sleep 0.3
 done
+sleep 0.5
+
+# What the window itself shows: the screen scaled by a whole number, each
+# screen pixel a square of the same colour, so taking every k-th pixel must
+# give the headless snapshot back exactly.
+import -window "$window" "$work/window.png" ||
+  fail "cannot capture the window"
+read -r win_w win_h < <(identify -format '%w %h' "$work/window.png")
+read -r frame_w frame_h < <(identify -format '%w %h' "$expected")
+scale=$((win_w / frame_w))
+[[ $scale -ge 1 && $((scale * frame_w)) -eq $win_w &&
+  $((scale * frame_h)) -eq $win_h ]] ||
+  fail "the window is ${win_w}x${win_h}, not a whole multiple of ${frame_w}x${frame_h}"
+convert "$work/window.png" -sample "${frame_w}x${frame_h}!" \
+  "$work/window-sampled.png"
+shown=$(compare -metric AE "$expected" "$work/window-sampled.png" null: 2>&1)
+[[ "$shown" == "0" ]] ||
+  fail "the window shows other pixels than the headless run ($shown differ)"
+
+xdotool key F12 || fail "xdotool cannot type F12"
+sleep 0.3
 # minus ends the run once the screenshot is saved.
 xdotool key minus || fail "xdotool cannot type minus"
 
