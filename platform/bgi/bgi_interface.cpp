@@ -11,6 +11,14 @@ constexpr std::string_view kDriverFile = "SVGA256.BGI";
 constexpr std::string_view kSignature = "SVGA256 graphics driver";
 constexpr uint8_t kTextMode = 0x03;
 
+// Whether the adapter has the driver's mode as a 256-colour screen of the
+// size the driver file gives it; if not, the screen is not opened at all.
+bool adapter_shows(const BgiMode& offered) {
+  const ModeInfo screen = describe_mode(offered.video_mode);
+  return screen.graphics && screen.width == offered.width &&
+         screen.height == offered.height;
+}
+
 }  // namespace
 
 bool parse_bgi_driver(std::string_view text, std::vector<BgiMode>& modes) {
@@ -58,6 +66,10 @@ void BgiInterface::initgraph(int16_t* driver, int16_t* mode,
   if (!load_driver(path, modes)) return;
   for (const BgiMode& offered : modes) {
     if (offered.number != *mode) continue;
+    if (!adapter_shows(offered)) {
+      result_ = grNotDetected;
+      return;
+    }
     video_.set_mode(offered.video_mode);
     colour_ = 255;
     fill_colour_ = 255;

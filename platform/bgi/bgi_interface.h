@@ -42,7 +42,8 @@ class BgiInterface {
       : video_(video), files_(files) {}
 
   // Looks for the driver file in the directory `path`, then in the
-  // current directory, and opens the screen in mode *mode.
+  // current directory, and opens the screen in mode *mode, provided the
+  // adapter shows that mode at the size the driver file gives it.
   void initgraph(int16_t* driver, int16_t* mode, std::string_view path);
   // The result of the last opening; reading it resets it to grOk.
   int16_t graphresult();
