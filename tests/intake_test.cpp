@@ -74,6 +74,44 @@ TEST(Startup, NoArgumentShowsBannerAndUsage) {
   EXPECT_EQ(prog.machine.console.wherey(), 18);
 }
 
+TEST(Startup, OptionWordsAreWordsTwoToSixInAnyCase) {
+  const struct {
+    std::vector<const char*> words;
+    int16_t g_mode;
+    uint16_t viewflag, meanflag, msgflagg;
+  } cases[] = {
+      {{"800"}, 2, 0, 1, 0},  // the file name is no option
+      {{"pic", "VIEW", "NoMean"}, 2, 1, 0, 0},
+      {{"pic", "800", "fast", "nomsg", "view", "view"}, 3, 1, 1, 1},
+      {{"pic", "a", "b", "c", "d", "e", "nomean"}, 2, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    State st;
+    st.g_mode = 2;
+    st.meanflag = 1;
+    std::vector<char*> argv{const_cast<char*>("ccdpic5")};
+    for (const char* word : c.words) argv.push_back(const_cast<char*>(word));
+    read_options(st, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(st.g_mode, c.g_mode) << c.words.size();
+    EXPECT_EQ(st.viewflag, c.viewflag) << c.words.size();
+    EXPECT_EQ(st.meanflag, c.meanflag) << c.words.size();
+    EXPECT_EQ(st.msgflagg, c.msgflagg) << c.words.size();
+  }
+}
+
+TEST(Startup, BannerColoursItemByItem) {
+  TestProgram prog;
+  prog.run({});
+  const TextConsole& con = prog.machine.console;
+  EXPECT_EQ(con.cell(1, 3).attr, 14);  // maker's notice
+  EXPECT_EQ(con.cell(1, 5).attr, 12);  // author
+  const std::string author = prog.line(5);
+  const size_t date = author.find("21st October 1991");
+  ASSERT_NE(date, std::string::npos);
+  EXPECT_EQ(con.cell(static_cast<int>(date) + 1, 5).attr, 14);
+  EXPECT_EQ(con.cell(1, 6).attr, 12);  // credit line
+}
+
 TEST(Startup, UnopenableFileNamedAsTyped) {
   TestProgram prog;
   EXPECT_EQ(prog.run({"missing.Im", "view"}), 1);

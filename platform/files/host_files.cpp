@@ -60,10 +60,18 @@ class HostByteFile final : public ByteFile {
 std::unique_ptr<ByteFile> HostFileSystem::open_binary(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (file == nullptr) return nullptr;
+  // A directory opens here but is no file to read, as on the PC.
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
   return std::make_unique<HostByteFile>(file);
 }
 
 bool HostFileSystem::read_text(const std::string& name, std::string& out) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
   std::ifstream in(name);
   if (!in) return false;
   std::ostringstream text;
