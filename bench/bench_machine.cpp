@@ -39,12 +39,8 @@ uint8_t EndingKeyboard::read_key() {
 }
 
 BenchPc::BenchPc() {
-  video.set_mode_listener([this](const ModeInfo& mode) {
-    if (mode.text) {
-      console.clrscr();
-      console.normvideo();
-    }
-  });
+  video.set_mode_listener(
+      [this](const ModeInfo& mode) { blank_on_text_mode(console, mode); });
 }
 
 TempPicture::TempPicture(samples::Kind kind)

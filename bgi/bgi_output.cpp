@@ -17,27 +17,34 @@ void initialisegraphics(State& st, const Platform& pc, BgiInterface& bgi) {
   setgreylevel(st, pc);
 }
 
-void displaypixel(State& st, BgiInterface& bgi, uint8_t ch) {
+namespace {
+
+void put_picture_pixel(State& st, BgiInterface& bgi, uint8_t ch, int step) {
   ch = count_tone(st, ch);
   bgi.putpixel(st.x, st.y, ch);
-  st.x += 1;
+  st.x = static_cast<uint16_t>(st.x + step);
+}
+
+}  // namespace
+
+void displaypixel(State& st, BgiInterface& bgi, uint8_t ch) {
+  put_picture_pixel(st, bgi, ch, 1);
 }
 
 void displaypixell(State& st, BgiInterface& bgi, uint8_t ch) {
-  ch = count_tone(st, ch);
-  bgi.putpixel(st.x, st.y, ch);
-  st.x += 2;
+  put_picture_pixel(st, bgi, ch, 2);
 }
 
 void displaypixel_run(State& st, BgiInterface& bgi, const uint8_t* colours,
                       size_t n, int step) {
   uint8_t limited[kLongestRun];
-  const size_t counted = count_and_limit(st, colours, n, limited);
-  bgi.putpixel_run(st.x, st.y, limited, counted, step);
-  st.x = static_cast<uint16_t>(st.x + counted * step);
-  for (size_t i = counted; i < n; ++i)
-    step == 1 ? displaypixel(st, bgi, colours[i])
-              : displaypixell(st, bgi, colours[i]);
+  while (n > 0) {
+    const size_t counted = count_and_limit(st, colours, n, limited);
+    bgi.putpixel_run(st.x, st.y, limited, counted, step);
+    st.x = static_cast<uint16_t>(st.x + counted * step);
+    colours += counted;
+    n -= counted;
+  }
 }
 
 void BgiOutput::text(uint16_t colour, uint16_t x, uint16_t y,

@@ -17,7 +17,8 @@ void setgreylevel(State& st, const Platform& pc);
 void displayvgapixel(State& st, const Platform& pc, uint8_t ch);
 void displayvgapixell(State& st, const Platform& pc, uint8_t ch);
 // The tone counts of up to kLongestRun picture pixels, and their colours
-// limited to 63 in `limited`; returns how many were taken.
+// limited to 63 in `limited`; returns how many were taken (callers loop
+// until all are).
 constexpr size_t kLongestRun = 1024;
 size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
                        uint8_t* limited);

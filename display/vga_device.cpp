@@ -6,6 +6,15 @@ namespace {
 constexpr uint8_t kTextMode = 0x03;
 constexpr int kGreyLevels = 64;
 
+// On the 640 x 480 layout a pixel beyond column 639 is counted but neither
+// drawn nor advanced past.
+void write_picture_pixel(State& st, const Platform& pc, uint8_t ch, int step) {
+  ch = count_tone(st, ch);
+  if (st.g_mode == 2 && st.x > 639) return;
+  pc.video.write_pixel(st.x, st.y, ch);
+  st.x = static_cast<uint16_t>(st.x + step);
+}
+
 }  // namespace
 
 void setgreylevel(State& st, const Platform& pc) {
@@ -28,20 +37,12 @@ void clearvgadevice(State& st, const Platform& pc) {
   initvgacard(st, pc);
 }
 
-// On the 640 x 480 layout a pixel beyond column 639 is counted but neither
-// drawn nor advanced past.
 void displayvgapixel(State& st, const Platform& pc, uint8_t ch) {
-  ch = count_tone(st, ch);
-  if (st.g_mode == 2 && st.x > 639) return;
-  pc.video.write_pixel(st.x, st.y, ch);
-  st.x += 1;
+  write_picture_pixel(st, pc, ch, 1);
 }
 
 void displayvgapixell(State& st, const Platform& pc, uint8_t ch) {
-  ch = count_tone(st, ch);
-  if (st.g_mode == 2 && st.x > 639) return;
-  pc.video.write_pixel(st.x, st.y, ch);
-  st.x += 2;
+  write_picture_pixel(st, pc, ch, 2);
 }
 
 size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
@@ -63,20 +64,20 @@ size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
 void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
                          size_t n, int step) {
   uint8_t limited[kLongestRun];
-  const size_t counted = count_and_limit(st, colours, n, limited);
-  // How many of them are written before the 640-column cut stops the
-  // cursor.
-  size_t drawn = counted;
-  if (st.g_mode == 2) {
-    const size_t room = st.x > 639 ? 0 : (639u - st.x) / step + 1;
-    drawn = room < counted ? room : counted;
+  while (n > 0) {
+    const size_t counted = count_and_limit(st, colours, n, limited);
+    // How many of them are written before the 640-column cut stops the
+    // cursor.
+    size_t drawn = counted;
+    if (st.g_mode == 2) {
+      const size_t room = st.x > 639 ? 0 : (639u - st.x) / step + 1;
+      drawn = room < counted ? room : counted;
+    }
+    pc.video.write_run(st.x, st.y, limited, drawn, step);
+    st.x = static_cast<uint16_t>(st.x + drawn * step);
+    colours += counted;
+    n -= counted;
   }
-  pc.video.write_run(st.x, st.y, limited, drawn, step);
-  st.x = static_cast<uint16_t>(st.x + drawn * step);
-  // Anything past the buffer goes the slow way, pixel by pixel.
-  for (size_t i = counted; i < n; ++i)
-    step == 1 ? displayvgapixel(st, pc, colours[i])
-              : displayvgapixell(st, pc, colours[i]);
 }
 
 }  // namespace ccd

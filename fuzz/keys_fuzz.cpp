@@ -32,27 +32,11 @@ class FuzzKeys final : public ccd::Keyboard {
   bool ending_ = false;
 };
 
-class MemoryFile final : public ccd::ByteFile {
- public:
-  explicit MemoryFile(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  ccd::ReadResult read_byte(uint8_t& out) override {
-    if (next_ >= bytes_.size()) return ccd::ReadResult::end_of_file;
-    out = bytes_[next_++];
-    return ccd::ReadResult::byte;
-  }
-  uint32_t length() override { return static_cast<uint32_t>(bytes_.size()); }
-  int16_t handle() const override { return 5; }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  size_t next_ = 0;
-};
-
 class OneFile final : public ccd::FileSystem {
  public:
   std::vector<uint8_t> picture;
   std::unique_ptr<ccd::ByteFile> open_binary(const std::string&) override {
-    return std::make_unique<MemoryFile>(picture);
+    return std::make_unique<ccd::MemoryByteFile>(picture);
   }
   bool read_text(const std::string& name, std::string& out) override {
     out = "fuzz 5f";

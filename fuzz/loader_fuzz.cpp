@@ -12,23 +12,6 @@
 
 namespace {
 
-class FuzzFile final : public ccd::ByteFile {
- public:
-  FuzzFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  ccd::ReadResult read_byte(uint8_t& out) override {
-    if (next_ >= size_) return ccd::ReadResult::end_of_file;
-    out = data_[next_++];
-    return ccd::ReadResult::byte;
-  }
-  uint32_t length() override { return static_cast<uint32_t>(size_); }
-  int16_t handle() const override { return 5; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t next_ = 0;
-};
-
 class NoFiles final : public ccd::FileSystem {
  public:
   std::unique_ptr<ccd::ByteFile> open_binary(const std::string&) override {
@@ -58,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ccd::Platform pc{console, video, keys, files};
   ccd::State st;
   st.mi = -1;
-  st.f = std::make_unique<FuzzFile>(file.data(), file.size());
+  st.f = std::make_unique<ccd::MemoryByteFile>(file);
   st.size = st.f->length();
   for (size_t i = 0; i < name.size() && i < 39; ++i) st.filename[i] = name[i];
   try {

@@ -15,6 +15,14 @@ struct ProcessExit {
   int status;
 };
 
+// Setting the text mode blanks the text screen in the normal attribute, as
+// the BIOS does; whoever assembles a PC hands every mode set to this.
+inline void blank_on_text_mode(TextConsole& console, const ModeInfo& mode) {
+  if (!mode.text) return;
+  console.clrscr();
+  console.normvideo();
+}
+
 struct Platform {
   TextConsole& console;
   VideoAdapter& video;

@@ -5,30 +5,6 @@
 #include "text/font.h"
 
 namespace ccd::test {
-namespace {
-
-class MemoryByteFile final : public ByteFile {
- public:
-  explicit MemoryByteFile(const MemoryFiles::Entry& entry) : entry_(entry) {}
-  ReadResult read_byte(uint8_t& out) override {
-    if (entry_.error_after && next_ >= *entry_.error_after)
-      return ReadResult::error;
-    if (next_ >= entry_.bytes.size()) return ReadResult::end_of_file;
-    out = entry_.bytes[next_++];
-    return ReadResult::byte;
-  }
-  uint32_t length() override {
-    return static_cast<uint32_t>(entry_.bytes.size());
-  }
-  int16_t handle() const override { return 5; }
-
- private:
-  const MemoryFiles::Entry& entry_;
-  size_t next_ = 0;
-};
-
-}  // namespace
-
 uint8_t ScriptedKeyboard::read_key() {
   if (!second_half_) ++waits;
   uint8_t byte = 0;
@@ -45,7 +21,8 @@ uint8_t ScriptedKeyboard::read_key() {
 std::unique_ptr<ByteFile> MemoryFiles::open_binary(const std::string& name) {
   auto found = binary.find(name);
   if (found == binary.end()) return nullptr;
-  return std::make_unique<MemoryByteFile>(found->second);
+  return std::make_unique<MemoryByteFile>(found->second.bytes,
+                                          found->second.error_after);
 }
 
 bool MemoryFiles::read_text(const std::string& name, std::string& out) {
@@ -57,12 +34,8 @@ bool MemoryFiles::read_text(const std::string& name, std::string& out) {
 
 TestPc::TestPc() {
   files.text["special.cfg"] = "VGA640x480 5f\n";
-  video.set_mode_listener([this](const ModeInfo& mode) {
-    if (mode.text) {
-      console.clrscr();
-      console.normvideo();
-    }
-  });
+  video.set_mode_listener(
+      [this](const ModeInfo& mode) { blank_on_text_mode(console, mode); });
 }
 
 TestProgram::TestProgram() = default;

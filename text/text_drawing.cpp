@@ -19,19 +19,22 @@ void displayxystring(State& st, const Platform& pc, uint16_t xx, uint16_t yy,
   }
 }
 
-// The glyph's rows are walked with local cursors (the screen writes could
-// otherwise alias them); the program's cursors end where a pixel-by-pixel
-// walk leaves them: x at the cell's left edge, y below its last row.
+// Every lit pixel of the glyph goes through displaychrpixel at the pixel
+// cursor; the cursor ends at the cell's left edge, below its last row.
 void displayvgachar(State& st, const Platform& pc, const uint8_t* icon) {
-  const uint16_t left = st.xx1;
-  const uint16_t top = st.yy1;
-  const auto colour = static_cast<uint8_t>(st.colour & 0xFF);
-  for (int r = 0; r < 8; ++r)
-    pc.video.write_bits(left, static_cast<uint16_t>(top + r), icon[r], colour);
-  for (int p = 0; p < 8; ++p)
-    st.vall[p] = static_cast<uint16_t>(icon[7] & (0x80 >> p));
-  st.x = left;
-  st.y = static_cast<uint16_t>(top + 8);
+  st.x = st.xx1;
+  st.y = st.yy1;
+  for (int r = 0; r < 8; ++r) {
+    for (int p = 0; p < 8; ++p)
+      st.vall[p] = static_cast<uint16_t>(icon[r] & (0x80 >> p));
+    for (int p = 0; p < 8; ++p) {
+      if (st.vall[p] != 0)
+        displaychrpixel(st, pc, static_cast<uint8_t>(st.vall[p]));
+      st.x += 1;
+    }
+    st.x = st.xx1;
+    st.y += 1;
+  }
 }
 
 void displaychrpixel(State& st, const Platform& pc, uint8_t) {

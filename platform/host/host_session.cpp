@@ -9,6 +9,7 @@
 #include "platform/host/host_options.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/snapshot_series.h"
+#include "platform/platform.h"
 
 namespace ccd {
 
@@ -65,11 +66,7 @@ class Session {
   }
 
   void after_mode_set(const ModeInfo& mode) {
-    // Setting the text mode blanks the text screen, as the BIOS does.
-    if (mode.text) {
-      console_.clrscr();
-      console_.normvideo();
-    }
+    blank_on_text_mode(console_, mode);
     if (const auto notice = notice_.after_mode_set(mode))
       std::fprintf(streams_.err, "%s\n", notice->c_str());
   }

@@ -75,18 +75,6 @@ class VideoAdapter {
     std::memset(pixels_.data() + static_cast<size_t>(y) * width_ + x, colour,
                 n);
   }
-  // The pixels of (x, y) to (x + 7, y) whose bit is set in `bits` (bit 7
-  // leftmost) take the colour: one write_pixel per set bit.
-  void write_bits(uint16_t x, uint16_t y, uint8_t bits, uint8_t colour) {
-    if (!accepts_pixels_ || y >= height_ || bits == 0) return;
-    uint8_t* line = pixels_.data() + static_cast<size_t>(y) * width_;
-    for (int i = 0; i < 8; ++i) {
-      const uint32_t col = static_cast<uint32_t>(x) + i;
-      if ((bits & (0x80 >> i)) && col < width_ && col <= 0xFFFF)
-        line[col] = colour;
-    }
-  }
-
   // Every pixel of the screen set to one colour, the mode and palette kept
   // (a graphics interface writing video memory directly).
   void fill(uint8_t colour) {
