@@ -1,4 +1,3 @@
-#include <cctype>
 #include <string>
 
 #include "driver/driver.h"
@@ -8,15 +7,6 @@ namespace ccd {
 namespace {
 
 constexpr int kLightCyan = 11;
-
-bool same_word(const char* given, std::string_view option) {
-  std::string_view word(given);
-  if (word.size() != option.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(word[i])) != option[i])
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -60,10 +50,10 @@ void write_usage(const Platform& pc, const Version& version) {
 // anything else is ignored.
 void read_options(State& st, int argc, char** argv) {
   for (int i = 2; i < argc && i <= 6; ++i) {
-    if (same_word(argv[i], "800")) st.g_mode = 3;
-    if (same_word(argv[i], "view")) st.viewflag = 1;
-    if (same_word(argv[i], "nomean")) st.meanflag = 0;
-    if (same_word(argv[i], "nomsg")) st.msgflagg = 1;
+    if (equals_ignoring_case(argv[i], "800")) st.g_mode = 3;
+    if (equals_ignoring_case(argv[i], "view")) st.viewflag = 1;
+    if (equals_ignoring_case(argv[i], "nomean")) st.meanflag = 0;
+    if (equals_ignoring_case(argv[i], "nomsg")) st.msgflagg = 1;
   }
 }
 

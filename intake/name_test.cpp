@@ -1,20 +1,10 @@
-#include <cctype>
-
 #include "intake/intake.h"
+#include "platform/console/format.h"
 
 namespace ccd {
 namespace {
 
 bool is_separator(char ch) { return ch == ':' || ch == '\\' || ch == '.'; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 void judge_token(State& st, std::string_view token) {
   if (equals_ignoring_case(token, "act") || equals_ignoring_case(token, "dlx"))

@@ -1,10 +1,13 @@
-// The run-time's printf-style formatting into a string, for the texts the
-// programs build with their C format strings.
+// The run-time's string helpers: printf-style formatting into a string, for
+// the texts the programs build with their C format strings, and a
+// comparison that ignores case.
 #pragma once
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace ccd {
 
@@ -20,6 +23,15 @@ namespace ccd {
   if (needed > 0) std::vsnprintf(out.data(), out.size() + 1, pattern, again);
   va_end(again);
   return out;
+}
+
+inline bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 }  // namespace ccd
