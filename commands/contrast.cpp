@@ -13,12 +13,10 @@ namespace {
 // mask hold still while it runs.
 class StepAndColour {
  public:
-  explicit StepAndColour(const State& st) : mask_(st.mask) {
-    for (int v = 0; v < 256; ++v) {
-      const auto stored = static_cast<uint8_t>(v);
-      after_[v] = contrast_step(stored, st.fudge);
-      colour_[v] = scaled_colour(stored, st.factor);
-    }
+  explicit StepAndColour(const State& st)
+      : mask_(st.mask), colour_(colour_table(st.factor)) {
+    for (int v = 0; v < 256; ++v)
+      after_[v] = contrast_step(static_cast<uint8_t>(v), st.fudge);
   }
   uint8_t operator()(State& st, pixel_arr& row) const {
     uint8_t& stored = row.pixels[st.q];
@@ -28,8 +26,8 @@ class StepAndColour {
 
  private:
   uint16_t mask_;
+  ColourTable colour_;
   std::array<uint8_t, 256> after_{};
-  std::array<uint8_t, 256> colour_{};
 };
 
 void fudgedisp_labels(State& st, System& sys) {

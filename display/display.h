@@ -2,6 +2,8 @@
 // palette and pixel writers, the page geometry and the four views.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "driver/state.h"
@@ -39,6 +41,16 @@ inline uint8_t count_tone(State& st, uint8_t ch) {
 inline uint8_t scaled_colour(uint8_t s, uint16_t factor) {
   const uint32_t v = static_cast<uint32_t>(s) * factor / 100u;
   return v > 255 ? 255 : static_cast<uint8_t>(v);
+}
+
+// The colour of every stored value at one brightness factor, for drawings
+// that keep the factor while they run.
+using ColourTable = std::array<uint8_t, 256>;
+inline ColourTable colour_table(uint16_t factor) {
+  ColourTable table{};
+  for (int s = 0; s < 256; ++s)
+    table[s] = scaled_colour(static_cast<uint8_t>(s), factor);
+  return table;
 }
 
 // Page geometry.

@@ -35,16 +35,6 @@ struct ViewSpec {
   int16_t line_step;
 };
 
-// The colour of every stored value at the current brightness factor.
-using ColourTable = std::array<uint8_t, 256>;
-
-ColourTable colour_table(uint16_t factor) {
-  ColourTable table{};
-  for (int s = 0; s < 256; ++s)
-    table[s] = scaled_colour(static_cast<uint8_t>(s), factor);
-  return table;
-}
-
 // The values of one screen line: along row `fixed` (rows outer) or down
 // column `fixed` (columns outer), from the inner walk's start on.
 // With the factor at 100 every value is drawn as stored: the line can be
