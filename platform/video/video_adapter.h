@@ -65,6 +65,10 @@ class VideoAdapter {
       std::memcpy(line, colours, n);
       return;
     }
+    if (step == 2) {
+      for (size_t i = 0; i < n; ++i) line[2 * i] = colours[i];
+      return;
+    }
     for (size_t i = 0; i < n; ++i) line[i * step] = colours[i];
   }
 
