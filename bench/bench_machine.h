@@ -9,8 +9,8 @@
 #include <string>
 
 #include "display/vga_output.h"
-#include "driver/state.h"
-#include "driver/system.h"
+#include "core/state.h"
+#include "core/system.h"
 #include "platform/platform.h"
 #include "tools/sample_maker.h"
 

@@ -3,8 +3,8 @@
 // video BIOS as in the 5.1 program.
 #pragma once
 
-#include "display/screen_output.h"
-#include "driver/state.h"
+#include "core/screen_output.h"
+#include "core/state.h"
 #include "platform/bgi/bgi_interface.h"
 #include "platform/platform.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/state.h"
-#include "driver/system.h"
+#include "core/state.h"
+#include "core/system.h"
 
 namespace ccd {
 

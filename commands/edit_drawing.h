@@ -4,8 +4,8 @@
 // first field is drawn and is wiped while the second is.
 #pragma once
 
-#include "driver/state.h"
-#include "driver/system.h"
+#include "core/state.h"
+#include "core/system.h"
 
 namespace ccd {
 

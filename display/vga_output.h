@@ -2,8 +2,8 @@
 // emulated adapter and the built-in font.
 #pragma once
 
-#include "display/screen_output.h"
-#include "driver/state.h"
+#include "core/screen_output.h"
+#include "core/state.h"
 #include "platform/platform.h"
 
 namespace ccd {

@@ -2,8 +2,8 @@
 // file that names the video mode.
 #pragma once
 
-#include "driver/state.h"
-#include "driver/system.h"
+#include "core/state.h"
+#include "core/system.h"
 
 namespace ccd {
 

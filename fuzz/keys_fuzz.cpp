@@ -10,7 +10,7 @@
 
 #include "display/vga_output.h"
 #include "driver/driver.h"
-#include "driver/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 
 namespace {

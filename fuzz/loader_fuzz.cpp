@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/state.h"
+#include "core/state.h"
 #include "intake/intake.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 
 namespace ccd {

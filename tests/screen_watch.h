@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "display/screen_output.h"
-#include "driver/state.h"
+#include "core/screen_output.h"
+#include "core/state.h"
 
 namespace ccd::test {
 

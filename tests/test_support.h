@@ -11,8 +11,8 @@
 #include "bgi/bgi_output.h"
 #include "display/vga_output.h"
 #include "driver/driver.h"
-#include "driver/state.h"
-#include "driver/system.h"
+#include "core/state.h"
+#include "core/system.h"
 #include "platform/platform.h"
 
 namespace ccd::test {

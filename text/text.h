@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/state.h"
-#include "driver/system.h"
+#include "core/state.h"
+#include "core/system.h"
 
 namespace ccd {
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds ccdpic5 and shows the bundled sample picture: in a window when a
 # display is reachable, otherwise headless with snapshots in out/sample/.
-# Extra words are passed on: ./tools/run-sample.sh --keys=F6,F7 or 800 view.
+# Extra words are passed on: ./scripts/run-sample.sh --keys=F6,F7 or 800 view.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 
-"$root/tools/deps.sh"
+"$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ccdpic5
 

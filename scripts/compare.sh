@@ -3,7 +3,7 @@
 # views, one PNG snapshot, end by Alt+X) against turning the same picture
 # data into a PNG with ImageMagick and with netpbm.
 #
-#   bench/compare.sh [BUILD_DIR [MARKDOWN_FILE]]
+#   scripts/compare.sh [BUILD_DIR [MARKDOWN_FILE]]
 #
 # BUILD_DIR defaults to ./build and must hold ccdpic5 and make_sample;
 # hyperfine's table goes to MARKDOWN_FILE too (default

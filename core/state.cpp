@@ -1,4 +1,4 @@
-#include "driver/state.h"
+#include "core/state.h"
 
 #include "platform/files/byte_file.h"
 

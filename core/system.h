@@ -2,8 +2,8 @@
 // the graphics output of this program and its version record.
 #pragma once
 
-#include "display/screen_output.h"
-#include "driver/version.h"
+#include "core/screen_output.h"
+#include "core/version.h"
 #include "platform/platform.h"
 
 namespace ccd {

@@ -1,4 +1,4 @@
-#include "driver/version.h"
+#include "core/version.h"
 
 namespace ccd {
 namespace {

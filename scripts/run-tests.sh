@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: ./tools/run-tests.sh [BUILD_DIR]
+# Builds everything and runs every test: ./scripts/run-tests.sh [BUILD_DIR]
 # [extra CMake options]. Exits non-zero when any test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
 
-"$root/tools/deps.sh"
+"$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
