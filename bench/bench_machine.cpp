@@ -8,11 +8,10 @@
 #include "display/display.h"
 #include "driver/driver.h"
 #include "intake/intake.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace ccd::bench {
 namespace {
-
-constexpr uint8_t kAltXScan = 0x2D;
 
 std::filesystem::path make_temp_dir() {
   std::string pattern =
@@ -33,7 +32,7 @@ void write_bytes(const std::filesystem::path& path,
 }  // namespace
 
 uint8_t EndingKeyboard::read_key() {
-  const uint8_t byte = second_half_ ? kAltXScan : 0;
+  const uint8_t byte = second_half_ ? scan::kAltX : 0;
   second_half_ = !second_half_;
   return byte;
 }
@@ -77,7 +76,7 @@ void load_phase(State& st, const Platform& pc, const TempPicture& file) {
 BenchProgram::BenchProgram(samples::Kind kind, bool wide) {
   const TempPicture file(kind);
   load_phase(st, machine.pc, file);
-  st.g_mode = wide ? 3 : 2;
+  st.g_mode = wide ? kMode800x600 : kMode640x480;
   st.v_mode = wide ? 0x5C : 0x5F;
   st.offset = 0;
   settoppage(st);

@@ -56,14 +56,14 @@ void BgiOutput::text(uint16_t colour, uint16_t x, uint16_t y,
 // The title's box ends one pixel right of its last character cell.
 void BgiOutput::title_box(unsigned n) {
   const int width = 8 * static_cast<int>(n);
-  if (st_.g_mode == 3)
+  if (st_.g_mode == kMode800x600)
     bgi_.bar(130, 5, width + 140, 25);
   else
     bgi_.bar(50, 5, width + 70, 25);
 }
 
 void BgiOutput::notice_box() {
-  if (st_.g_mode == 3)
+  if (st_.g_mode == kMode800x600)
     bgi_.bar(280, 575, 520, 595);
   else
     bgi_.bar(200, 455, 450, 475);

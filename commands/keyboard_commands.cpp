@@ -1,35 +1,34 @@
 #include "commands/commands.h"
 #include "display/display.h"
+#include "platform/keyboard/scan_codes.h"
 #include "text/text.h"
 
 namespace ccd {
 namespace {
 
-// Scan codes of the PC keyboard's extended keys.
-enum Scan : int16_t {
-  kF2 = 0x3C,
-  kF5 = 0x3F,
-  kF6 = 0x40,
-  kF7 = 0x41,
-  kF8 = 0x42,
-  kHome = 0x47,
-  kUp = 0x48,
-  kPgUp = 0x49,
-  kLeft = 0x4B,
-  kRight = 0x4D,
-  kEnd = 0x4F,
-  kDown = 0x50,
-  kPgDn = 0x51,
-  kIns = 0x52,
-  kDel = 0x53,
-};
-
-void enter_edit_mode(State& st, System& sys) {
+void enter_edit_mode(State& st, System& sys, int16_t) {
   st.msgflag = 0;
   st.editflag = 0;
   st.fudge = 0;
   st.blank = 1;
   fudgedisp(st, sys);
+}
+
+// The view turned by this many degrees clockwise.
+void show_view(State& st, System& sys, int16_t degrees) {
+  switch (degrees) {
+    case 90:
+      clock90(st, sys);
+      break;
+    case 180:
+      clock180(st, sys);
+      break;
+    case 270:
+      clock270(st, sys);
+      break;
+    default:
+      normdisp(st, sys);
+  }
 }
 
 // Brightness: in edit mode the edit-mode drawing, else the current view.
@@ -43,8 +42,10 @@ void brighten_by(State& st, System& sys, int16_t step) {
   factmsg_2(st, sys);
 }
 
-void whole_contrast(State& st, System& sys, int16_t step) {
-  st.fudge = step;
+// The whole picture one contrast step of this program darker (-1) or
+// brighter (1).
+void coarse_contrast(State& st, System& sys, int16_t sign) {
+  st.fudge = static_cast<int16_t>(sign * sys.version.coarse_step);
   fudgedisp(st, sys);
   factmsg_2(st, sys);
 }
@@ -55,38 +56,38 @@ void fine_contrast(State& st, System& sys, int16_t step) {
   factmsg_2(st, sys);
 }
 
-void step_bar(State& st, System& sys, uint8_t bval) {
-  st.bval = bval;
+void step_bar(State& st, System& sys, int16_t bval) {
+  st.bval = static_cast<uint8_t>(bval);
   erasebar_3(st, sys);
 }
 
+enum class When : uint8_t { any_mode, edit_mode };
+
 struct Command {
-  int16_t scan;
-  bool edit_mode_only;
-  void (*action)(State&, System&);
+  uint8_t scan;
+  When when;
+  void (*action)(State&, System&, int16_t);
+  int16_t argument;
 };
 
+// clang-format off
 const Command kCommands[] = {
-    {kF2, false, enter_edit_mode},
-    {kF5, false, normdisp},
-    {kF6, false, clock90},
-    {kF7, false, clock180},
-    {kF8, false, clock270},
-    {kLeft, false, [](State& st, System& sys) { brighten_by(st, sys, -10); }},
-    {kRight, false, [](State& st, System& sys) { brighten_by(st, sys, 10); }},
-    {kUp, true,
-     [](State& st, System& sys) {
-       whole_contrast(st, sys, static_cast<int16_t>(-sys.version.coarse_step));
-     }},
-    {kDown, true,
-     [](State& st, System& sys) {
-       whole_contrast(st, sys, sys.version.coarse_step);
-     }},
-    {kIns, true, [](State& st, System& sys) { fine_contrast(st, sys, -1); }},
-    {kDel, true, [](State& st, System& sys) { fine_contrast(st, sys, 1); }},
-    {kPgUp, true, [](State& st, System& sys) { step_bar(st, sys, 0xFF); }},
-    {kPgDn, true, [](State& st, System& sys) { step_bar(st, sys, 1); }},
+    // key           acts in            action           argument
+    {scan::kF2,      When::any_mode,    enter_edit_mode, 0},
+    {scan::kF5,      When::any_mode,    show_view,       0},
+    {scan::kF6,      When::any_mode,    show_view,       90},
+    {scan::kF7,      When::any_mode,    show_view,       180},
+    {scan::kF8,      When::any_mode,    show_view,       270},
+    {scan::kLeft,    When::any_mode,    brighten_by,     -10},
+    {scan::kRight,   When::any_mode,    brighten_by,     10},
+    {scan::kUp,      When::edit_mode,   coarse_contrast, -1},
+    {scan::kDown,    When::edit_mode,   coarse_contrast, 1},
+    {scan::kIns,     When::edit_mode,   fine_contrast,   -1},
+    {scan::kDel,     When::edit_mode,   fine_contrast,   1},
+    {scan::kPgUp,    When::edit_mode,   step_bar,        0xFF},
+    {scan::kPgDn,    When::edit_mode,   step_bar,        1},
 };
+// clang-format on
 
 }  // namespace
 
@@ -102,15 +103,16 @@ void getkeyin(State& st, System& sys) {
 void menuselect(State& st, System& sys) {
   for (const Command& command : kCommands) {
     if (command.scan != st.keyin) continue;
-    if (!command.edit_mode_only || st.editflag == 0) command.action(st, sys);
+    if (command.when == When::any_mode || st.editflag == 0)
+      command.action(st, sys, command.argument);
     break;
   }
-  if (st.g_mode != 2) return;
-  if (st.keyin == kHome) {
+  if (st.g_mode != kMode640x480) return;
+  if (st.keyin == scan::kHome) {
     settoppage(st);
     displaypic(st, sys);
   }
-  if (st.keyin == kEnd) {
+  if (st.keyin == scan::kEnd) {
     setbotpage(st);
     displaypic(st, sys);
   }

@@ -13,6 +13,11 @@ namespace ccd {
 constexpr int kPixelSlots = 620;  // 611 picture columns, 9 that stay 0
 constexpr int kRowsAllocated = 600;
 
+// Values of g_mode: the screen layout, which is also the mode number the
+// graphics interface of ccdpic4 opens.
+constexpr int16_t kMode640x480 = 2;
+constexpr int16_t kMode800x600 = 3;
+
 // One picture row as it sits in the image buffer (622 bytes).
 struct pixel_arr {
   int16_t number;

@@ -10,7 +10,7 @@ constexpr int kGreyLevels = 64;
 // drawn nor advanced past.
 void write_picture_pixel(State& st, const Platform& pc, uint8_t ch, int step) {
   ch = count_tone(st, ch);
-  if (st.g_mode == 2 && st.x > 639) return;
+  if (st.g_mode == kMode640x480 && st.x > 639) return;
   pc.video.write_pixel(st.x, st.y, ch);
   st.x = static_cast<uint16_t>(st.x + step);
 }
@@ -69,7 +69,7 @@ void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
     // How many of them are written before the 640-column cut stops the
     // cursor.
     size_t drawn = counted;
-    if (st.g_mode == 2) {
+    if (st.g_mode == kMode640x480) {
       const size_t room = st.x > 639 ? 0 : (639u - st.x) / step + 1;
       drawn = room < counted ? room : counted;
     }

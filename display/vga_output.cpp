@@ -23,8 +23,9 @@ void VgaOutput::text(uint16_t colour, uint16_t x, uint16_t y,
 // The title's box reaches 8 pixels beyond its last character.
 void VgaOutput::title_box(unsigned n) {
   st_.colour = 0;
-  const auto right = static_cast<int16_t>(8 * n + (st_.g_mode == 3 ? 148 : 78));
-  if (st_.g_mode == 3)
+  const auto right =
+      static_cast<int16_t>(8 * n + (st_.g_mode == kMode800x600 ? 148 : 78));
+  if (st_.g_mode == kMode800x600)
     displaybox(st_, pc_, 130, 5, right, 25);
   else
     displaybox(st_, pc_, 50, 5, right, 25);
@@ -32,7 +33,7 @@ void VgaOutput::title_box(unsigned n) {
 
 void VgaOutput::notice_box() {
   st_.colour = 0;
-  if (st_.g_mode == 3)
+  if (st_.g_mode == kMode800x600)
     displaybox(st_, pc_, 280, 575, 520, 595);
   else
     displaybox(st_, pc_, 200, 455, 450, 475);

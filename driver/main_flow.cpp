@@ -6,6 +6,7 @@
 #include "driver/driver.h"
 #include "intake/intake.h"
 #include "platform/console/format.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace ccd {
 namespace {
@@ -27,7 +28,7 @@ void set_defaults(State& st) {
   st.mi = -1;
   st.editflag = 0;
   st.blank = 0;
-  st.g_mode = 2;
+  st.g_mode = kMode640x480;
   st.mask = 0;
   st.viewflag = 0;
   st.meanflag = 1;
@@ -64,7 +65,7 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   if (sys.version.reads_config) readconfig(st, pc);
   st.offset = 0;
   settoppage(st);
-  if (st.g_mode == 3) set800page(st);
+  if (st.g_mode == kMode800x600) set800page(st);
 }
 
 // The first views, drawn one after the other without waiting for a key.
@@ -85,7 +86,7 @@ int run_program(State& st, System& sys, int argc, char** argv) {
   first_views(st, sys);
   do {
     getkeyin(st, sys);
-  } while (st.keyin != 45);
+  } while (st.keyin != kEndKey);
   sys.out.close();
   free_buffer(st);
   return sys.version.normal_exit_status;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "display/vga_output.h"
 #include "driver/driver.h"
-#include "core/state.h"
+#include "platform/keyboard/scan_codes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,7 +22,7 @@ class FuzzKeys final : public ccd::Keyboard {
   uint8_t read_key() override {
     if (bytes.empty()) {
       ending_ = !ending_;
-      return ending_ ? 0 : 0x2D;
+      return ending_ ? 0 : ccd::scan::kAltX;
     }
     const uint8_t byte = bytes.front();
     bytes.pop_front();

@@ -8,6 +8,7 @@
 
 #include "core/state.h"
 #include "intake/intake.h"
+#include "platform/keyboard/scan_codes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,7 +23,7 @@ class NoFiles final : public ccd::FileSystem {
 
 class NoKeys final : public ccd::Keyboard {
  public:
-  uint8_t read_key() override { return 0x2D; }
+  uint8_t read_key() override { return ccd::scan::kAltX; }
 };
 
 }  // namespace

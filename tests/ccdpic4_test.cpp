@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
+#include "platform/keyboard/scan_codes.h"
 #include "tests/screen_watch.h"
 #include "tests/test_support.h"
 #include "text/text.h"
@@ -13,7 +14,7 @@ namespace {
 
 using samples::Kind;
 
-constexpr uint8_t kUp = 0x48, kDown = 0x50;
+using namespace scan;
 
 bool screen_holds(const TextConsole& console, const std::string& text) {
   std::string all;
@@ -122,7 +123,7 @@ TEST(Ccdpic4, PixelWriteHasNoColumnTestOfItsOwn) {
   TestProgram4 prog;
   prog.machine.files.text["SVGA256.BGI"] =
       "SVGA256 graphics driver\n2 640 480 5f\n";
-  prog.st.g_mode = 2;
+  prog.st.g_mode = kMode640x480;
   prog.out.open();
   prog.st.x = 639;
   prog.st.y = 3;

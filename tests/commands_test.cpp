@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard/scan_codes.h"
 #include "tests/test_support.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::test {
 namespace {
 
-constexpr int16_t kF2 = 0x3C, kF5 = 0x3F, kF6 = 0x40, kF7 = 0x41, kHome = 0x47,
-                  kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
-                  kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kIns = 0x52,
-                  kDel = 0x53;
+using namespace scan;
 
 void fill(State& st, uint8_t value) {
   for (int r = 0; r < 576; ++r) std::fill_n(st.at(r).pixels, 611, value);
@@ -161,9 +159,10 @@ TEST(Keys, OnlyMinusAndAltXEndTheRun) {
     bool ends;
   };
   const Case cases[] = {
-      {{'-'}, true},   {{0, 0x2D}, true}, {{'a'}, false}, {{'Z'}, false},
-      {{'7'}, false},  {{'0'}, false},    {{'x'}, false}, {{'X'}, false},
-      {{0x03}, false}, {{0x0D}, false},   {{'+'}, false}, {{0x1B}, false},
+      {{chr::kMinus}, true}, {{0, kAltX}, true}, {{'a'}, false},
+      {{'Z'}, false},        {{'7'}, false},     {{'0'}, false},
+      {{'x'}, false},        {{'X'}, false},     {{0x03}, false},
+      {{0x0D}, false},       {{'+'}, false},     {{0x1B}, false},
   };
   for (const Case& c : cases) {
     const KeyRun run({c.key, extended(kF5)});
@@ -223,10 +222,9 @@ TEST(Keys, UnknownExtendedKeysDoNothing) {
   edit_mode_at_bar(prog);
   fudgedisp(prog.st, prog.sys);
   const Snapshot before(prog);
-  // F1, F3, F4, F9, F10, Alt+Q, Alt+A, Shift+F1, Ctrl+F1, Alt+F1,
-  // Ctrl+Left, F11, and Alt+X, which only the main loop acts on.
-  for (const int16_t scan : {0x3B, 0x3D, 0x3E, 0x43, 0x44, 0x10, 0x1E, 0x54,
-                             0x5E, 0x68, 0x73, 0x85, 0x2D}) {
+  // Alt+X is among them: only the main loop acts on it.
+  for (const int16_t scan : {kF1, kF3, kF4, kF9, kF10, kAltQ, kAltA, kShiftF1,
+                             kCtrlF1, kAltF1, kCtrlLeft, kF11, kAltX}) {
     press(prog, scan);
     EXPECT_TRUE(Snapshot(prog) == before) << "scan " << scan;
   }

@@ -12,6 +12,7 @@
 
 #include "commands/commands.h"
 #include "display/display.h"
+#include "platform/keyboard/scan_codes.h"
 #include "tests/screen_watch.h"
 #include "tests/test_support.h"
 #include "text/text.h"
@@ -19,8 +20,7 @@
 namespace ccd::test {
 namespace {
 
-constexpr int16_t kF2 = 0x3C, kLeft = 0x4B, kUp = 0x48, kDown = 0x50,
-                  kIns = 0x52;
+using namespace scan;
 
 // A program state ready for a drawing, drawing through a Watch.
 struct Rig {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/host_run.h"
+#include "platform/keyboard/scan_codes.h"
 #include "tests/screen_watch.h"
 #include "tests/test_support.h"
 #include "tools/sample_maker.h"
@@ -157,8 +158,7 @@ TEST(FirstViews, DrawingsForEachChoiceOfOptions) {
 // for good; until then an Up or Down arrow labels its redraw as the
 // initial display and writes no contrast notice.
 TEST(FirstViews, NomsgHoldsThePanelBackUntilF2) {
-  constexpr int16_t kF2 = 0x3C, kDown = 0x50;
-  const WatchedRun run({"nomsg"}, {kDown, kF2, kDown});
+  const WatchedRun run({"nomsg"}, {scan::kDown, scan::kF2, scan::kDown});
   const std::vector<std::string> expected{
       "250:INITIAL/78", "250:ENHANCE/65", "250:INITIAL/78",
       "250: EDIT/65",   "20:PIXEL/79",    "250: EDIT/65",

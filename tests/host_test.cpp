@@ -17,6 +17,7 @@
 #include "platform/host/key_names.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/png_file.h"
+#include "platform/keyboard/scan_codes.h"
 
 #ifdef CCD_HAVE_WINDOW
 #include "platform/host/window_display.h"
@@ -63,12 +64,24 @@ TEST(HostOptions, KeyNamesGiveThePcKeyboardBytes) {
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {"F1", {0x00, 0x3B}},   {"F10", {0x00, 0x44}},  {"Up", {0x00, 0x48}},
-      {"Down", {0x00, 0x50}}, {"Left", {0x00, 0x4B}}, {"Right", {0x00, 0x4D}},
-      {"Ins", {0x00, 0x52}},  {"Del", {0x00, 0x53}},  {"Home", {0x00, 0x47}},
-      {"End", {0x00, 0x4F}},  {"PgUp", {0x00, 0x49}}, {"PgDn", {0x00, 0x51}},
-      {"AltX", {0x00, 0x2D}}, {"Minus", {0x2D}},      {"-", {0x2D}},
-      {"x", {'x'}},           {"7", {'7'}},           {"pgdn", {0x00, 0x51}},
+      {"F1", {0x00, scan::kF1}},
+      {"F10", {0x00, scan::kF10}},
+      {"Up", {0x00, scan::kUp}},
+      {"Down", {0x00, scan::kDown}},
+      {"Left", {0x00, scan::kLeft}},
+      {"Right", {0x00, scan::kRight}},
+      {"Ins", {0x00, scan::kIns}},
+      {"Del", {0x00, scan::kDel}},
+      {"Home", {0x00, scan::kHome}},
+      {"End", {0x00, scan::kEnd}},
+      {"PgUp", {0x00, scan::kPgUp}},
+      {"PgDn", {0x00, scan::kPgDn}},
+      {"AltX", {0x00, scan::kAltX}},
+      {"Minus", {chr::kMinus}},
+      {"-", {chr::kMinus}},
+      {"x", {'x'}},
+      {"7", {'7'}},
+      {"pgdn", {0x00, scan::kPgDn}},
   };
   for (const Case& c : cases) {
     const auto key = key_from_name(c.name);
@@ -202,8 +215,8 @@ TEST(HostKeyboard, HeadlessGivesTheListThenAltXForever) {
 
 TEST(HostKeyboard, DisplayKeysFollowTheListAndEndInAltX) {
   VideoAdapter video;
-  ScriptedDisplay display({PcKey{'a', 0}, PcKey{0, 0x48}});
-  HostKeyboard keyboard({PcKey{0, 0x3C}}, display, video,
+  ScriptedDisplay display({PcKey{'a', 0}, PcKey{0, scan::kUp}});
+  HostKeyboard keyboard({PcKey{0, scan::kF2}}, display, video,
                         [&] { display.present(video); });
   EXPECT_EQ(read_bytes(keyboard, 9),
             (std::vector<uint8_t>{0, 0x3C, 'a', 0, 0x48, 0, 0x2D, 0, 0x2D}));

@@ -87,7 +87,7 @@ TEST(Startup, OptionWordsAreWordsTwoToSixInAnyCase) {
   };
   for (const auto& c : cases) {
     State st;
-    st.g_mode = 2;
+    st.g_mode = kMode640x480;
     st.meanflag = 1;
     std::vector<char*> argv{const_cast<char*>("ccdpic5")};
     for (const char* word : c.words) argv.push_back(const_cast<char*>(word));

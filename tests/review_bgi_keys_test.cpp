@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keyboard/scan_codes.h"
 #include "tests/test_support.h"
 #include "tools/sample_maker.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using samples::Kind;
 
-constexpr uint8_t kF2 = 0x3C, kF5 = 0x3F, kF6 = 0x40, kRight = 0x4D;
+using namespace scan;
 
 bool screen_holds(const TextConsole& console, const std::string& text) {
   std::string all;

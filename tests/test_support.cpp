@@ -2,6 +2,7 @@
 
 #include "display/display.h"
 #include "intake/intake.h"
+#include "platform/keyboard/scan_codes.h"
 #include "text/font.h"
 
 namespace ccd::test {
@@ -12,7 +13,7 @@ uint8_t ScriptedKeyboard::read_key() {
     byte = bytes.front();
     bytes.pop_front();
   } else {
-    byte = second_half_ ? 0x2D : 0;
+    byte = second_half_ ? scan::kAltX : 0;
   }
   second_half_ = !second_half_ && byte == 0;
   return byte;
@@ -60,7 +61,7 @@ int TestProgram::run(const std::vector<std::string>& words) {
 void TestProgram::prepare_screen(bool wide) {
   allocate_buffer(st, machine.pc);
   st.size = 351937;  // a good file length: the panel's middle count stays short
-  st.g_mode = wide ? 3 : 2;
+  st.g_mode = wide ? kMode800x600 : kMode640x480;
   st.v_mode = wide ? 0x5C : 0x5F;
   st.factor = 100;
   settoppage(st);

@@ -114,7 +114,7 @@ TEST(VideoDevice, WritersCountLimitAndAdvance) {
 }
 
 // The layout, not the screen's size, decides the cut: on a screen 800
-// pixels wide with g_mode 2 nothing lands beyond column 639.
+// pixels wide with g_mode kMode640x480 nothing lands beyond column 639.
 TEST(VideoDevice, SmallLayoutSkipsColumnsBeyond639) {
   TestProgram prog;
   prog.prepare_screen();
@@ -149,7 +149,7 @@ TEST(VideoDevice, WideLayoutDrawsEveryColumn) {
   TestProgram prog;
   prog.prepare_screen(true);
   State& st = prog.st;
-  ASSERT_EQ(st.g_mode, 3);
+  ASSERT_EQ(st.g_mode, kMode800x600);
   st.y = 300;
   st.x = 700;
   displayvgapixel(st, prog.machine.pc, 40);

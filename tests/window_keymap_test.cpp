@@ -11,6 +11,7 @@
 
 #include "platform/host/sdl_keymap.h"
 #include "platform/host/window_display.h"
+#include "platform/keyboard/scan_codes.h"
 
 namespace ccd {
 namespace {
@@ -51,14 +52,14 @@ void expect_keys(const std::vector<KeyCase>& cases) {
 
 TEST(WindowKeymap, FunctionKeysGiveTheirScanCodes) {
   expect_keys({
-      {"F1", SDLK_F1, SDL_SCANCODE_F1, kNone, extended(0x3B)},
-      {"F2", SDLK_F2, SDL_SCANCODE_F2, kNone, extended(0x3C)},
-      {"F5", SDLK_F5, SDL_SCANCODE_F5, kNone, extended(0x3F)},
-      {"F6", SDLK_F6, SDL_SCANCODE_F6, kNone, extended(0x40)},
-      {"F8", SDLK_F8, SDL_SCANCODE_F8, kNone, extended(0x42)},
-      {"F10", SDLK_F10, SDL_SCANCODE_F10, kNone, extended(0x44)},
-      {"F6 with NumLock", SDLK_F6, SDL_SCANCODE_F6, kNum, extended(0x40)},
-      {"Shift+F1", SDLK_F1, SDL_SCANCODE_F1, kShift, extended(0x54)},
+      {"F1", SDLK_F1, SDL_SCANCODE_F1, kNone, extended(scan::kF1)},
+      {"F2", SDLK_F2, SDL_SCANCODE_F2, kNone, extended(scan::kF2)},
+      {"F5", SDLK_F5, SDL_SCANCODE_F5, kNone, extended(scan::kF5)},
+      {"F6", SDLK_F6, SDL_SCANCODE_F6, kNone, extended(scan::kF6)},
+      {"F8", SDLK_F8, SDL_SCANCODE_F8, kNone, extended(scan::kF8)},
+      {"F10", SDLK_F10, SDL_SCANCODE_F10, kNone, extended(scan::kF10)},
+      {"F6 with NumLock", SDLK_F6, SDL_SCANCODE_F6, kNum, extended(scan::kF6)},
+      {"Shift+F1", SDLK_F1, SDL_SCANCODE_F1, kShift, extended(scan::kShiftF1)},
       {"Ctrl+F2", SDLK_F2, SDL_SCANCODE_F2, kCtrl, extended(0x5F)},
       {"Alt+F10", SDLK_F10, SDL_SCANCODE_F10, kAlt, extended(0x71)},
       {"F11", SDLK_F11, SDL_SCANCODE_F11, kNone, kNothing},
@@ -68,22 +69,26 @@ TEST(WindowKeymap, FunctionKeysGiveTheirScanCodes) {
 
 TEST(WindowKeymap, CursorBlockGivesExtendedKeys) {
   expect_keys({
-      {"Up", SDLK_UP, SDL_SCANCODE_UP, kNone, extended(0x48)},
-      {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, kNone, extended(0x50)},
-      {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kNone, extended(0x4B)},
-      {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, kNone, extended(0x4D)},
-      {"Home", SDLK_HOME, SDL_SCANCODE_HOME, kNone, extended(0x47)},
-      {"End", SDLK_END, SDL_SCANCODE_END, kNone, extended(0x4F)},
-      {"PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, kNone, extended(0x49)},
-      {"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, kNone, extended(0x51)},
-      {"Ins", SDLK_INSERT, SDL_SCANCODE_INSERT, kNone, extended(0x52)},
-      {"Del", SDLK_DELETE, SDL_SCANCODE_DELETE, kNone, extended(0x53)},
+      {"Up", SDLK_UP, SDL_SCANCODE_UP, kNone, extended(scan::kUp)},
+      {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, kNone, extended(scan::kDown)},
+      {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kNone, extended(scan::kLeft)},
+      {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, kNone, extended(scan::kRight)},
+      {"Home", SDLK_HOME, SDL_SCANCODE_HOME, kNone, extended(scan::kHome)},
+      {"End", SDLK_END, SDL_SCANCODE_END, kNone, extended(scan::kEnd)},
+      {"PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, kNone, extended(scan::kPgUp)},
+      {"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, kNone,
+       extended(scan::kPgDn)},
+      {"Ins", SDLK_INSERT, SDL_SCANCODE_INSERT, kNone, extended(scan::kIns)},
+      {"Del", SDLK_DELETE, SDL_SCANCODE_DELETE, kNone, extended(scan::kDel)},
       {"Right with NumLock", SDLK_RIGHT, SDL_SCANCODE_RIGHT, kNum,
-       extended(0x4D)},
-      {"Shift+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kShift, extended(0x4B)},
+       extended(scan::kRight)},
+      {"Shift+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kShift,
+       extended(scan::kLeft)},
       // With Ctrl the PC gives other keys, which must not act as arrows.
-      {"Ctrl+Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, kCtrl, extended(0x74)},
-      {"Ctrl+Home", SDLK_HOME, SDL_SCANCODE_HOME, kCtrl, extended(0x77)},
+      {"Ctrl+Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, kCtrl,
+       extended(scan::kCtrlRight)},
+      {"Ctrl+Home", SDLK_HOME, SDL_SCANCODE_HOME, kCtrl,
+       extended(scan::kCtrlHome)},
       {"Ctrl+Up", SDLK_UP, SDL_SCANCODE_UP, kCtrl, kNothing},
       {"Alt+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kAlt, kNothing},
   });
@@ -91,23 +96,24 @@ TEST(WindowKeymap, CursorBlockGivesExtendedKeys) {
 
 TEST(WindowKeymap, KeypadFollowsNumLockAndShift) {
   expect_keys({
-      {"KP8", SDLK_KP_8, SDL_SCANCODE_KP_8, kNone, extended(0x48)},
-      {"KP2", SDLK_KP_2, SDL_SCANCODE_KP_2, kNone, extended(0x50)},
-      {"KP4", SDLK_KP_4, SDL_SCANCODE_KP_4, kNone, extended(0x4B)},
-      {"KP6", SDLK_KP_6, SDL_SCANCODE_KP_6, kNone, extended(0x4D)},
-      {"KP7", SDLK_KP_7, SDL_SCANCODE_KP_7, kNone, extended(0x47)},
-      {"KP1", SDLK_KP_1, SDL_SCANCODE_KP_1, kNone, extended(0x4F)},
-      {"KP9", SDLK_KP_9, SDL_SCANCODE_KP_9, kNone, extended(0x49)},
-      {"KP3", SDLK_KP_3, SDL_SCANCODE_KP_3, kNone, extended(0x51)},
-      {"KP0", SDLK_KP_0, SDL_SCANCODE_KP_0, kNone, extended(0x52)},
-      {"KP.", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNone, extended(0x53)},
+      {"KP8", SDLK_KP_8, SDL_SCANCODE_KP_8, kNone, extended(scan::kUp)},
+      {"KP2", SDLK_KP_2, SDL_SCANCODE_KP_2, kNone, extended(scan::kDown)},
+      {"KP4", SDLK_KP_4, SDL_SCANCODE_KP_4, kNone, extended(scan::kLeft)},
+      {"KP6", SDLK_KP_6, SDL_SCANCODE_KP_6, kNone, extended(scan::kRight)},
+      {"KP7", SDLK_KP_7, SDL_SCANCODE_KP_7, kNone, extended(scan::kHome)},
+      {"KP1", SDLK_KP_1, SDL_SCANCODE_KP_1, kNone, extended(scan::kEnd)},
+      {"KP9", SDLK_KP_9, SDL_SCANCODE_KP_9, kNone, extended(scan::kPgUp)},
+      {"KP3", SDLK_KP_3, SDL_SCANCODE_KP_3, kNone, extended(scan::kPgDn)},
+      {"KP0", SDLK_KP_0, SDL_SCANCODE_KP_0, kNone, extended(scan::kIns)},
+      {"KP.", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNone,
+       extended(scan::kDel)},
       {"KP5", SDLK_KP_5, SDL_SCANCODE_KP_5, kNone, kNothing},
       {"KP8 NumLock", SDLK_KP_8, SDL_SCANCODE_KP_8, kNum, ordinary('8')},
       {"KP5 NumLock", SDLK_KP_5, SDL_SCANCODE_KP_5, kNum, ordinary('5')},
       {"KP. NumLock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum,
        ordinary('.')},
       {"Shift+KP8 NumLock", SDLK_KP_8, SDL_SCANCODE_KP_8, kNum | kShift,
-       extended(0x48)},
+       extended(scan::kUp)},
       {"Shift+KP6", SDLK_KP_6, SDL_SCANCODE_KP_6, kShift, ordinary('6')},
       {"KP minus", SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, kNone, ordinary('-')},
       {"KP minus NumLock", SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, kNum,
@@ -127,14 +133,16 @@ TEST(WindowKeymap, LettersAndAltCombinations) {
       {"Ctrl+a", SDLK_a, SDL_SCANCODE_A, kCtrl, ordinary(0x01)},
       {"Ctrl+c", SDLK_c, SDL_SCANCODE_C, kCtrl, ordinary(0x03)},
       {"Ctrl+z", SDLK_z, SDL_SCANCODE_Z, kCtrl, ordinary(0x1A)},
-      {"Alt+x", SDLK_x, SDL_SCANCODE_X, kAlt, extended(0x2D)},
-      {"Right Alt+x", SDLK_x, SDL_SCANCODE_X, KMOD_RALT, extended(0x2D)},
-      {"Alt+Shift+x", SDLK_x, SDL_SCANCODE_X, kAlt | kShift, extended(0x2D)},
-      {"Alt+a", SDLK_a, SDL_SCANCODE_A, kAlt, extended(0x1E)},
-      {"Alt+q", SDLK_q, SDL_SCANCODE_Q, kAlt, extended(0x10)},
+      {"Alt+x", SDLK_x, SDL_SCANCODE_X, kAlt, extended(scan::kAltX)},
+      {"Right Alt+x", SDLK_x, SDL_SCANCODE_X, KMOD_RALT, extended(scan::kAltX)},
+      {"Alt+Shift+x", SDLK_x, SDL_SCANCODE_X, kAlt | kShift,
+       extended(scan::kAltX)},
+      {"Alt+a", SDLK_a, SDL_SCANCODE_A, kAlt, extended(scan::kAltA)},
+      {"Alt+q", SDLK_q, SDL_SCANCODE_Q, kAlt, extended(scan::kAltQ)},
       {"Alt+m", SDLK_m, SDL_SCANCODE_M, kAlt, extended(0x32)},
       // On a layout with y and z swapped the letter counts, not the key.
-      {"Alt+x on another key", SDLK_x, SDL_SCANCODE_Z, kAlt, extended(0x2D)},
+      {"Alt+x on another key", SDLK_x, SDL_SCANCODE_Z, kAlt,
+       extended(scan::kAltX)},
   });
 }
 
@@ -144,11 +152,12 @@ TEST(WindowKeymap, MinusDigitsPunctuationAndEditingKeys) {
       {"minus NumLock", SDLK_MINUS, SDL_SCANCODE_MINUS, kNum, ordinary(0x2D)},
       {"Shift+minus", SDLK_MINUS, SDL_SCANCODE_MINUS, kShift, ordinary('_')},
       {"Ctrl+minus", SDLK_MINUS, SDL_SCANCODE_MINUS, kCtrl, ordinary(0x1F)},
-      {"Alt+minus", SDLK_MINUS, SDL_SCANCODE_MINUS, kAlt, extended(0x82)},
+      {"Alt+minus", SDLK_MINUS, SDL_SCANCODE_MINUS, kAlt,
+       extended(scan::kAltMinus)},
       {"1", SDLK_1, SDL_SCANCODE_1, kNone, ordinary('1')},
       {"Shift+1", SDLK_1, SDL_SCANCODE_1, kShift, ordinary('!')},
-      {"Alt+1", SDLK_1, SDL_SCANCODE_1, kAlt, extended(0x78)},
-      {"Alt+0", SDLK_0, SDL_SCANCODE_0, kAlt, extended(0x81)},
+      {"Alt+1", SDLK_1, SDL_SCANCODE_1, kAlt, extended(scan::kAlt1)},
+      {"Alt+0", SDLK_0, SDL_SCANCODE_0, kAlt, extended(scan::kAlt0)},
       {"Shift+slash", SDLK_SLASH, SDL_SCANCODE_SLASH, kShift, ordinary('?')},
       {"Shift+quote", SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, kShift,
        ordinary('"')},
@@ -158,7 +167,8 @@ TEST(WindowKeymap, MinusDigitsPunctuationAndEditingKeys) {
       {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, kNone,
        ordinary(0x08)},
       {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, kNone, ordinary(0x09)},
-      {"Shift+Tab", SDLK_TAB, SDL_SCANCODE_TAB, kShift, extended(0x0F)},
+      {"Shift+Tab", SDLK_TAB, SDL_SCANCODE_TAB, kShift,
+       extended(scan::kShiftTab)},
       {"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, kNone, ordinary(0x20)},
   });
 }

@@ -63,7 +63,7 @@ void draw_column(State& st, System& sys, const PanelTexts& t) {
 }
 
 void draw_title_and_notice(State& st, System& sys, const PanelTexts& t) {
-  const bool wide = st.g_mode == 3;
+  const bool wide = st.g_mode == kMode800x600;
   auto title = [&] {
     sys.out.title_box(static_cast<unsigned>(t.title.size()));
     sys.out.text(kTitleColour, wide ? 140 : 70, 12, t.title);
@@ -114,7 +114,8 @@ void displaymessage(State& st, System& sys) {
   st.blackcount = 0;
   st.midcount = 0;
   st.whitecount = 0;
-  if (st.msgflag == 0 && (st.g_mode == 2 || st.g_mode == 3))
+  if (st.msgflag == 0 &&
+      (st.g_mode == kMode640x480 || st.g_mode == kMode800x600))
     draw_title_and_notice(st, sys, t);
 }
 

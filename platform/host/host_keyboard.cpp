@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "platform/keyboard/scan_codes.h"
 namespace ccd {
 
 namespace {
 
-constexpr PcKey kAltX{0, 0x2D};
+constexpr PcKey kAltX{0, scan::kAltX};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/keyboard/scan_codes.h"
 namespace ccd {
 
 namespace {
@@ -12,18 +13,21 @@ struct NamedKey {
   PcKey key;
 };
 
-constexpr uint8_t kMinus = 0x2D;
-
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", {0, 0x3B}},      {"F2", {0, 0x3C}},    {"F3", {0, 0x3D}},
-    {"F4", {0, 0x3E}},      {"F5", {0, 0x3F}},    {"F6", {0, 0x40}},
-    {"F7", {0, 0x41}},      {"F8", {0, 0x42}},    {"F9", {0, 0x43}},
-    {"F10", {0, 0x44}},     {"Up", {0, 0x48}},    {"Down", {0, 0x50}},
-    {"Left", {0, 0x4B}},    {"Right", {0, 0x4D}}, {"Ins", {0, 0x52}},
-    {"Del", {0, 0x53}},     {"Home", {0, 0x47}},  {"End", {0, 0x4F}},
-    {"PgUp", {0, 0x49}},    {"PgDn", {0, 0x51}},  {"AltX", {0, 0x2D}},
-    {"Minus", {kMinus, 0}},
+    {"F1", {0, scan::kF1}},       {"F2", {0, scan::kF2}},
+    {"F3", {0, scan::kF3}},       {"F4", {0, scan::kF4}},
+    {"F5", {0, scan::kF5}},       {"F6", {0, scan::kF6}},
+    {"F7", {0, scan::kF7}},       {"F8", {0, scan::kF8}},
+    {"F9", {0, scan::kF9}},       {"F10", {0, scan::kF10}},
+    {"Up", {0, scan::kUp}},       {"Down", {0, scan::kDown}},
+    {"Left", {0, scan::kLeft}},   {"Right", {0, scan::kRight}},
+    {"Ins", {0, scan::kIns}},     {"Del", {0, scan::kDel}},
+    {"Home", {0, scan::kHome}},   {"End", {0, scan::kEnd}},
+    {"PgUp", {0, scan::kPgUp}},   {"PgDn", {0, scan::kPgDn}},
+    {"AltX", {0, scan::kAltX}},   {"Minus", {chr::kMinus, 0}},
 };
+// clang-format on
 
 bool same_name(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {

@@ -3,12 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "platform/keyboard/scan_codes.h"
 namespace ccd {
 
 namespace {
 
 constexpr PcKey character(uint8_t code) { return PcKey{code, 0}; }
-constexpr PcKey extended(uint8_t scan) { return PcKey{0, scan}; }
+constexpr PcKey extended(uint8_t code) { return PcKey{0, code}; }
 
 bool held(uint16_t mod, int flags) { return (mod & flags) != 0; }
 
@@ -22,25 +23,25 @@ struct CursorScans {
 std::optional<CursorScans> cursor_block(SDL_Scancode scancode) {
   switch (scancode) {
     case SDL_SCANCODE_HOME:
-      return CursorScans{0x47, 0x77};
+      return CursorScans{scan::kHome, scan::kCtrlHome};
     case SDL_SCANCODE_UP:
-      return CursorScans{0x48, 0};
+      return CursorScans{scan::kUp, 0};
     case SDL_SCANCODE_PAGEUP:
-      return CursorScans{0x49, 0x84};
+      return CursorScans{scan::kPgUp, scan::kCtrlPgUp};
     case SDL_SCANCODE_LEFT:
-      return CursorScans{0x4B, 0x73};
+      return CursorScans{scan::kLeft, scan::kCtrlLeft};
     case SDL_SCANCODE_RIGHT:
-      return CursorScans{0x4D, 0x74};
+      return CursorScans{scan::kRight, scan::kCtrlRight};
     case SDL_SCANCODE_END:
-      return CursorScans{0x4F, 0x75};
+      return CursorScans{scan::kEnd, scan::kCtrlEnd};
     case SDL_SCANCODE_DOWN:
-      return CursorScans{0x50, 0};
+      return CursorScans{scan::kDown, 0};
     case SDL_SCANCODE_PAGEDOWN:
-      return CursorScans{0x51, 0x76};
+      return CursorScans{scan::kPgDn, scan::kCtrlPgDn};
     case SDL_SCANCODE_INSERT:
-      return CursorScans{0x52, 0};
+      return CursorScans{scan::kIns, 0};
     case SDL_SCANCODE_DELETE:
-      return CursorScans{0x53, 0};
+      return CursorScans{scan::kDel, 0};
     default:
       return std::nullopt;
   }
@@ -48,18 +49,18 @@ std::optional<CursorScans> cursor_block(SDL_Scancode scancode) {
 
 std::optional<PcKey> cursor_key(CursorScans scans, uint16_t mod) {
   if (held(mod, KMOD_ALT)) return std::nullopt;
-  const uint8_t scan = held(mod, KMOD_CTRL) ? scans.ctrl : scans.plain;
-  if (scan == 0) return std::nullopt;
-  return extended(scan);
+  const uint8_t code = held(mod, KMOD_CTRL) ? scans.ctrl : scans.plain;
+  if (code == 0) return std::nullopt;
+  return extended(code);
 }
 
 // F1..F10 alone and with Shift, Ctrl or Alt (the strongest one counts).
 std::optional<PcKey> function_key(int number, uint16_t mod) {
   const int index = number - 1;
-  if (held(mod, KMOD_ALT)) return extended(0x68 + index);
-  if (held(mod, KMOD_CTRL)) return extended(0x5E + index);
-  if (held(mod, KMOD_SHIFT)) return extended(0x54 + index);
-  return extended(0x3B + index);
+  if (held(mod, KMOD_ALT)) return extended(scan::kAltF1 + index);
+  if (held(mod, KMOD_CTRL)) return extended(scan::kCtrlF1 + index);
+  if (held(mod, KMOD_SHIFT)) return extended(scan::kShiftF1 + index);
+  return extended(scan::kF1 + index);
 }
 
 // A digit key of the keypad: its character, and the cursor key it is with
@@ -122,7 +123,7 @@ std::optional<uint8_t> keypad_operator(SDL_Scancode scancode) {
     case SDL_SCANCODE_KP_PLUS:
       return '+';
     case SDL_SCANCODE_KP_ENTER:
-      return 0x0D;
+      return chr::kEnter;
     default:
       return std::nullopt;
   }
@@ -131,7 +132,8 @@ std::optional<uint8_t> keypad_operator(SDL_Scancode scancode) {
 std::optional<PcKey> keypad_operator_key(uint8_t code, uint16_t mod) {
   if (held(mod, KMOD_ALT)) return std::nullopt;
   if (held(mod, KMOD_CTRL))
-    return code == 0x0D ? std::optional(character(0x0A)) : std::nullopt;
+    return code == chr::kEnter ? std::optional(character(chr::kLineFeed))
+                               : std::nullopt;
   return character(code);
 }
 
@@ -142,11 +144,15 @@ constexpr std::array<uint8_t, 26> kAltLetterScans = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+static_assert(kAltLetterScans['a' - 'a'] == scan::kAltA);
+static_assert(kAltLetterScans['q' - 'a'] == scan::kAltQ);
+static_assert(kAltLetterScans['x' - 'a'] == scan::kAltX);
 
 PcKey letter_key(char letter, uint16_t mod) {
   const int index = letter - 'a';
   if (held(mod, KMOD_ALT)) return extended(kAltLetterScans[index]);
-  if (held(mod, KMOD_CTRL)) return character(static_cast<uint8_t>(index + 1));
+  if (held(mod, KMOD_CTRL))
+    return character(static_cast<uint8_t>(chr::kCtrlA + index));
   const bool capital = held(mod, KMOD_SHIFT) != held(mod, KMOD_CAPS);
   return character(static_cast<uint8_t>((capital ? 'A' : 'a') + index));
 }
@@ -159,14 +165,15 @@ char us_shifted(char plain) {
 }
 
 std::optional<PcKey> alt_symbol_key(char symbol) {
-  if (symbol >= '1' && symbol <= '9') return extended(0x78 + (symbol - '1'));
+  if (symbol >= '1' && symbol <= '9')
+    return extended(scan::kAlt1 + (symbol - '1'));
   switch (symbol) {
     case '0':
-      return extended(0x81);
+      return extended(scan::kAlt0);
     case '-':
-      return extended(0x82);
+      return extended(scan::kAltMinus);
     case '=':
-      return extended(0x83);
+      return extended(scan::kAltEquals);
     default:
       return std::nullopt;
   }
@@ -175,11 +182,11 @@ std::optional<PcKey> alt_symbol_key(char symbol) {
 std::optional<PcKey> ctrl_symbol_key(char symbol) {
   switch (symbol) {
     case '2':
-      return extended(0x03);  // Ctrl+@, the NUL character
+      return extended(scan::kCtrlAt);
     case '[':
-      return character(0x1B);
+      return character(chr::kEscape);
     case '\\':
-      return character(0x1C);
+      return character(0x1C);  // the control characters 1Ch .. 1Fh
     case ']':
       return character(0x1D);
     case '6':
@@ -205,16 +212,17 @@ std::optional<PcKey> editing_key(SDL_Keycode sym, uint16_t mod) {
   switch (sym) {
     case SDLK_RETURN:
       if (alt) return std::nullopt;
-      return character(ctrl ? 0x0A : 0x0D);
+      return character(ctrl ? chr::kLineFeed : chr::kEnter);
     case SDLK_ESCAPE:
       if (alt) return std::nullopt;
-      return character(0x1B);
+      return character(chr::kEscape);
     case SDLK_BACKSPACE:
       if (alt) return std::nullopt;
-      return character(ctrl ? 0x7F : 0x08);
+      return character(ctrl ? chr::kDelete : chr::kBackspace);
     case SDLK_TAB:
       if (alt || ctrl) return std::nullopt;
-      return held(mod, KMOD_SHIFT) ? extended(0x0F) : character(0x09);
+      return held(mod, KMOD_SHIFT) ? extended(scan::kShiftTab)
+                                   : character(chr::kTab);
     case SDLK_SPACE:
       return character(0x20);
     default:
