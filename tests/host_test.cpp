@@ -20,7 +20,7 @@
 #include "platform/keyboard/scan_codes.h"
 
 #ifdef CCD_HAVE_WINDOW
-#include "platform/host/window_display.h"
+#include "platform/host/window_loader.h"
 #endif
 
 namespace ccd {

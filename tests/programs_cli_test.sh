@@ -72,5 +72,46 @@ expect "no special.cfg status" "$?" 1
 expect "no special.cfg line" "$(sed -n 14p nocfg.txt)" \
   "Cannot Open Configuration File special.cfg"
 
+# Runs without a window map no SDL library: the window display is a module
+# loaded only when a window is opened.
+sdl_mapped() {  # sdl_mapped COMMAND...: the SDL files the dynamic loader opens
+  LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -o -i 'file=[^ ]*sdl[^ ]*' |
+    sort -u | tr '\n' ' '
+}
+cp "$repo/samples/special.cfg" .
+expect "SDL in a headless run" \
+  "$(sdl_mapped "$build_dir/ccdpic5" --display=headless --snapshot=ld im920305)" ""
+expect "SDL in a run without a desktop" "$(sdl_mapped env -u DISPLAY \
+  -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build_dir/ccdpic4" ccd99)" ""
+expect "SDL for --help" "$(sdl_mapped "$build_dir/ccdpic5" --help)" ""
+expect "SDL for --version" "$(sdl_mapped "$build_dir/ccdpic5" --version)" ""
+
+# Where the window module is looked for: beside the program, then in the
+# library directory of an installed layout. The dummy video driver shows no
+# picture, so a module that loads says there is no display.
+window_refusal() {  # window_refusal PROGRAM: status and message of --display=window
+  local message
+  message=$(SDL_VIDEODRIVER=dummy "$1" --display=window ccd99 2>&1 >/dev/null)
+  echo "$? $(head -n 1 <<<"$message" | sed 's/^[^:]*: //')"
+}
+if [[ -f "$build_dir/ccdpic-window.so" ]]; then
+  expect "window from the build tree" "$(window_refusal "$build_dir/ccdpic5")" \
+    "2 option '--display=window': no display to open a window on"
+  mkdir alone
+  cp "$build_dir/ccdpic5" alone/
+  refusal=$(window_refusal alone/ccdpic5)
+  expect "window without its module" "${refusal%%loaded:*}loaded" \
+    "2 option '--display=window': the window display cannot be loaded"
+  if cmake --install "$build_dir" --prefix "$work/inst" >/dev/null 2>&1; then
+    mkdir -p inst/bin
+    cp "$build_dir/ccdpic5" inst/bin/
+    expect "window from an installed layout" "$(window_refusal inst/bin/ccdpic5)" \
+      "2 option '--display=window': no display to open a window on"
+  else
+    echo "FAIL: cmake --install of $build_dir"
+    failures=$((failures + 1))
+  fi
+fi
+
 [[ $failures -eq 0 ]] && echo "all checks passed"
 exit $((failures > 0))

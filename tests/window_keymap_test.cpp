@@ -1,6 +1,5 @@
 // The window's key table and the placement of the picture, checked
 // without a display.
-#ifdef CCD_HAVE_WINDOW
 
 #include <gtest/gtest.h>
 
@@ -226,5 +225,3 @@ TEST(WindowLayout, FirstWindowSizeFitsNineTenthsOfTheDesktop) {
 
 }  // namespace
 }  // namespace ccd
-
-#endif  // CCD_HAVE_WINDOW

@@ -3,7 +3,8 @@
 #include "platform/host/headless_display.h"
 
 #ifdef CCD_HAVE_WINDOW
-#include "platform/host/window_display.h"
+#include "platform/host/png_file.h"
+#include "platform/host/window_loader.h"
 #endif
 
 namespace ccd {
@@ -13,12 +14,9 @@ namespace {
 std::unique_ptr<HostDisplay> open_window(const std::string& title,
                                          std::string& error) {
 #ifdef CCD_HAVE_WINDOW
-  if (!window_display_reachable()) {
-    error = "option '--display=window': no display to open a window on";
-    return nullptr;
-  }
-  std::unique_ptr<HostDisplay> window = make_window_display(title);
-  if (!window) error = "option '--display=window': the window cannot be opened";
+  std::unique_ptr<HostDisplay> window = open_window_display(
+      {.title = title, .save_png = write_screen_png}, error);
+  if (!window) error = "option '--display=window': " + error;
   return window;
 #else
   (void)title;

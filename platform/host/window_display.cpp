@@ -43,15 +43,6 @@ void set_sdl_hints() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
-// A desktop to show the window on, or a video driver the user has chosen
-// (such as kmsdrm on a text console). Without either, SDL is not even
-// started: a run on a server stays headless without probing devices.
-bool desktop_or_chosen_driver() {
-  return set_in_environment("DISPLAY") ||
-         set_in_environment("WAYLAND_DISPLAY") ||
-         set_in_environment("SDL_VIDEODRIVER");
-}
-
 // The video drivers that run without any screen to look at.
 bool shows_picture(const char* driver) {
   return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
@@ -117,13 +108,14 @@ std::optional<std::string> claim_screenshot_name() {
   return std::nullopt;
 }
 
-void save_screenshot(const VideoAdapter& video) {
+void save_screenshot(const VideoAdapter& video,
+                     const ScreenPngWriter& save_png) {
   const std::optional<std::string> name = claim_screenshot_name();
   if (!name) {
     std::fprintf(stderr, "Screenshot not saved: %s\n", std::strerror(errno));
     return;
   }
-  if (write_screen_png(*name, video)) {
+  if (save_png && save_png(*name, video)) {
     std::fprintf(stderr, "Screenshot saved as %s\n", name->c_str());
   } else {
     std::remove(name->c_str());
@@ -143,10 +135,11 @@ struct QueuedInput {
 class WindowDisplay final : public HostDisplay {
  public:
   WindowDisplay(std::unique_ptr<SdlVideo> sdl, SdlPtr<SDL_Window> window,
-                SdlPtr<SDL_Renderer> renderer)
+                SdlPtr<SDL_Renderer> renderer, ScreenPngWriter save_png)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
-        renderer_(std::move(renderer)) {}
+        renderer_(std::move(renderer)),
+        save_png_(std::move(save_png)) {}
 
   void present(const VideoAdapter& video) override;
   std::optional<PcKey> wait_key(const VideoAdapter& video) override;
@@ -173,6 +166,7 @@ class WindowDisplay final : public HostDisplay {
   bool shown_ = false;
   bool closed_ = false;
   std::deque<QueuedInput> queued_;
+  ScreenPngWriter save_png_;
 };
 
 void WindowDisplay::present(const VideoAdapter& video) {
@@ -192,7 +186,7 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
       const QueuedInput input = queued_.front();
       queued_.pop_front();
       if (!input.screenshot) return input.key;
-      save_screenshot(video);
+      save_screenshot(video, save_png_);
     }
     if (closed_) return std::nullopt;
     SDL_Event event;
@@ -342,21 +336,20 @@ void ignore_unused_events() {
 
 }  // namespace
 
-bool window_display_reachable() {
-  if (!desktop_or_chosen_driver()) return false;
+bool sdl_window_reachable() {
   set_sdl_hints();
   const SdlVideo sdl;
   return sdl.usable();
 }
 
-std::unique_ptr<HostDisplay> make_window_display(const std::string& title) {
+std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
   set_sdl_hints();
   auto sdl = std::make_unique<SdlVideo>();
   if (!sdl->usable()) return nullptr;
   // Hidden until the first present() gives the screen size to fit.
   SdlPtr<SDL_Window> window{SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE)};
+      request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE)};
   if (!window) return nullptr;
   SdlPtr<SDL_Renderer> renderer{
       SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE)};
@@ -364,7 +357,7 @@ std::unique_ptr<HostDisplay> make_window_display(const std::string& title) {
   SDL_StopTextInput();
   ignore_unused_events();
   return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
-                                         std::move(renderer));
+                                         std::move(renderer), request.save_png);
 }
 
 ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h) {

@@ -10,16 +10,17 @@
 #include <string>
 
 #include "platform/host/host_display.h"
+#include "platform/host/window_module.h"
 
 namespace ccd {
 
 // True when a video driver that shows a picture can be started here (for
 // instance an X11 or Wayland desktop is reachable). Leaves nothing open.
-bool window_display_reachable();
+bool sdl_window_reachable();
 
-// Opens the window with the given title; it appears with the first
+// Opens the window the request describes; it appears with the first
 // present(). Null, with nothing shown, when it cannot be opened.
-std::unique_ptr<HostDisplay> make_window_display(const std::string& title);
+std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request);
 
 // Pieces of the window's drawing, kept free of the window so that they can
 // be checked without a display.
