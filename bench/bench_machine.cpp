@@ -7,8 +7,7 @@
 
 #include "display/display.h"
 #include "driver/driver.h"
-#include "intake/intake.h"
-#include "platform/keyboard/scan_codes.h"
+#include "testkit/screen_watch.h"
 
 namespace ccd::bench {
 namespace {
@@ -30,12 +29,6 @@ void write_bytes(const std::filesystem::path& path,
 }
 
 }  // namespace
-
-uint8_t EndingKeyboard::read_key() {
-  const uint8_t byte = second_half_ ? scan::kAltX : 0;
-  second_half_ = !second_half_;
-  return byte;
-}
 
 BenchPc::BenchPc() {
   video.set_mode_listener(
@@ -62,15 +55,7 @@ void load_phase(State& st, const Platform& pc, const TempPicture& file) {
   st.f = pc.files.open_binary(file.path());
   if (!st.f) throw std::runtime_error("cannot open " + file.path());
   set_defaults(st);
-  st.file_hand = st.f->handle();
-  st.file_lgth = st.f->length();
-  st.size = st.file_lgth;
-  setstartbyte(st, file.name());
-  allocate_buffer(st, pc);
-  size_verdict(st, pc);
-  counter_line(st, pc);
-  loadpicture(st, pc);
-  mean_dev_calc(st);
+  load_step(st, pc, file.name());
 }
 
 BenchProgram::BenchProgram(samples::Kind kind, bool wide) {
@@ -87,7 +72,7 @@ BenchProgram::BenchProgram(samples::Kind kind, bool wide) {
 }
 
 int64_t count_pixels(BenchProgram& prog, Drawing drawing) {
-  CountingOutput counting(prog.out);
+  test::Watch counting(prog.st, prog.out);
   System counted{prog.machine.pc, counting, prog.sys.version};
   drawing(prog.st, counted);
   return counting.pixels;

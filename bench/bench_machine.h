@@ -8,27 +8,20 @@
 #include <filesystem>
 #include <string>
 
-#include "display/vga_output.h"
 #include "core/state.h"
 #include "core/system.h"
+#include "display/vga_output.h"
 #include "platform/platform.h"
+#include "testkit/scripted_keyboard.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::bench {
 
-// Every read gives Alt+X, the key that ends a run.
-class EndingKeyboard final : public Keyboard {
- public:
-  uint8_t read_key() override;
-
- private:
-  bool second_half_ = false;
-};
-
+// The keyboard gives Alt+X, the key that ends a run, at every read.
 struct BenchPc {
   TextConsole console;
   VideoAdapter video;
-  EndingKeyboard keys;
+  test::ScriptedKeyboard keys;
   HostFileSystem files;
   Platform pc{console, video, keys, files};
   BenchPc();
@@ -54,9 +47,8 @@ class TempPicture {
   uint32_t length_ = 0;
 };
 
-// The load phase of a run, from opening the file to the exposure
-// statistics: name test, image buffer, length verdict, row counter line and
-// the read loop. The state must be fresh.
+// The load phase of a run: the file opened, the run's defaults set and the
+// driver's load step. The state must be fresh.
 void load_phase(State& st, const Platform& pc, const TempPicture& file);
 
 // A whole program on a bench PC with a picture loaded and the graphics
@@ -69,36 +61,6 @@ struct BenchProgram {
   System sys{machine.pc, out, version_5()};
 
   BenchProgram(samples::Kind kind, bool wide);
-};
-
-// Passes everything on to another output and counts the picture pixels
-// handed to the pixel writers.
-class CountingOutput final : public ScreenOutput {
- public:
-  explicit CountingOutput(ScreenOutput& inner) : inner_(inner) {}
-  int64_t pixels = 0;
-
-  void open() override { inner_.open(); }
-  void close() override { inner_.close(); }
-  void clear() override { inner_.clear(); }
-  void pixel(uint8_t ch) override {
-    ++pixels;
-    inner_.pixel(ch);
-  }
-  void pixell(uint8_t ch) override {
-    ++pixels;
-    inner_.pixell(ch);
-  }
-  void text(uint16_t colour, uint16_t x, uint16_t y,
-            std::string_view message) override {
-    inner_.text(colour, x, y, message);
-  }
-  void title_box(unsigned n) override { inner_.title_box(n); }
-  void notice_box() override { inner_.notice_box(); }
-  bool notice_first() const override { return inner_.notice_first(); }
-
- private:
-  ScreenOutput& inner_;
 };
 
 // The pixels one drawing hands to the pixel writers, counted on a dry run.

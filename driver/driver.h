@@ -2,6 +2,8 @@
 // file that names the video mode.
 #pragma once
 
+#include <string_view>
+
 #include "core/state.h"
 #include "core/system.h"
 
@@ -10,6 +12,12 @@ namespace ccd {
 // The whole run on the emulated PC; returns the exit status of a normal
 // end (a failure ends the process through Platform::exit).
 int run_program(State& st, System& sys, int argc, char** argv);
+
+// The picture file open in st.f read and judged as in a run: the file
+// kind from its name, the image buffer, the length verdict, the row
+// counter, the read loop with the time stamp and the bar detection, and the
+// statistics.
+void load_step(State& st, const Platform& pc, std::string_view name);
 
 // Reads special.cfg: the second word is the video mode in hexadecimal.
 void readconfig(State& st, const Platform& pc);

@@ -34,6 +34,18 @@ void set_defaults(State& st) {
   st.meanflag = 1;
 }
 
+void load_step(State& st, const Platform& pc, std::string_view name) {
+  st.file_hand = st.f->handle();
+  st.file_lgth = st.f->length();
+  st.size = st.file_lgth;
+  setstartbyte(st, name);
+  allocate_buffer(st, pc);
+  size_verdict(st, pc);
+  counter_line(st, pc);
+  loadpicture(st, pc);
+  mean_dev_calc(st);
+}
+
 namespace {
 
 // Everything before the graphics screen: the picture is loaded and judged.
@@ -53,15 +65,7 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   keep_filename(st, argv[1]);
   set_defaults(st);
   read_options(st, argc, argv);
-  st.file_hand = st.f->handle();
-  st.file_lgth = st.f->length();
-  st.size = st.file_lgth;
-  setstartbyte(st, argv[1]);
-  allocate_buffer(st, pc);
-  size_verdict(st, pc);
-  counter_line(st, pc);
-  loadpicture(st, pc);
-  mean_dev_calc(st);
+  load_step(st, pc, argv[1]);
   if (sys.version.reads_config) readconfig(st, pc);
   st.offset = 0;
   settoppage(st);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/keyboard/scan_codes.h"
-#include "tests/test_support.h"
+#include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "tests/test_support.h"
+#include "testkit/test_pc.h"
 
 namespace ccd::test {
 namespace {

@@ -13,8 +13,8 @@
 #include "commands/commands.h"
 #include "display/display.h"
 #include "platform/keyboard/scan_codes.h"
-#include "tests/screen_watch.h"
-#include "tests/test_support.h"
+#include "testkit/screen_watch.h"
+#include "testkit/test_pc.h"
 #include "text/text.h"
 
 namespace ccd::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "tests/test_support.h"
+#include "testkit/test_pc.h"
 #include "text/text.h"
 
 namespace ccd::test {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_run.h"
 #include "platform/keyboard/scan_codes.h"
-#include "tests/screen_watch.h"
-#include "tests/test_support.h"
+#include "testkit/host_run.h"
+#include "testkit/screen_watch.h"
+#include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::test {
@@ -62,16 +62,8 @@ struct WatchedRun {
             prog.machine.video.pixel(static_cast<uint16_t>(65 + q), 40));
       }
     };
-    words.insert(words.begin(), {"ccdpic5", "ccd99"});
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    try {
-      status = run_program(prog.st, sys, static_cast<int>(words.size()),
-                           argv.data());
-    } catch (const ProcessExit& exit) {
-      status = exit.status;
-    }
+    words.insert(words.begin(), "ccd99");
+    status = run_words(prog.st, sys, words);
   }
 
   // The coloured texts on the view label's first line and the notice's

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tests/test_support.h"
+#include "testkit/test_pc.h"
 #include "text/text.h"
 
 namespace ccd::test {

@@ -12,12 +12,12 @@
 #include "platform/host/headless_display.h"
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_options.h"
-#include "platform/host/host_run.h"
 #include "platform/host/host_session.h"
 #include "platform/host/key_names.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/png_file.h"
 #include "platform/keyboard/scan_codes.h"
+#include "testkit/host_run.h"
 
 #ifdef CCD_HAVE_WINDOW
 #include "platform/host/window_loader.h"
@@ -27,6 +27,9 @@ namespace ccd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::HostRun;
+using test::run_headless;
+using test::run_in_process;
 
 const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/test_support.h"
+#include "platform/argv.h"
+#include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::test {
@@ -89,9 +90,10 @@ TEST(Startup, OptionWordsAreWordsTwoToSixInAnyCase) {
     State st;
     st.g_mode = kMode640x480;
     st.meanflag = 1;
-    std::vector<char*> argv{const_cast<char*>("ccdpic5")};
-    for (const char* word : c.words) argv.push_back(const_cast<char*>(word));
-    read_options(st, static_cast<int>(argv.size()), argv.data());
+    std::vector<std::string> words{"ccdpic5"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    Argv argv(std::move(words));
+    read_options(st, argv.argc(), argv.argv());
     EXPECT_EQ(st.g_mode, c.g_mode) << c.words.size();
     EXPECT_EQ(st.viewflag, c.viewflag) << c.words.size();
     EXPECT_EQ(st.meanflag, c.meanflag) << c.words.size();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "tests/test_support.h"
+#include "testkit/test_pc.h"
 #include "text/font.h"
 
 namespace ccd::test {

@@ -60,9 +60,6 @@ class BgiInterface {
   void cleardevice();
   void closegraph();
 
-  // What the screen was opened with; for tests.
-  bool opened() const { return opened_; }
-
  private:
   bool load_driver(std::string_view path, std::vector<BgiMode>& modes);
 

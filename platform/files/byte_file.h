@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace ccd {
 
@@ -19,28 +17,6 @@ class ByteFile {
   virtual ReadResult read_byte(uint8_t& out) = 0;
   virtual uint32_t length() = 0;
   virtual int16_t handle() const = 0;
-};
-
-// A file held in memory, for tests and fuzzing: its bytes, and optionally a
-// read error once `error_after` bytes have been read.
-class MemoryByteFile final : public ByteFile {
- public:
-  explicit MemoryByteFile(const std::vector<uint8_t>& bytes,
-                          std::optional<size_t> error_after = std::nullopt)
-      : bytes_(bytes), error_after_(error_after) {}
-  ReadResult read_byte(uint8_t& out) override {
-    if (error_after_ && next_ >= *error_after_) return ReadResult::error;
-    if (next_ >= bytes_.size()) return ReadResult::end_of_file;
-    out = bytes_[next_++];
-    return ReadResult::byte;
-  }
-  uint32_t length() override { return static_cast<uint32_t>(bytes_.size()); }
-  int16_t handle() const override { return 5; }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  std::optional<size_t> error_after_;
-  size_t next_ = 0;
 };
 
 class FileSystem {

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/files/byte_file.h"
+#include "platform/files/c_file.h"
 
 namespace ccd {
 namespace {
@@ -13,10 +15,7 @@ namespace {
 // A binary stream over the C library's FILE, read one byte at a time.
 class HostByteFile final : public ByteFile {
  public:
-  explicit HostByteFile(std::FILE* file) : file_(file) {}
-  ~HostByteFile() override { std::fclose(file_); }
-  HostByteFile(const HostByteFile&) = delete;
-  HostByteFile& operator=(const HostByteFile&) = delete;
+  explicit HostByteFile(CFile file) : file_(std::move(file)) {}
 
   // Bytes come from a buffer filled a block at a time; a read error is
   // reported once the bytes read before it have been handed out.
@@ -30,25 +29,25 @@ class HostByteFile final : public ByteFile {
   // file actually read, whatever happens to the name meanwhile.
   uint32_t length() override {
     struct stat info {};
-    if (fstat(fileno(file_), &info) != 0 || info.st_size < 0) return 0;
+    if (fstat(fileno(file_.get()), &info) != 0 || info.st_size < 0) return 0;
     return static_cast<uint32_t>(info.st_size);
   }
 
   int16_t handle() const override {
-    return static_cast<int16_t>(fileno(file_));
+    return static_cast<int16_t>(fileno(file_.get()));
   }
 
  private:
   bool refill() {
     next_ = 0;
-    filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
     if (filled_ < buffer_.size())
-      outcome_ =
-          std::ferror(file_) ? ReadResult::error : ReadResult::end_of_file;
+      outcome_ = std::ferror(file_.get()) ? ReadResult::error
+                                          : ReadResult::end_of_file;
     return filled_ > 0;
   }
 
-  std::FILE* file_;
+  CFile file_;
   std::array<uint8_t, 65536> buffer_{};
   size_t next_ = 0;
   size_t filled_ = 0;
@@ -58,15 +57,13 @@ class HostByteFile final : public ByteFile {
 }  // namespace
 
 std::unique_ptr<ByteFile> HostFileSystem::open_binary(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return nullptr;
+  CFile file{std::fopen(name.c_str(), "rb")};
+  if (!file) return nullptr;
   // A directory opens here but is no file to read, as on the PC.
   struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
+  if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode))
     return nullptr;
-  }
-  return std::make_unique<HostByteFile>(file);
+  return std::make_unique<HostByteFile>(std::move(file));
 }
 
 bool HostFileSystem::read_text(const std::string& name, std::string& out) {

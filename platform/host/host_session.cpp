@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/argv.h"
 #include "platform/host/console_output.h"
 #include "platform/host/display_choice.h"
 #include "platform/host/host_keyboard.h"
@@ -37,12 +38,10 @@ class Session {
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
     Platform pc{console_, video_, keyboard_, files_};
-    std::vector<char*> argv;
-    for (std::string& word : argv_words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    Argv argv(std::move(argv_words));
     int status = 0;
     try {
-      status = entry(static_cast<int>(argv_words.size()), argv.data(), pc);
+      status = entry(argv.argc(), argv.argv(), pc);
     } catch (const ProcessExit& exit) {
       status = exit.status;
     }

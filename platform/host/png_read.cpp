@@ -3,16 +3,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/files/c_file.h"
 #include "platform/host/png_file.h"
 
 namespace ccd {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct Reader {
   png_structp png = nullptr;
@@ -71,7 +67,7 @@ bool read_picture(Reader& reader, std::FILE* file, PngPicture& picture) {
 }  // namespace
 
 std::optional<PngPicture> read_png_picture(const std::filesystem::path& path) {
-  FilePtr file{std::fopen(path.c_str(), "rb")};
+  CFile file{std::fopen(path.c_str(), "rb")};
   if (!file) return std::nullopt;
   Reader reader;
   reader.png =

@@ -4,16 +4,12 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/files/c_file.h"
 #include "platform/host/png_file.h"
 
 namespace ccd {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng leaves this function by longjmp on an error, so it holds nothing
 // that needs a destructor.
@@ -62,7 +58,7 @@ bool write_screen_png(const std::filesystem::path& path,
   std::filesystem::path partial = path;
   partial += ".tmp";
   bool written = false;
-  if (FilePtr file{std::fopen(partial.c_str(), "wb")}) {
+  if (CFile file{std::fopen(partial.c_str(), "wb")}) {
     written = encode(file.get(), video);
     written = (std::fclose(file.release()) == 0) && written;
   }

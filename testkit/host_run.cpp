@@ -1,20 +1,16 @@
-#include "platform/host/host_run.h"
+#include "testkit/host_run.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
 
+#include "platform/files/c_file.h"
 #include "platform/host/host_session.h"
 
-namespace ccd {
+namespace ccd::test {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string read_back(std::FILE* file) {
   std::string text;
@@ -52,8 +48,8 @@ HostRun run_headless(const HostInfo& info, const ProgramEntry& entry,
 HostRun run_in_process(const HostInfo& info, const ProgramEntry& entry,
                        const std::vector<std::string>& words,
                        const std::filesystem::path& snapshot_dir) {
-  const FilePtr out{std::tmpfile()};
-  const FilePtr err{std::tmpfile()};
+  const CFile out{std::tmpfile()};
+  const CFile err{std::tmpfile()};
   HostRun run;
   if (!out || !err) {
     run.status = -1;
@@ -83,4 +79,4 @@ std::vector<std::filesystem::path> list_snapshots(
   return files;
 }
 
-}  // namespace ccd
+}  // namespace ccd::test

@@ -9,7 +9,7 @@
 
 #include "platform/host/host_main.h"
 
-namespace ccd {
+namespace ccd::test {
 
 struct HostRunRequest {
   // Each member has an initializer, so that a designated initializer may
@@ -46,4 +46,4 @@ HostRun run_in_process(const HostInfo& info, const ProgramEntry& entry,
 std::vector<std::filesystem::path> list_snapshots(
     const std::filesystem::path& dir);
 
-}  // namespace ccd
+}  // namespace ccd::test

@@ -1,0 +1,51 @@
+// Files held in memory, for tests, benchmarks and fuzz targets: a picture
+// file that may fail with a read error after a given number of bytes, and
+// a file system of such files and of text files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/byte_file.h"
+
+namespace ccd::test {
+
+// Reads the bytes it is given (which must outlive it), and optionally
+// reports a read error once `error_after` bytes have been read.
+class MemoryByteFile final : public ByteFile {
+ public:
+  explicit MemoryByteFile(const std::vector<uint8_t>& bytes,
+                          std::optional<size_t> error_after = std::nullopt)
+      : bytes_(bytes), error_after_(error_after) {}
+  ReadResult read_byte(uint8_t& out) override {
+    if (error_after_ && next_ >= *error_after_) return ReadResult::error;
+    if (next_ >= bytes_.size()) return ReadResult::end_of_file;
+    out = bytes_[next_++];
+    return ReadResult::byte;
+  }
+  uint32_t length() override { return static_cast<uint32_t>(bytes_.size()); }
+  int16_t handle() const override { return 5; }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  std::optional<size_t> error_after_;
+  size_t next_ = 0;
+};
+
+class MemoryFiles final : public FileSystem {
+ public:
+  struct Entry {
+    std::vector<uint8_t> bytes;
+    std::optional<size_t> error_after;
+  };
+  std::map<std::string, Entry> binary;
+  std::map<std::string, std::string> text;
+
+  std::unique_ptr<ByteFile> open_binary(const std::string& name) override;
+  bool read_text(const std::string& name, std::string& out) override;
+};
+
+}  // namespace ccd::test
