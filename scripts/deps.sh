@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev
-  libbenchmark-dev libpng-dev libsdl2-dev pkg-config
+  libbenchmark-dev libpng-dev libdeflate-dev libsdl2-dev pkg-config
   xvfb xdotool x11-utils imagemagick netpbm hyperfine)
 
 missing=()
