@@ -1,5 +1,5 @@
 #include <cctype>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "driver/driver.h"
@@ -16,6 +16,26 @@ int hex_digit(char ch) {
   if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
   if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
   return -1;
+}
+
+bool is_blank(uint8_t byte) { return std::isspace(byte) != 0; }
+
+// The next white-space separated word of the file, read no further than
+// its end or one character past `longest`: nullopt when the file ends (or
+// fails) before a word begins or the word is longer than `longest`.
+std::optional<std::string> next_word(ByteFile& file, size_t longest) {
+  uint8_t byte = 0;
+  ReadResult got;
+  while ((got = file.read_byte(byte)) == ReadResult::byte && is_blank(byte)) {
+  }
+  std::string word;
+  while (got == ReadResult::byte && !is_blank(byte)) {
+    if (word.size() == longest) return std::nullopt;
+    word += static_cast<char>(byte);
+    got = file.read_byte(byte);
+  }
+  if (word.empty()) return std::nullopt;
+  return word;
 }
 
 }  // namespace
@@ -40,21 +60,23 @@ uint32_t parse_mode_number(std::string_view word) {
 }
 
 void readconfig(State& st, const Platform& pc) {
-  std::string text;
-  if (!pc.files.read_text("special.cfg", text)) {
+  std::unique_ptr<ByteFile> file = pc.files.open_text("special.cfg");
+  if (!file) {
     pc.console.printf("\n\nCannot Open Configuration File special.cfg \n");
     pc.exit(1);
   }
-  std::istringstream words(text);
-  std::string first, second;
-  if (!(words >> first >> second) || first.size() > kLongestFirstWord ||
-      second.size() > kLongestModeWord) {
+  // Only the two words are read; anything after them is never looked at.
+  const std::optional<std::string> first = next_word(*file, kLongestFirstWord);
+  const std::optional<std::string> second =
+      first ? next_word(*file, kLongestModeWord) : std::nullopt;
+  file.reset();
+  if (!second) {
     pc.console.printf(
         "\n\nBad Configuration File special.cfg: need a name (max 29) and a "
         "mode (max 9) \n");
     pc.exit(1);
   }
-  st.v_mode = parse_mode_number(second);
+  st.v_mode = parse_mode_number(*second);
   pc.console.printf(format("\nMode Entered as 0x%lx\n",
                            static_cast<unsigned long>(st.v_mode)));
 }

@@ -9,11 +9,10 @@ std::unique_ptr<ByteFile> MemoryFiles::open_binary(const std::string& name) {
                                           found->second.error_after);
 }
 
-bool MemoryFiles::read_text(const std::string& name, std::string& out) {
+std::unique_ptr<ByteFile> MemoryFiles::open_text(const std::string& name) {
   auto found = text.find(name);
-  if (found == text.end()) return false;
-  out = found->second;
-  return true;
+  if (found == text.end()) return nullptr;
+  return std::make_unique<MemoryTextFile>(found->second);
 }
 
 }  // namespace ccd::test

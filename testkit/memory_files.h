@@ -35,6 +35,23 @@ class MemoryByteFile final : public ByteFile {
   size_t next_ = 0;
 };
 
+// A text file in memory (which must outlive it), read as its bytes.
+class MemoryTextFile final : public ByteFile {
+ public:
+  explicit MemoryTextFile(const std::string& text) : text_(text) {}
+  ReadResult read_byte(uint8_t& out) override {
+    if (next_ >= text_.size()) return ReadResult::end_of_file;
+    out = static_cast<uint8_t>(text_[next_++]);
+    return ReadResult::byte;
+  }
+  uint32_t length() override { return static_cast<uint32_t>(text_.size()); }
+  int16_t handle() const override { return 6; }
+
+ private:
+  const std::string& text_;
+  size_t next_ = 0;
+};
+
 class MemoryFiles final : public FileSystem {
  public:
   struct Entry {
@@ -45,7 +62,7 @@ class MemoryFiles final : public FileSystem {
   std::map<std::string, std::string> text;
 
   std::unique_ptr<ByteFile> open_binary(const std::string& name) override;
-  bool read_text(const std::string& name, std::string& out) override;
+  std::unique_ptr<ByteFile> open_text(const std::string& name) override;
 };
 
 }  // namespace ccd::test

@@ -73,6 +73,62 @@ TEST(Ccdpic4, DriverFileIsFoundInItsDirectoryFirst) {
                            "InitGraph ERROR : Invalid device driver file"));
 }
 
+TEST(BgiDriverFile, NumbersMustBeWholeAndInRange) {
+  const std::string sig = "SVGA256 graphics driver\n";
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {sig + "2 640 480 5f\n3 800 600 5C", true},
+      {sig + "\n2\t640  480 5f \r\n\n", true},
+      {sig + "32767 65535 65535 ff\n", true},
+      {sig + "2 640 480 15f\n", false},     // adapter mode past FFh
+      {sig + "65538 640 480 5f\n", false},  // mode number past 16 bits
+      {sig + "32768 640 480 5f\n", false},
+      {sig + "2 66176 480 5f\n", false},  // width past 16 bits
+      {sig + "2 640 480 -a1\n", false},   // a sign is no hex digit
+      {sig + "-2 640 480 5f\n", false},
+      {sig + "+2 640 480 5f\n", false},
+      {sig + "2 640 480 0x5f\n", false},
+      {sig + "2 640 480\n", false},       // a word missing
+      {sig + "2 640 480 5f 7\n", false},  // a word too many
+      {sig + "2 640x 480 5f\n", false},
+      {sig + "2 640 480 5f\ngarbage\n", false},
+      {sig, false},  // no mode at all
+      {"SVGA256 graphics driver", false},
+      {"not a driver\n2 640 480 5f\n", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<BgiMode> modes;
+    EXPECT_EQ(parse_bgi_driver(c.text, modes), c.valid)
+        << testing::PrintToString(c.text);
+    if (!c.valid) {
+      EXPECT_TRUE(modes.empty());
+    }
+  }
+  std::vector<BgiMode> modes;
+  ASSERT_TRUE(parse_bgi_driver(sig + "32767 65535 1 ff\n", modes));
+  ASSERT_EQ(modes.size(), 1u);
+  EXPECT_EQ(modes[0].number, 32767);
+  EXPECT_EQ(modes[0].width, 65535);
+  EXPECT_EQ(modes[0].height, 1);
+  EXPECT_EQ(modes[0].video_mode, 0xFF);
+}
+
+TEST(BgiDriverFile, OverlongFileIsAnInvalidDriver) {
+  std::string text = "SVGA256 graphics driver\n2 640 480 5f\n";
+  for (const size_t size : {size_t{64 * 1024}, size_t{64 * 1024 + 1}}) {
+    TestPc machine;
+    std::string padded = text + std::string(size - text.size(), '\n');
+    machine.files.text["SVGA256.BGI"] = padded;
+    BgiInterface bgi(machine.video, machine.files);
+    int16_t driver = kSvga256Driver, mode = 2;
+    bgi.initgraph(&driver, &mode, "SVGA256");
+    EXPECT_EQ(bgi.graphresult(), size == 64 * 1024 ? grOk : grInvalidDriver)
+        << size;
+  }
+}
+
 // A flat picture of one grey level with runs of grey 6 and 7 in row 10,
 // loaded with "nomean" so that the buffer keeps its values into edit mode;
 // row 10 and the exposure level are read just before the screen closes

@@ -77,6 +77,71 @@ TEST(SpecialConfig, ShortOrOverlongFilesAreRefused) {
   EXPECT_EQ(longest.st.v_mode, 0xFFFFFFFFu);
 }
 
+// A file of a few bytes followed by one byte repeated without end, as a
+// device such as /dev/zero gives it; counts the bytes read.
+class EndlessFile final : public ByteFile {
+ public:
+  EndlessFile(std::string start, uint8_t fill, size_t& read)
+      : start_(std::move(start)), fill_(fill), read_(read) {}
+  ReadResult read_byte(uint8_t& out) override {
+    out = read_ < start_.size() ? static_cast<uint8_t>(start_[read_]) : fill_;
+    ++read_;
+    return ReadResult::byte;
+  }
+  uint32_t length() override { return 0; }
+  int16_t handle() const override { return 7; }
+
+ private:
+  std::string start_;
+  uint8_t fill_;
+  size_t& read_;
+};
+
+class EndlessFiles final : public FileSystem {
+ public:
+  EndlessFiles(std::string start, uint8_t fill)
+      : start_(std::move(start)), fill_(fill) {}
+  std::unique_ptr<ByteFile> open_binary(const std::string&) override {
+    return std::make_unique<EndlessFile>(start_, fill_, read);
+  }
+  std::unique_ptr<ByteFile> open_text(const std::string& name) override {
+    return open_binary(name);
+  }
+  size_t read = 0;
+
+ private:
+  std::string start_;
+  uint8_t fill_;
+};
+
+TEST(SpecialConfig, ReadsNoFurtherThanTheTwoWords) {
+  const struct {
+    std::string start;
+    uint8_t fill;
+    int status;
+    size_t most_read;
+  } cases[] = {
+      {"VGA640x480 5f\n", 0, 0, 14},  // ends at the blank after the mode
+      {"", 0, 1, 30},                 // a first word that never ends
+      {"VGA 5f", 0, 1, 14},           // a mode word that never ends
+      {"  \n\t", 'a', 1, 34},         // blanks, then an endless word
+  };
+  for (const auto& c : cases) {
+    TestPc machine;
+    EndlessFiles files(c.start, c.fill);
+    Platform pc{machine.console, machine.video, machine.keys, files};
+    State st;
+    int status = 0;
+    try {
+      readconfig(st, pc);
+    } catch (const ProcessExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, c.status) << c.start;
+    EXPECT_LE(files.read, c.most_read) << c.start;
+  }
+}
+
 TEST(SpecialConfig, MissingFileEndsTheRun) {
   TestPc machine;
   machine.files.text.clear();

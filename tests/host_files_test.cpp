@@ -1,9 +1,15 @@
 // The host's files: a picture read byte by byte to its end, its length from
 // the open handle, and directories that are no files to open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/files/byte_file.h"
 
@@ -21,6 +27,14 @@ struct TempDir {
   TempDir() { fs::create_directories(path); }
   ~TempDir() { fs::remove_all(path); }
 };
+
+std::string all_bytes(ByteFile& file) {
+  std::string bytes;
+  uint8_t byte = 0;
+  while (file.read_byte(byte) == ReadResult::byte)
+    bytes += static_cast<char>(byte);
+  return bytes;
+}
 
 TEST(HostFiles, ReadsEveryByteThenTheEnd) {
   TempDir dir;
@@ -48,15 +62,88 @@ TEST(HostFiles, DirectoriesAndMissingFilesDoNotOpen) {
   TempDir dir;
   fs::create_directories(dir.path / "special.cfg");
   HostFileSystem files;
-  std::string text;
   EXPECT_FALSE(files.open_binary(dir.path.string()));
   EXPECT_FALSE(files.open_binary((dir.path / "missing").string()));
-  EXPECT_FALSE(files.read_text((dir.path / "special.cfg").string(), text));
-  EXPECT_FALSE(files.read_text((dir.path / "missing").string(), text));
+  EXPECT_FALSE(files.open_text((dir.path / "special.cfg").string()));
+  EXPECT_FALSE(files.open_text((dir.path / "missing").string()));
 
   std::ofstream(dir.path / "ok.cfg") << "VGA 5f\n";
-  ASSERT_TRUE(files.read_text((dir.path / "ok.cfg").string(), text));
-  EXPECT_EQ(text, "VGA 5f\n");
+  auto text = files.open_text((dir.path / "ok.cfg").string());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(all_bytes(*text), "VGA 5f\n");
+}
+
+TEST(HostFiles, FifoWithoutWriterOpensAtOnceAndReadsAsEmpty) {
+  TempDir dir;
+  const fs::path fifo = dir.path / "special.cfg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  HostFileSystem files;
+  for (const bool text : {false, true}) {
+    auto opened = text ? files.open_text(fifo) : files.open_binary(fifo);
+    ASSERT_TRUE(opened);
+    uint8_t byte = 0;
+    EXPECT_EQ(opened->read_byte(byte), ReadResult::end_of_file);
+    EXPECT_EQ(opened->length(), 0u);
+  }
+}
+
+TEST(HostFiles, PipeWithAWriterIsReadAsItComes) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string name = "/proc/self/fd/" + std::to_string(ends[0]);
+  std::string sent(200000, '\0');
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i % 251);
+  std::thread writer([&] {
+    for (size_t at = 0; at < sent.size(); at += 1000) {
+      EXPECT_EQ(write(ends[1], sent.data() + at, 1000), 1000);
+      if (at == 100000) usleep(20000);  // the reader meets an empty pipe
+    }
+    close(ends[1]);
+  });
+  auto opened = HostFileSystem().open_binary(name);
+  close(ends[0]);
+  ASSERT_TRUE(opened);
+  const std::string got = all_bytes(*opened);
+  writer.join();
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent);
+}
+
+TEST(HostFiles, LengthPast32BitsIsTheLargestLength) {
+  TempDir dir;
+  const fs::path file = dir.path / "big";
+  std::ofstream(file).put('x');
+  std::error_code error;
+  fs::resize_file(file, (uint64_t{1} << 32) + 351937, error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  auto opened = HostFileSystem().open_binary(file.string());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->length(), 0xFFFFFFFFu);
+}
+
+TEST(HostFiles, ReadErrorComesAfterTheBytesReadBeforeIt) {
+  // Two pages of this process's memory, then an unmapped page: reading
+  // them through /proc/self/mem gives the two pages, then EIO.
+  const long page = sysconf(_SC_PAGESIZE);
+  auto* area =
+      static_cast<uint8_t*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(area, MAP_FAILED);
+  ASSERT_EQ(munmap(area + 2 * page, page), 0);
+  for (long i = 0; i < 2 * page; ++i) area[i] = static_cast<uint8_t>(i * 3);
+  const int fd = open("/proc/self/mem", O_RDONLY);
+  if (fd < 0) GTEST_SKIP() << "no /proc/self/mem";
+  ASSERT_EQ(lseek(fd, reinterpret_cast<off_t>(area), SEEK_SET),
+            reinterpret_cast<off_t>(area));
+  auto file = byte_file_on_descriptor(fd, true);
+  uint8_t byte = 0;
+  for (long i = 0; i < 2 * page; ++i) {
+    ASSERT_EQ(file->read_byte(byte), ReadResult::byte) << i;
+    ASSERT_EQ(byte, static_cast<uint8_t>(i * 3));
+  }
+  EXPECT_EQ(file->read_byte(byte), ReadResult::error);
+  EXPECT_EQ(file->read_byte(byte), ReadResult::error);
+  munmap(area, 2 * page);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/console/console_render.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host_keyboard.h"
+#include "platform/host/host_message.h"
 #include "platform/host/host_options.h"
 #include "platform/host/host_session.h"
 #include "platform/host/key_names.h"
@@ -124,12 +125,25 @@ TEST(HostOptions, ValidCommandLines) {
        {0x2D},
        "",
        {"--odd-name", "nomean"}},
-      // The last of a repeated option counts.
+      // The last of a repeated option counts; keys add up in order.
       {{"--display=window", "--display=headless", "--keys=F1", "--keys=x"},
        DisplayChoice::headless,
-       {'x'},
+       {0, 0x3B, 'x'},
        "",
        {}},
+      // A value may stand in the next word, for every option with a value.
+      {{"--display", "headless", "--keys", "F2", "--snapshot", "shots",
+        "--keys", "", "ccd99", "800"},
+       DisplayChoice::headless,
+       {0, 0x3C},
+       "shots",
+       {"ccd99", "800"}},
+      // The next word is the value even when it looks like an option.
+      {{"--snapshot", "--keys=F1", "pic"},
+       DisplayChoice::automatic,
+       {},
+       "--keys=F1",
+       {"pic"}},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse_host_options(c.words);
@@ -164,6 +178,11 @@ TEST(HostOptions, InvalidOptionsAreNamed) {
       {{"--keys"}, "--keys"},
       {{"--help=yes"}, "--help"},
       {{"--display=headless", "--x", "pic"}, "--x"},
+      {{"--keys-file"}, "--keys-file"},
+      {{"--keys-file="}, "--keys-file"},
+      {{"--keys-file=/nonexistent/keys"}, "cannot open '/nonexistent/keys'"},
+      {{"--keys-file", "/"}, "cannot open '/'"},
+      {{"--version=1"}, "takes no value"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse_host_options(c.words);
@@ -173,6 +192,77 @@ TEST(HostOptions, InvalidOptionsAreNamed) {
   }
   EXPECT_NE(parse_host_options({"--keys=F1,Esc,F2"}).error.find("'Esc'"),
             std::string::npos);
+}
+
+// A file of the given bytes in a fresh directory.
+struct KeysFile {
+  TempDir dir;
+  fs::path path;
+  explicit KeysFile(std::string_view bytes) : path(dir.path() / "keys") {
+    fs::create_directories(dir.path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+};
+
+TEST(HostOptions, KeysFilesAndListsAddUpInOrder) {
+  const KeysFile file("F2, Up\n\n  q,Minus\r\n\tpgdn");
+  const ParsedOptions parsed = parse_host_options(
+      {"--keys=F1", "--keys-file=" + file.path.string(), "--keys", "x",
+       "--keys-file", file.path.string(), "pic"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const std::vector<uint8_t> from_file = {0, 0x3C, 0, 0x48, 'q', 0x2D, 0, 0x51};
+  std::vector<uint8_t> wanted = {0, 0x3B};
+  wanted.insert(wanted.end(), from_file.begin(), from_file.end());
+  wanted.push_back('x');
+  wanted.insert(wanted.end(), from_file.begin(), from_file.end());
+  EXPECT_EQ(bytes_of(parsed.options.keys), wanted);
+  EXPECT_EQ(parsed.options.program_args, std::vector<std::string>{"pic"});
+}
+
+TEST(HostOptions, KeysFileWithAnUnknownNameIsRefusedWithItsLine) {
+  struct Case {
+    std::string bytes;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"F1\nF2 Esc\n", "unknown key 'Esc'"},
+      {"F1\nF2 Esc\n", "line 2"},
+      {"F1,,F2", ""},  // empty names between separators are no keys
+      {std::string(100, '\0'),
+       "unknown key '" + std::string(16, '\0') + "...'"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const KeysFile file(c.bytes);
+    const ParsedOptions parsed =
+        parse_host_options({"--keys-file=" + file.path.string()});
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    if (c.named.empty()) {
+      EXPECT_TRUE(parsed.ok()) << parsed.error;
+    } else {
+      EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+    }
+  }
+}
+
+TEST(HostOptions, KeysFileDashIsStandardInput) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const std::string keys = "F5 F6\nMinus\n";
+  ASSERT_EQ(write(pipe_ends[1], keys.data(), keys.size()),
+            static_cast<ssize_t>(keys.size()));
+  close(pipe_ends[1]);
+  const int saved = dup(STDIN_FILENO);
+  dup2(pipe_ends[0], STDIN_FILENO);
+  close(pipe_ends[0]);
+  const ParsedOptions parsed = parse_host_options({"--keys-file", "-", "p"});
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_EQ(bytes_of(parsed.options.keys),
+            (std::vector<uint8_t>{0, 0x3F, 0, 0x40, 0x2D}));
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -273,6 +363,61 @@ TEST(HostRun, BadOptionsEndWithStatusTwoBeforeTheProgramRuns) {
     EXPECT_FALSE(ran) << bad;
     EXPECT_TRUE(run.plain_console.empty()) << bad;
     EXPECT_NE(run.errors.find(option), std::string::npos) << run.errors;
+  }
+}
+
+TEST(HostMessage, ControlBytesAreEscaped) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain words, 100%", "plain words, 100%"},
+      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
+      {"a\tb\nc\rd\\e", "a\\tb\\nc\\rd\\\\e"},
+      {std::string("\0\x7f", 2), "\\x00\\x7F"},
+      {"grüße →", "grüße →"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xC2\\x9B2J"},  // C1 control in UTF-8
+      {"\x9b"
+       "2J \xff \xc3",
+       "\\x9B2J \\xFF \\xC3"},  // not UTF-8
+      {"\xc0\xaf \xed\xa0\x80",
+       "\\xC0\\xAF \\xED\\xA0\\x80"},  // overlong, surrogate
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(escape_control_bytes(c.text), c.shown)
+        << testing::PrintToString(c.text);
+}
+
+// Only the line breaks that end the messages are control bytes.
+bool no_raw_control_bytes(const std::string& text) {
+  return std::ranges::none_of(text, [](char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    return (byte < 0x20 && byte != '\n') || byte == 0x7F;
+  });
+}
+
+TEST(HostRun, WordsFromTheCommandLineReachStderrEscaped) {
+  TempDir temp;
+  fs::create_directories(temp.path());
+  const fs::path file = temp.path() / "plain_file";
+  std::fclose(std::fopen(file.c_str(), "w"));
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"--\x1b]0;owned\x07", "pic"},
+      {"--keys=F1,\x1b[2J\x1b[H", "pic"},
+      {"--display=headless", "--snapshot=" + (file / "\x1b[31mred").string(),
+       "pic"},
+      {"--keys-file", "/nonexistent/\r\x1b[K", "pic"},
+  };
+  for (const auto& words : command_lines) {
+    const HostRun run = run_in_process(
+        kInfo, [](int, char**, Platform&) { return 0; }, words);
+    SCOPED_TRACE(testing::PrintToString(words));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(no_raw_control_bytes(run.errors)) << run.errors;
+    EXPECT_NE(run.errors.find("\\x1B"), std::string::npos) << run.errors;
   }
 }
 

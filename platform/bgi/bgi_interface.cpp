@@ -1,6 +1,7 @@
 #include "platform/bgi/bgi_interface.h"
 
-#include <sstream>
+#include <charconv>
+#include <optional>
 
 #include "platform/bgi/bgi_font.h"
 
@@ -10,6 +11,10 @@ namespace {
 constexpr std::string_view kDriverFile = "SVGA256.BGI";
 constexpr std::string_view kSignature = "SVGA256 graphics driver";
 constexpr uint8_t kTextMode = 0x03;
+// Far more than any driver file needs; a longer file is no driver file,
+// and reading stops there.
+constexpr size_t kLongestDriverFile = 64 * 1024;
+constexpr int16_t kHighestModeNumber = 0x7FFF;
 
 // Whether the adapter has the driver's mode as a 256-colour screen of the
 // size the driver file gives it; if not, the screen is not opened at all.
@@ -19,23 +24,80 @@ bool adapter_shows(const BgiMode& offered) {
          screen.height == offered.height;
 }
 
+// The file's bytes, up to the limit; nullopt for a file that is longer or
+// cannot be read to its end.
+std::optional<std::string> read_driver_file(ByteFile& file) {
+  std::string text;
+  uint8_t byte = 0;
+  ReadResult got;
+  while ((got = file.read_byte(byte)) == ReadResult::byte) {
+    if (text.size() == kLongestDriverFile) return std::nullopt;
+    text += static_cast<char>(byte);
+  }
+  if (got == ReadResult::error) return std::nullopt;
+  return text;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The line split at runs of blanks.
+std::vector<std::string_view> words_of(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && is_blank(line[at])) ++at;
+    const size_t start = at;
+    while (at < line.size() && !is_blank(line[at])) ++at;
+    if (at > start) words.push_back(line.substr(start, at - start));
+  }
+  return words;
+}
+
+// The whole word as a number of type T in the given base, digits only
+// (no sign, no prefix); nullopt when it is anything else or out of range.
+template <typename T>
+std::optional<T> whole_number(std::string_view word, int base) {
+  T value{};
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, value, base);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// "mode width height video-mode": decimal mode number, width and height,
+// the adapter's mode number in hexadecimal.
+std::optional<BgiMode> mode_line(std::string_view line) {
+  const std::vector<std::string_view> words = words_of(line);
+  if (words.size() != 4) return std::nullopt;
+  const auto number = whole_number<uint16_t>(words[0], 10);
+  const auto width = whole_number<uint16_t>(words[1], 10);
+  const auto height = whole_number<uint16_t>(words[2], 10);
+  const auto video_mode = whole_number<uint8_t>(words[3], 16);
+  if (!number || *number > kHighestModeNumber || !width || !height ||
+      !video_mode)
+    return std::nullopt;
+  return BgiMode{static_cast<int16_t>(*number), *width, *height, *video_mode};
+}
+
 }  // namespace
 
 bool parse_bgi_driver(std::string_view text, std::vector<BgiMode>& modes) {
-  std::istringstream lines{std::string(text)};
-  std::string line;
-  if (!std::getline(lines, line) || line.rfind(kSignature, 0) != 0)
-    return false;
   modes.clear();
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    int number = 0, width = 0, height = 0;
-    unsigned video_mode = 0;
-    if (!(words >> number >> width >> height >> std::hex >> video_mode))
-      continue;
-    modes.push_back({static_cast<int16_t>(number), static_cast<uint16_t>(width),
-                     static_cast<uint16_t>(height),
-                     static_cast<uint8_t>(video_mode)});
+  const size_t first_end = text.find('\n');
+  if (!text.substr(0, first_end).starts_with(kSignature)) return false;
+  if (first_end == std::string_view::npos) return false;
+  text.remove_prefix(first_end + 1);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (words_of(line).empty()) continue;  // blank lines are allowed
+    const std::optional<BgiMode> mode = mode_line(line);
+    if (!mode) {
+      modes.clear();
+      return false;
+    }
+    modes.push_back(*mode);
   }
   return !modes.empty();
 }
@@ -46,9 +108,10 @@ bool BgiInterface::load_driver(std::string_view path,
       std::string(path) + "/" + std::string(kDriverFile),
       std::string(kDriverFile)};
   for (const std::string& name : names) {
-    std::string text;
-    if (!files_.read_text(name, text)) continue;
-    if (parse_bgi_driver(text, modes)) return true;
+    std::unique_ptr<ByteFile> file = files_.open_text(name);
+    if (!file) continue;
+    const std::optional<std::string> text = read_driver_file(*file);
+    if (text && parse_bgi_driver(*text, modes)) return true;
     result_ = grInvalidDriver;
     return false;
   }

@@ -33,7 +33,10 @@ struct BgiMode {
 };
 
 // Reads a driver file: a signature line, then one line per mode, "mode
-// width height video-mode-in-hex". False if it is not such a file.
+// width height video-mode-in-hex" (mode 0 to 32767, width and height 0 to
+// 65535 in decimal, the adapter mode 00 to FF), blank lines allowed. False
+// if it is not such a file: any other line, a number with a sign or out of
+// range, or no mode line at all.
 bool parse_bgi_driver(std::string_view text, std::vector<BgiMode>& modes);
 
 class BgiInterface {

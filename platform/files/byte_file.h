@@ -1,6 +1,6 @@
-// Files as the programs use them: a binary stream read one byte at a time
-// that tells a byte, the end of the file and a read error apart, and the
-// length taken from the open handle.
+// Files as the programs use them: a stream read one byte at a time that
+// tells a byte, the end of the file and a read error apart, and the length
+// taken from the open handle.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ class ByteFile {
  public:
   virtual ~ByteFile() = default;
   virtual ReadResult read_byte(uint8_t& out) = 0;
+  // The length in bytes; a length past 32 bits is given as FFFFFFFFh,
+  // which is no length the programs take for a good picture.
   virtual uint32_t length() = 0;
   virtual int16_t handle() const = 0;
 };
@@ -24,15 +26,23 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Null when the file cannot be opened.
   virtual std::unique_ptr<ByteFile> open_binary(const std::string& name) = 0;
-  // The whole content of a text file, or false when it cannot be opened.
-  virtual bool read_text(const std::string& name, std::string& out) = 0;
+  // A text file, read as its bytes; null when it cannot be opened.
+  virtual std::unique_ptr<ByteFile> open_text(const std::string& name) = 0;
 };
 
-// The host's files, through the C library.
+// The host's files. Opening never waits: a FIFO or other special file
+// that has no writer and nothing to read reads as an empty file, while a
+// pipe that has a writer is read as it comes. A directory does not open.
 class HostFileSystem final : public FileSystem {
  public:
   std::unique_ptr<ByteFile> open_binary(const std::string& name) override;
-  bool read_text(const std::string& name, std::string& out) override;
+  // The same bytes: this host makes no difference between the two modes.
+  std::unique_ptr<ByteFile> open_text(const std::string& name) override;
 };
+
+// An open descriptor read as a file; it is closed at the end only when
+// `owned`. For standard input and for tests that read from a descriptor
+// prepared in advance.
+std::unique_ptr<ByteFile> byte_file_on_descriptor(int fd, bool owned);
 
 }  // namespace ccd

@@ -1,80 +1,101 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <utility>
+#include <cerrno>
+#include <limits>
 
 #include "platform/files/byte_file.h"
-#include "platform/files/c_file.h"
 
 namespace ccd {
 namespace {
 
-// A binary stream over the C library's FILE, read one byte at a time.
+// A descriptor read a block at a time and handed out one byte at a time.
+// A read error is reported once the bytes read before it have been handed
+// out; the end and an error, once met, stay.
 class HostByteFile final : public ByteFile {
  public:
-  explicit HostByteFile(CFile file) : file_(std::move(file)) {}
+  HostByteFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~HostByteFile() override {
+    if (owned_) ::close(fd_);
+  }
+  HostByteFile(const HostByteFile&) = delete;
+  HostByteFile& operator=(const HostByteFile&) = delete;
 
-  // Bytes come from a buffer filled a block at a time; a read error is
-  // reported once the bytes read before it have been handed out.
   ReadResult read_byte(uint8_t& out) override {
     if (next_ == filled_ && !refill()) return outcome_;
     out = buffer_[next_++];
     return ReadResult::byte;
   }
 
-  // The length of the open file, taken from the handle so that it is the
-  // file actually read, whatever happens to the name meanwhile.
+  // Taken from the handle, so that it is the length of the file actually
+  // read, whatever happens to the name meanwhile.
   uint32_t length() override {
     struct stat info {};
-    if (fstat(fileno(file_.get()), &info) != 0 || info.st_size < 0) return 0;
+    if (::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
+    constexpr auto kLongest = std::numeric_limits<uint32_t>::max();
+    if (static_cast<uint64_t>(info.st_size) > kLongest) return kLongest;
     return static_cast<uint32_t>(info.st_size);
   }
 
-  int16_t handle() const override {
-    return static_cast<int16_t>(fileno(file_.get()));
-  }
+  int16_t handle() const override { return static_cast<int16_t>(fd_); }
 
  private:
   bool refill() {
-    next_ = 0;
-    filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
-    if (filled_ < buffer_.size())
-      outcome_ = std::ferror(file_.get()) ? ReadResult::error
-                                          : ReadResult::end_of_file;
-    return filled_ > 0;
+    next_ = filled_ = 0;
+    if (outcome_ != ReadResult::byte) return false;
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+      filled_ = static_cast<size_t>(got);
+      return true;
+    }
+    outcome_ = got == 0 ? ReadResult::end_of_file : ReadResult::error;
+    return false;
   }
 
-  CFile file_;
+  int fd_;
+  bool owned_;
   std::array<uint8_t, 65536> buffer_{};
   size_t next_ = 0;
   size_t filled_ = 0;
-  ReadResult outcome_ = ReadResult::end_of_file;
+  ReadResult outcome_ = ReadResult::byte;  // byte: neither end nor error yet
 };
+
+// Opened without waiting for a writer (which a FIFO would do), then put
+// back into blocking mode so that a pipe with a writer is read as it
+// comes; one without a writer reads as empty.
+int open_without_waiting(const std::string& name) {
+  const int fd =
+      ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
 std::unique_ptr<ByteFile> HostFileSystem::open_binary(const std::string& name) {
-  CFile file{std::fopen(name.c_str(), "rb")};
-  if (!file) return nullptr;
-  // A directory opens here but is no file to read, as on the PC.
-  struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode))
-    return nullptr;
-  return std::make_unique<HostByteFile>(std::move(file));
+  const int fd = open_without_waiting(name);
+  if (fd < 0) return nullptr;
+  return std::make_unique<HostByteFile>(fd, true);
 }
 
-bool HostFileSystem::read_text(const std::string& name, std::string& out) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
-  std::ifstream in(name);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
+std::unique_ptr<ByteFile> HostFileSystem::open_text(const std::string& name) {
+  return open_binary(name);
+}
+
+std::unique_ptr<ByteFile> byte_file_on_descriptor(int fd, bool owned) {
+  return std::make_unique<HostByteFile>(fd, owned);
 }
 
 }  // namespace ccd

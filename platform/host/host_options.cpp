@@ -9,28 +9,23 @@ namespace ccd {
 
 namespace {
 
-// An option word split at its first '='.
-struct OptionWord {
-  std::string_view name;
-  std::optional<std::string_view> value;
-};
-
-OptionWord split_option(std::string_view word) {
-  const size_t equals = word.find('=');
-  if (equals == std::string_view::npos) return {word, std::nullopt};
-  return {word.substr(0, equals), word.substr(equals + 1)};
-}
-
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+constexpr std::string_view kKeyNames =
+    "F1..F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, AltX, "
+    "Minus, or one printable character";
+
 // Each option reader stores its value and returns the error text, empty
-// if the option is valid.
-std::string read_display(const OptionWord& option, HostOptions& options) {
-  if (option.value == "headless") {
+// if the option is valid. The value is absent when the option was given
+// without one and no word follows it.
+using OptionValue = std::optional<std::string_view>;
+
+std::string read_display(OptionValue value, HostOptions& options) {
+  if (value == "headless") {
     options.display = DisplayChoice::headless;
-  } else if (option.value == "window") {
+  } else if (value == "window") {
     options.display = DisplayChoice::window;
   } else {
     return "option '--display' needs the value 'headless' or 'window'";
@@ -38,42 +33,86 @@ std::string read_display(const OptionWord& option, HostOptions& options) {
   return {};
 }
 
-std::string read_keys(const OptionWord& option, HostOptions& options) {
+void add_keys(const std::vector<PcKey>& keys, HostOptions& options) {
+  options.keys.insert(options.keys.end(), keys.begin(), keys.end());
+}
+
+std::string read_keys(OptionValue value, HostOptions& options) {
   std::string_view unknown;
-  const auto keys =
-      option.value ? keys_from_list(*option.value, &unknown) : std::nullopt;
+  const auto keys = value ? keys_from_list(*value, &unknown) : std::nullopt;
   if (keys) {
-    options.keys = *keys;
+    add_keys(*keys, options);
     return {};
   }
-  return "option '--keys'" +
-         (option.value ? ": unknown key " + quoted(unknown) : "") +
-         "; it needs a comma-separated list of key names (F1..F10, Up, "
-         "Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, AltX, Minus, "
-         "or one printable character)";
+  return "option '--keys'" + (value ? ": unknown key " + quoted(unknown) : "") +
+         "; it needs a comma-separated list of key names (" +
+         std::string(kKeyNames) + ")";
 }
 
-std::string read_snapshot(const OptionWord& option, HostOptions& options) {
-  if (!option.value || option.value->empty())
+std::string read_keys_file(OptionValue value, HostOptions& options) {
+  if (!value || value->empty())
+    return "option '--keys-file' needs a file: --keys-file=FILE ('-' for "
+           "standard input)";
+  std::vector<PcKey> keys;
+  std::string error;
+  if (!keys_from_file(std::string(*value), keys, error))
+    return "option '--keys-file': " + error;
+  add_keys(keys, options);
+  return {};
+}
+
+std::string read_snapshot(OptionValue value, HostOptions& options) {
+  if (!value || value->empty())
     return "option '--snapshot' needs a directory: --snapshot=DIR";
-  options.snapshot_dir = std::string(*option.value);
+  options.snapshot_dir = std::string(*value);
   return {};
 }
 
-std::string read_switch(const OptionWord& option, bool& flag) {
-  if (option.value) return "option " + quoted(option.name) + " takes no value";
-  flag = true;
-  return {};
+// How an option is read: by name, whether it takes a value, and the
+// reader that stores it. A switch's reader is called without a value.
+struct OptionRule {
+  std::string_view name;
+  bool takes_value;
+  std::string (*read)(OptionValue value, HostOptions& options);
+};
+
+constexpr OptionRule kRules[] = {
+    {"--display", true, read_display},
+    {"--keys", true, read_keys},
+    {"--keys-file", true, read_keys_file},
+    {"--snapshot", true, read_snapshot},
+    {"--help", false,
+     [](OptionValue, HostOptions& o) { return o.help = true, std::string(); }},
+    {"--version", false,
+     [](OptionValue, HostOptions& o) {
+       return o.version = true, std::string();
+     }},
+};
+
+const OptionRule* rule_named(std::string_view name) {
+  for (const OptionRule& rule : kRules)
+    if (rule.name == name) return &rule;
+  return nullptr;
 }
 
-std::string apply_option(std::string_view word, HostOptions& options) {
-  const OptionWord option = split_option(word);
-  if (option.name == "--display") return read_display(option, options);
-  if (option.name == "--keys") return read_keys(option, options);
-  if (option.name == "--snapshot") return read_snapshot(option, options);
-  if (option.name == "--help") return read_switch(option, options.help);
-  if (option.name == "--version") return read_switch(option, options.version);
-  return "unknown option " + quoted(word);
+// Reads the option at words[next], and its value from the next word when
+// it takes one and was not given one with '='; next then moves past the
+// words used.
+std::string apply_option(const std::vector<std::string>& words, size_t& next,
+                         HostOptions& options) {
+  const std::string_view word = words[next++];
+  const size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  OptionValue value;
+  if (equals != std::string_view::npos) value = word.substr(equals + 1);
+  const OptionRule* rule = rule_named(name);
+  if (rule == nullptr) return "unknown option " + quoted(word);
+  if (!rule->takes_value) {
+    if (value) return "option " + quoted(name) + " takes no value";
+    return rule->read(std::nullopt, options);
+  }
+  if (!value && next < words.size()) value = words[next++];
+  return rule->read(value, options);
 }
 
 }  // namespace
@@ -81,14 +120,14 @@ std::string apply_option(std::string_view word, HostOptions& options) {
 ParsedOptions parse_host_options(const std::vector<std::string>& words) {
   ParsedOptions parsed;
   size_t next = 0;
-  for (; next < words.size(); ++next) {
+  while (next < words.size()) {
     const std::string& word = words[next];
     if (!word.starts_with("--")) break;
     if (word == "--") {
       ++next;
       break;
     }
-    parsed.error = apply_option(word, parsed.options);
+    parsed.error = apply_option(words, next, parsed.options);
     if (!parsed.ok()) return parsed;
   }
   parsed.options.program_args.assign(words.begin() + next, words.end());
@@ -100,7 +139,9 @@ std::string host_usage(std::string_view program) {
   return "Usage: " + name +
          " [platform options] <picture file> [800] [nomean] [view]\n"
          "\n"
-         "Platform options (before the picture file name):\n"
+         "Platform options (before the picture file name); an option that "
+         "takes a value\n"
+         "may be written --option=VALUE or --option VALUE:\n"
          "  --display=headless  run without a screen: keys come from "
          "--keys, then Alt+X\n"
          "  --display=window    show the screen in a window (the default "
@@ -112,6 +153,11 @@ std::string host_usage(std::string_view program) {
          "Home, End,\n"
          "                      PgUp, PgDn, AltX, Minus, or one printable "
          "character\n"
+         "  --keys-file=FILE    the same key names from a file ('-': "
+         "standard input),\n"
+         "                      separated by commas, blanks or line breaks; "
+         "several\n"
+         "                      --keys and --keys-file add up in order\n"
          "  --snapshot=DIR      write the graphics screen to DIR/000.png, "
          "001.png, ...\n"
          "                      each time the program waits for a key\n"

@@ -29,8 +29,9 @@ struct ParsedOptions {
 // Reads the words after the program name. Platform options begin with
 // "--"; the first word that does not, and everything after it, belongs to
 // the program. A bare "--" ends the platform options, so that a picture
-// file name may itself begin with "--". A repeated option takes its last
-// value.
+// file name may itself begin with "--". An option that takes a value has
+// it after '=' or in the next word. Several --keys and --keys-file add up
+// in order; any other repeated option takes its last value.
 ParsedOptions parse_host_options(const std::vector<std::string>& words);
 
 // The --help text for the program named.

@@ -7,6 +7,7 @@
 #include "platform/host/console_output.h"
 #include "platform/host/display_choice.h"
 #include "platform/host/host_keyboard.h"
+#include "platform/host/host_message.h"
 #include "platform/host/host_options.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/snapshot_series.h"
@@ -60,14 +61,14 @@ class Session {
     const int number = snapshots_->taken();
     if (snapshots_->take(video_) || snapshot_failed_) return;
     snapshot_failed_ = true;  // one message is enough
-    std::fprintf(streams_.err, "%s: cannot write the snapshot %s\n",
-                 program_.c_str(), snapshots_->path_of(number).c_str());
+    write_host_message(streams_.err, program_ + ": cannot write the snapshot " +
+                                         snapshots_->path_of(number).string());
   }
 
   void after_mode_set(const ModeInfo& mode) {
     blank_on_text_mode(console_, mode);
     if (const auto notice = notice_.after_mode_set(mode))
-      std::fprintf(streams_.err, "%s\n", notice->c_str());
+      write_host_message(streams_.err, *notice);
   }
 
   const HostStreams& streams_;
@@ -86,8 +87,8 @@ class Session {
 int refuse(const HostInfo& info, const HostStreams& streams,
            const std::string& error) {
   const std::string program(info.program);
-  std::fprintf(streams.err, "%s: %s\nTry '%s --help'.\n", program.c_str(),
-               error.c_str(), program.c_str());
+  write_host_message(streams.err, program + ": " + error);
+  write_host_message(streams.err, "Try '" + program + " --help'.");
   return kBadOptionStatus;
 }
 

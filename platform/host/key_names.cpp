@@ -1,7 +1,12 @@
 #include "platform/host/key_names.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
+
+#include "platform/files/byte_file.h"
 
 #include "platform/keyboard/scan_codes.h"
 namespace ccd {
@@ -38,6 +43,20 @@ bool same_name(std::string_view a, std::string_view b) {
 
 bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
+bool separates_keys(uint8_t byte) {
+  return byte == ',' || byte == ' ' || byte == '\t' || byte == '\r' ||
+         byte == '\n';
+}
+
+// Longer than any key name: a word that reaches it is unknown, and is not
+// read further.
+constexpr size_t kLongestWord = 16;
+
+std::unique_ptr<ByteFile> open_keys_file(const std::string& name) {
+  if (name == "-") return byte_file_on_descriptor(STDIN_FILENO, false);
+  return HostFileSystem().open_text(name);
+}
+
 }  // namespace
 
 std::optional<PcKey> key_from_name(std::string_view name) {
@@ -64,6 +83,43 @@ std::optional<std::vector<PcKey>> keys_from_list(std::string_view list,
     keys.push_back(*key);
     if (comma == std::string_view::npos) return keys;
     list.remove_prefix(comma + 1);
+  }
+}
+
+bool keys_from_file(const std::string& name, std::vector<PcKey>& keys,
+                    std::string& error) {
+  const std::unique_ptr<ByteFile> file = open_keys_file(name);
+  if (!file) {
+    error = "cannot open '" + name + "'";
+    return false;
+  }
+  const auto unknown = [&](std::string_view word, int line) {
+    error = "unknown key '" + std::string(word) + "' in '" + name + "', line " +
+            std::to_string(line);
+    return false;
+  };
+  std::string word;
+  int line = 1;
+  for (;;) {
+    uint8_t byte = 0;
+    const ReadResult got = file->read_byte(byte);
+    if (got == ReadResult::byte && !separates_keys(byte)) {
+      if (word.size() == kLongestWord) return unknown(word + "...", line);
+      word += static_cast<char>(byte);
+      continue;
+    }
+    if (!word.empty()) {
+      const std::optional<PcKey> key = key_from_name(word);
+      if (!key) return unknown(word, line);
+      keys.push_back(*key);
+      word.clear();
+    }
+    if (got == ReadResult::error) {
+      error = "cannot read '" + name + "'";
+      return false;
+    }
+    if (got == ReadResult::end_of_file) return true;
+    if (byte == '\n') ++line;
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,5 +20,12 @@ std::optional<PcKey> key_from_name(std::string_view name);
 // and holds no key.
 std::optional<std::vector<PcKey>> keys_from_list(
     std::string_view list, std::string_view* unknown = nullptr);
+
+// The key names of a file ("-": standard input), separated by commas,
+// blanks or line breaks, appended to keys. The file is read as a stream,
+// so its length is not limited. False, with the reason in error, when it
+// cannot be opened or read or holds an unknown name.
+bool keys_from_file(const std::string& name, std::vector<PcKey>& keys,
+                    std::string& error);
 
 }  // namespace ccd
