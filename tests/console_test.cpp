@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/console/console_render.h"
 #include "platform/console/text_console.h"
+#include "platform/host/console_output.h"
 
 namespace ccd {
 namespace {
@@ -284,6 +286,42 @@ TEST_F(AnsiRendererTest, FinishResetsColoursAndEndsOnAFreshLine) {
   console_.printf("\n");
   renderer.finish(console_);
   EXPECT_TRUE(take().ends_with("\x1b[0m"));
+}
+
+TEST_F(AnsiRendererTest, TerminalOutputDrawsQuickChangesTogether) {
+  using namespace std::chrono_literals;
+  ConsoleOutput::Clock::time_point now{};
+  ConsoleOutput output(console_, stream_, true, [&] { return now; });
+  const auto shows = [](const std::string& out, const char* text) {
+    return out.find(text) != std::string::npos;
+  };
+
+  console_.cprintf("A");  // the first change is drawn at once
+  EXPECT_TRUE(shows(take(), "A"));
+  console_.cprintf("B");
+  console_.cprintf("C");
+  now += 15ms;
+  console_.cprintf("D");
+  EXPECT_EQ(take(), "");  // within a frame interval of that draw
+  now += 1ms;
+  console_.cprintf("E");  // one interval on: drawn with all before it
+  EXPECT_TRUE(shows(take(), "BCDE"));
+
+  // Undrawn changes are drawn at a key wait, a mode set and the end.
+  console_.cprintf("F");
+  EXPECT_EQ(take(), "");
+  output.before_key_wait();
+  EXPECT_TRUE(shows(take(), "F"));
+  output.before_key_wait();
+  EXPECT_EQ(take(), "");  // nothing new, nothing written
+  console_.cprintf("G");
+  output.before_mode_set();
+  EXPECT_TRUE(shows(take(), "G"));
+  console_.cprintf("H");
+  output.finish();
+  const std::string last = take();
+  EXPECT_TRUE(shows(last, "H"));
+  EXPECT_TRUE(last.ends_with("\x1b[0m\n"));  // reset, on a fresh line
 }
 
 }  // namespace

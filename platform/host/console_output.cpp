@@ -1,23 +1,30 @@
 #include "platform/host/console_output.h"
 
 #include <string>
+#include <utility>
 
 namespace ccd {
 
 ConsoleOutput::ConsoleOutput(TextConsole& console, std::FILE* out,
-                             bool terminal)
-    : console_(console), out_(out) {
+                             bool terminal,
+                             std::function<Clock::time_point()> now)
+    : console_(console), out_(out), now_(std::move(now)) {
   if (!terminal) return;
   renderer_.emplace(out);
-  console_.set_change_listener([this] { renderer_->draw(console_); });
+  console_.set_change_listener([this] { changed(); });
 }
 
 ConsoleOutput::~ConsoleOutput() {
   if (renderer_) console_.set_change_listener(nullptr);
 }
 
+void ConsoleOutput::before_key_wait() { draw_pending(); }
+
 void ConsoleOutput::before_mode_set() {
-  if (!renderer_) print_plain_once();
+  if (renderer_)
+    draw_pending();
+  else
+    print_plain_once();
 }
 
 void ConsoleOutput::finish() {
@@ -30,6 +37,23 @@ void ConsoleOutput::finish() {
     print_plain_once();
   }
   std::fflush(out_);
+}
+
+// The first change is drawn at once; later ones wait until a frame
+// interval has passed since the last draw.
+void ConsoleOutput::changed() {
+  pending_ = true;
+  if (!last_draw_ || now_() - *last_draw_ >= kFrameInterval) draw();
+}
+
+void ConsoleOutput::draw_pending() {
+  if (renderer_ && pending_) draw();
+}
+
+void ConsoleOutput::draw() {
+  renderer_->draw(console_);
+  pending_ = false;
+  last_draw_ = now_();
 }
 
 void ConsoleOutput::print_plain_once() {

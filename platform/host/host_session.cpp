@@ -53,6 +53,7 @@ class Session {
  private:
   // The program waits for a key: record and show what it has drawn.
   void before_wait() {
+    console_output_.before_key_wait();
     if (snapshots_ && video_.mode_set()) take_snapshot();
     display_.present(video_);
   }
