@@ -4,7 +4,11 @@
 namespace ccd {
 namespace {
 
-bool is_separator(char ch) { return ch == ':' || ch == '\\' || ch == '.'; }
+// '/' separates directories here as '\' does on the PC, so that a path
+// such as imgs/ccd99 is judged as IMGS\CCD99 would be.
+bool is_separator(char ch) {
+  return ch == ':' || ch == '\\' || ch == '/' || ch == '.';
+}
 
 void judge_token(State& st, std::string_view token) {
   if (equals_ignoring_case(token, "act") || equals_ignoring_case(token, "dlx"))
@@ -17,8 +21,8 @@ void judge_token(State& st, std::string_view token) {
 
 }  // namespace
 
-// Only the first 32 characters of the name take part; a run of ':', '\'
-// and '.' separates two tokens, and later tokens override earlier ones.
+// Only the first 32 characters of the name take part; a run of ':', '\',
+// '/' and '.' separates two tokens, and later tokens override earlier ones.
 void setstartbyte(State& st, std::string_view name) {
   st.startbyte = kPlainHeader;
   const std::string_view head = name.substr(0, 32);

@@ -1,6 +1,5 @@
 #include "testkit/host_run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -21,12 +20,6 @@ std::string read_back(std::FILE* file) {
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
     text.append(buffer, got);
   return text;
-}
-
-bool is_snapshot_name(const std::filesystem::path& path) {
-  const std::string stem = path.stem().string();
-  return path.extension() == ".png" && stem.size() >= 3 &&
-         std::ranges::all_of(stem, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -61,22 +54,6 @@ HostRun run_in_process(const HostInfo& info, const ProgramEntry& entry,
   run.errors = read_back(err.get());
   if (!snapshot_dir.empty()) run.snapshots = list_snapshots(snapshot_dir);
   return run;
-}
-
-std::vector<std::filesystem::path> list_snapshots(
-    const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.is_regular_file(error) && is_snapshot_name(entry.path()))
-      files.push_back(entry.path());
-  }
-  // Zero-padded numbers: a shorter name is a smaller number.
-  std::ranges::sort(files, [](const auto& a, const auto& b) {
-    const std::string x = a.filename().string(), y = b.filename().string();
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
-  });
-  return files;
 }
 
 }  // namespace ccd::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/host_main.h"
+#include "platform/host/snapshot_series.h"
 
 namespace ccd::test {
 
@@ -41,9 +42,5 @@ HostRun run_headless(const HostInfo& info, const ProgramEntry& entry,
 HostRun run_in_process(const HostInfo& info, const ProgramEntry& entry,
                        const std::vector<std::string>& words,
                        const std::filesystem::path& snapshot_dir = {});
-
-// The files NNN.png of a directory, in the order of their numbers.
-std::vector<std::filesystem::path> list_snapshots(
-    const std::filesystem::path& dir);
 
 }  // namespace ccd::test

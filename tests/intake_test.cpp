@@ -31,6 +31,14 @@ TEST(NameTest, KindAndMaskFollowTheTokens) {
       {"..", 37, 0},
       {"x.actual", 37, 0},
       {"pic.im", 286, 19},
+      // '/' separates like '\'.
+      {"samples/im920305", 286, 19},
+      {"imgs/ccd99", 286, 19},
+      {"imgs/ccd99.act", 370, 19},
+      {"/data/ccd92.act", 370, 0},
+      {"act/im1", 286, 19},
+      {"./ccd99", 37, 0},
+      {"a//b/", 37, 0},
       // Only the first 32 characters count: the extension starts at 33.
       {"abcdefghijklmnopqrstuvwxyz123456.act", 37, 0},
       {"abcdefghijklmnopqrstuvwxyz12.act", 370, 0},

@@ -15,6 +15,8 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The user's configuration directory is one of the test's own.
+export XDG_CONFIG_HOME="$work/config"
 cp "$repo/samples/im920305" "$repo/samples/ccd99" "$repo/samples/special.cfg" \
   "$repo/samples/SVGA256.BGI" "$work/"
 cd "$work" || exit 1
@@ -67,10 +69,51 @@ expect "ccdpic4 counter" "$(sed -n 12p out4.txt)" "Row Count is 576 of 576 rows"
 expect "ccdpic4 snapshots" "$(ls shots4 | tr '\n' ' ')" "000.png "
 
 # ccdpic5 without special.cfg stops after loading.
-"$build_dir/ccdpic5" --display=headless ccd99 >nocfg.txt
+"$build_dir/ccdpic5" --display=headless ccd99 >nocfg.txt 2>nocfg.err
 expect "no special.cfg status" "$?" 1
 expect "no special.cfg line" "$(sed -n 14p nocfg.txt)" \
   "Cannot Open Configuration File special.cfg"
+
+expect "no special.cfg note" "$(cat nocfg.err 2>/dev/null)" \
+  "ccdpic5: special.cfg is not in the current directory or $XDG_CONFIG_HOME/ccdpic/; it holds a name and the video mode in hexadecimal, for instance the line 'VGA640x480 5f'"
+
+# special.cfg from the user's configuration directory when not here.
+mkdir -p "$XDG_CONFIG_HOME/ccdpic"
+cp "$repo/samples/special.cfg" "$XDG_CONFIG_HOME/ccdpic/"
+mkdir -p pics
+cp im920305 pics/
+"$build_dir/ccdpic5" --display=headless pics/im920305 >path.txt 2>path.err
+expect "configured run status" "$?" 1
+expect "configured run mode" "$(sed -n 17p path.txt)" "Mode Entered as 0x5f"
+# A directory in the name still leaves the im kind with its time stamp.
+expect "path run report" "$(sed -n 14p path.txt)" \
+  "This equates to 5/Mar/92 at 13:07:45 UTC"
+expect "path run stderr" "$(cat path.err)" ""
+
+# ccdpic4 without its driver file anywhere names the places it looked in.
+(cd pics && "$build_dir/ccdpic4" --display=headless im920305 >../nobgi.txt \
+  2>../nobgi.err)
+expect "no driver status" "$?" 1
+expect "no driver line" "$(grep -c 'InitGraph ERROR : Device driver file not found (SVGA256.BGI).' nobgi.txt)" 1
+expect "no driver note" "$(cut -c1-65 nobgi.err)" \
+  "ccdpic4: SVGA256.BGI is not in SVGA256/, the current directory, /"
+
+# Snapshots of an earlier run are not mixed with a new run's.
+"$build_dir/ccdpic5" --display=headless --snapshot=shots5 im920305 \
+  >again.txt 2>again.err
+expect "used snapshot folder status" "$?" 2
+expect "used snapshot folder message" "$(sed -n 1p again.err)" \
+  "ccdpic5: option '--snapshot': the directory 'shots5' already holds snapshots (000.png to 001.png); remove them or choose another directory"
+
+# Without any display and without snapshots the host says how to see more.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  "$build_dir/ccdpic5" im920305 >/dev/null 2>unseen.err
+expect "headless run status" "$?" 1
+expect "headless run note" "$(cat unseen.err)" \
+  "ccdpic5: no display reachable, so the run was headless and showed nothing; to see the screen, write it to PNG files with --snapshot=DIR or run where a window can open"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  "$build_dir/ccdpic5" --snapshot=seen im920305 >/dev/null 2>seen.err
+expect "snapshot run note" "$(cat seen.err)" ""
 
 # Runs without a window map no SDL library: the window display is a module
 # loaded only when a window is opened.

@@ -13,6 +13,7 @@ class HeadlessDisplay final : public HostDisplay {
   std::optional<PcKey> wait_key(const VideoAdapter&) override {
     return std::nullopt;
   }
+  bool shows_nothing() const override { return true; }
 };
 
 }  // namespace ccd

@@ -27,6 +27,8 @@ class HostDisplay {
   // display can give no more keys (headless, or the window was closed),
   // which the host turns into Alt+X.
   virtual std::optional<PcKey> wait_key(const VideoAdapter& video) = 0;
+  // True for the display without a screen.
+  virtual bool shows_nothing() const { return false; }
 };
 
 }  // namespace ccd

@@ -8,8 +8,11 @@
 #include "platform/host/display_choice.h"
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_message.h"
+#include "platform/host/host_notes.h"
 #include "platform/host/host_options.h"
 #include "platform/host/mode_notice.h"
+#include "platform/host/search_places.h"
+#include "platform/host/searching_files.h"
 #include "platform/host/snapshot_series.h"
 #include "platform/platform.h"
 
@@ -27,6 +30,10 @@ class Session {
       : streams_(streams),
         program_(program),
         display_(display),
+        files_(host_files_, program_file_places(search_places_here()),
+               [this](const FilePlaces& places) {
+                 notes_.push_back(missing_file_note(program_, places));
+               }),
         notice_(program),
         console_output_(console_, streams.out, streams.out_is_terminal),
         keyboard_(options.keys, display, video_, [this] { before_wait(); }) {
@@ -47,8 +54,13 @@ class Session {
       status = exit.status;
     }
     console_output_.finish();
+    for (const std::string& note : notes_)
+      write_host_message(streams_.err, note);
     return status;
   }
+
+  // Whether the program left the text screen for its graphics screen.
+  bool left_text_screen() const { return left_text_screen_; }
 
  private:
   // The program waits for a key: record and show what it has drawn.
@@ -67,6 +79,7 @@ class Session {
   }
 
   void after_mode_set(const ModeInfo& mode) {
+    if (!mode.text) left_text_screen_ = true;
     blank_on_text_mode(console_, mode);
     if (const auto notice = notice_.after_mode_set(mode))
       write_host_message(streams_.err, *notice);
@@ -77,7 +90,10 @@ class Session {
   HostDisplay& display_;
   TextConsole console_;
   VideoAdapter video_;
-  HostFileSystem files_;
+  HostFileSystem host_files_;
+  SearchingFileSystem files_;
+  std::vector<std::string> notes_;  // written after the text screen
+  bool left_text_screen_ = false;
   std::optional<SnapshotSeries> snapshots_;
   bool snapshot_failed_ = false;
   UnusableModeNotice notice_;
@@ -124,8 +140,16 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), options.program_args.begin(),
                     options.program_args.end());
+  if (!options.program_args.empty())
+    if (const auto note = long_name_note(info.program, options.program_args[0]))
+      write_host_message(streams.err, *note);
   Session session(options, info.program, *display, streams);
-  return session.run(entry, std::move(argv_words));
+  const int status = session.run(entry, std::move(argv_words));
+  // A run that fell back to no screen should not pass without a word.
+  if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
+      options.snapshot_dir.empty() && session.left_text_screen())
+    write_host_message(streams.err, headless_note(info.program));
+  return status;
 }
 
 }  // namespace ccd

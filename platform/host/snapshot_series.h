@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/video/video_adapter.h"
 
@@ -14,7 +15,8 @@ class SnapshotSeries {
   explicit SnapshotSeries(std::filesystem::path dir);
 
   // Creates the directory and any missing parents. False, with the reason
-  // in error, when it cannot.
+  // in error, when it cannot, or when the directory already holds
+  // snapshots: a series never mixes the screens of two runs.
   bool prepare(std::string& error) const;
   // Writes the screen to the next file of the series. False when that file
   // cannot be written (the number is used up all the same).
@@ -28,5 +30,9 @@ class SnapshotSeries {
   std::filesystem::path dir_;
   int taken_ = 0;
 };
+
+// The files NNN.png of a directory, in the order of their numbers.
+std::vector<std::filesystem::path> list_snapshots(
+    const std::filesystem::path& dir);
 
 }  // namespace ccd

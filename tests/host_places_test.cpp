@@ -1,0 +1,200 @@
+// Where the host finds the files the programs expect in the current
+// directory, the notes it adds on standard error, and snapshot folders
+// that already hold an earlier run's screens.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_notes.h"
+#include "platform/host/host_run.h"
+#include "platform/host/search_places.h"
+#include "platform/host/searching_files.h"
+
+namespace ccd {
+namespace {
+
+namespace fs = std::filesystem;
+
+const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
+
+// A fresh directory that is the current directory while the test runs.
+class WorkDir {
+ public:
+  WorkDir() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    path_ =
+        fs::temp_directory_path() /
+        ("ccd_places_test_" + std::to_string(getpid()) + "_" + test->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~WorkDir() {
+    fs::current_path(previous_);
+    fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
+void write_file(const fs::path& path, const std::string& text) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+TEST(SearchPlaces, ConfigDirectoryFollowsXdgRules) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    fs::path wanted;
+  };
+  const Case cases[] = {
+      {"/x/conf", "/home/u", "/x/conf/ccdpic"},
+      {nullptr, "/home/u", "/home/u/.config/ccdpic"},
+      {"", "/home/u", "/home/u/.config/ccdpic"},
+      // A relative XDG_CONFIG_HOME is not to be used.
+      {"conf", "/home/u", "/home/u/.config/ccdpic"},
+      {"/x/conf", nullptr, "/x/conf/ccdpic"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(user_config_dir(c.xdg, c.home), c.wanted)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+TEST(SearchPlaces, DataDirectoryNextToTheProgramComesFirst) {
+  const std::vector<fs::path> dirs = installed_data_dirs("/opt/c/bin/ccdpic4");
+  ASSERT_FALSE(dirs.empty());
+  EXPECT_EQ(dirs.front().filename(), "ccdpic");
+  EXPECT_TRUE(dirs.front().string().starts_with("/opt/c/")) << dirs.front();
+  // Without a known program place only the configured one is left, once.
+  EXPECT_EQ(installed_data_dirs({}).size(), 1u);
+  EXPECT_EQ(installed_data_dirs(installed_data_dirs({}).front() / "x").size(),
+            installed_data_dirs({}).size() + 1);
+}
+
+// special.cfg in the current directory, in the configuration directory,
+// or shadowed by something of its name that cannot be read.
+TEST(SearchingFiles, CurrentDirectoryFirstThenThePlacesOfTheName) {
+  struct Case {
+    const char* what;
+    bool here, there, here_is_dir;
+    bool found;
+    std::string text;
+    int notes;
+  };
+  const Case cases[] = {
+      {"here and there", true, true, false, true, "here", 0},
+      {"there only", false, true, false, true, "there", 0},
+      {"a directory here", false, true, true, false, "", 0},
+      {"nowhere", false, false, false, false, "", 1},
+  };
+  for (const Case& c : cases) {
+    WorkDir work;
+    const fs::path config = work.path() / "home" / "ccdpic";
+    if (c.here) write_file("special.cfg", "here");
+    if (c.here_is_dir) fs::create_directory("special.cfg");
+    if (c.there) write_file(config / "special.cfg", "there");
+    HostFileSystem host;
+    int notes = 0;
+    std::vector<fs::path> noted_dirs;
+    SearchingFileSystem files(host, {{"special.cfg", {}, {config}}},
+                              [&](const FilePlaces& places) {
+                                ++notes;
+                                noted_dirs = places.dirs;
+                              });
+    std::string text;
+    EXPECT_EQ(files.read_text("special.cfg", text), c.found) << c.what;
+    EXPECT_EQ(text, c.text) << c.what;
+    EXPECT_EQ(notes, c.notes) << c.what;
+    if (notes > 0) {
+      EXPECT_EQ(noted_dirs, std::vector<fs::path>{config});
+    }
+  }
+}
+
+TEST(SearchingFiles, OtherNamesAreLookedForHereOnly) {
+  WorkDir work;
+  write_file(work.path() / "data" / "other.txt", "x");
+  HostFileSystem host;
+  int notes = 0;
+  SearchingFileSystem files(host, {{"special.cfg", {}, {work.path() / "data"}}},
+                            [&](const FilePlaces&) { ++notes; });
+  std::string text;
+  EXPECT_FALSE(files.read_text("other.txt", text));
+  EXPECT_EQ(files.open_binary("other.txt"), nullptr);
+  EXPECT_EQ(notes, 0);
+}
+
+TEST(HostNotes, TheLinesAUserSees) {
+  EXPECT_EQ(
+      missing_file_note("ccdpic5", {"special.cfg", {}, {"/h/.config/ccdpic"}}),
+      "ccdpic5: special.cfg is not in the current directory or "
+      "/h/.config/ccdpic/; it holds a name and the video mode in "
+      "hexadecimal, for instance the line 'VGA640x480 5f'");
+  EXPECT_EQ(missing_file_note("ccdpic4", {"SVGA256.BGI",
+                                          {"SVGA256/"},
+                                          {"/opt/share/ccdpic", "/usr/x/"}}),
+            "ccdpic4: SVGA256.BGI is not in SVGA256/, the current directory, "
+            "/opt/share/ccdpic/ or /usr/x/");
+  EXPECT_EQ(long_name_note("ccdpic5", std::string(32, 'a')), std::nullopt);
+  EXPECT_EQ(long_name_note("ccdpic5", std::string(33, 'a')),
+            "ccdpic5: note: only the first 32 characters of '" +
+                std::string(33, 'a') +
+                "' tell the kind of picture file (im, act or plain)");
+}
+
+TEST(HostNotes, LongNameIsNotedOnceBeforeTheRun) {
+  const std::string name = "pictures/of/the/second/pass/im920305";
+  const HostRun run =
+      run_headless(kInfo, [](int, char**, Platform&) { return 1; },
+                   {.program_args = {name}});
+  EXPECT_EQ(run.errors, *long_name_note("ccdpic5", name) + "\n");
+}
+
+// A second run into the same folder would leave a series that mixes two
+// runs' screens: it is refused before the program starts.
+TEST(SnapshotFolder, HoldingSnapshotsIsRefused) {
+  WorkDir work;
+  auto draw = [](int, char**, Platform& pc) {
+    pc.video.set_mode(0x13);
+    pc.keyboard.read_key();
+    pc.keyboard.read_key();
+    return 1;
+  };
+  const HostRun first =
+      run_headless(kInfo, draw, {.keys = "x", .snapshot_dir = "shots"});
+  ASSERT_EQ(first.snapshots.size(), 2u);
+  const auto written = fs::last_write_time("shots/000.png");
+
+  bool ran = false;
+  const HostRun second =
+      run_headless(kInfo, [&](int, char**, Platform&) { return ran = true, 1; },
+                   {.snapshot_dir = "shots"});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(second.errors,
+            "ccdpic5: option '--snapshot': the directory 'shots' already "
+            "holds snapshots (000.png to 001.png); remove them or choose "
+            "another directory\nTry 'ccdpic5 --help'.\n");
+  EXPECT_EQ(fs::last_write_time("shots/000.png"), written);
+
+  // Other files do not stand in the way.
+  fs::remove("shots/000.png");
+  fs::remove("shots/001.png");
+  write_file("shots/notes.txt", "x");
+  write_file("shots/12.png", "x");
+  EXPECT_EQ(run_headless(kInfo, draw, {.snapshot_dir = "shots"}).status, 1);
+}
+
+}  // namespace
+}  // namespace ccd
