@@ -1,21 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need,
-# when any of them is missing (apt-get as root, through sudo otherwise).
+# Installs the Debian packages that are missing (apt-get as root, through
+# sudo otherwise).
+#
+#   scripts/deps.sh run    what building and running the programs needs
+#   scripts/deps.sh test   that, and what the tests, benchmarks, fuzzers and
+#                          tools need (the default)
 set -euo pipefail
+list=${1:-test}
+case "$list" in run | test) ;; *)
+  echo "usage: $0 [run|test]" >&2
+  exit 2
+  ;;
+esac
 
-packages=(cmake make g++ clang libclang-rt-14-dev libgtest-dev
-  libbenchmark-dev libpng-dev libdeflate-dev libsdl2-dev pkg-config
-  xvfb xdotool x11-utils imagemagick netpbm hyperfine)
+# Building and running: the compiler, CMake, libdeflate and libpng, and
+# SDL2 for the window.
+run_packages=(cmake make g++ pkg-config libdeflate-dev libpng-dev libsdl2-dev)
+# Tests, benchmarks, fuzzers, man pages and the package.
+test_packages=(clang libclang-rt-dev libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-utils imagemagick netpbm hyperfine man-db dpkg-dev)
 
-missing=()
-for pkg in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$pkg")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing() {
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
+      grep -q "install ok installed" || echo "$pkg"
+  done
+}
 
-echo "Installing: ${missing[*]}" >&2
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+updated=0
+install() {  # install [apt-get options] -- packages
+  local options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  [ $# -eq 0 ] && return 0
+  echo "Installing: $*" >&2
+  if [ $updated -eq 0 ]; then
+    "${as_root[@]}" apt-get update -qq
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
+    "${options[@]}" "$@"
+}
+
+# The programs need only what their packages depend on.
+mapfile -t need < <(missing "${run_packages[@]}")
+install --no-install-recommends -- "${need[@]}"
+if [ "$list" = test ]; then
+  mapfile -t need < <(missing "${test_packages[@]}")
+  install -- "${need[@]}"
+fi

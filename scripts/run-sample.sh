@@ -6,8 +6,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+"$root/scripts/deps.sh" run
+# A first configuration leaves out the tests and benchmarks, whose packages
+# only ./scripts/run-tests.sh installs; a build tree that has them keeps them.
+first=()
+[ -f "$build/CMakeCache.txt" ] || first=(-DCCD_TESTS=OFF -DCCD_BENCH=OFF)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${first[@]}" \
+  >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ccdpic5
 
 platform=()
@@ -15,13 +20,17 @@ words=()
 for word in "$@"; do
   case "$word" in --*) platform+=("$word") ;; *) words+=("$word") ;; esac
 done
+# Each run starts a series of its own.
+snapshots=$root/out/sample
+rm -rf "$snapshots"
+headless=0
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  mkdir -p "$root/out/sample"
-  platform+=(--display=headless "--snapshot=$root/out/sample")
+  headless=1
+  platform+=(--display=headless "--snapshot=$snapshots")
 fi
 cd "$root/samples"
 status=0
 "$build/ccdpic5" "${platform[@]}" im920305 "${words[@]}" || status=$?
-[ -d "$root/out/sample" ] && echo "Snapshots: $root/out/sample" >&2
+[ $headless -eq 1 ] && echo "Snapshots: $snapshots" >&2
 # The program ends with status 1 on every way out, the normal end included.
 [ "$status" -le 1 ]
