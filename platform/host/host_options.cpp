@@ -137,7 +137,15 @@ ParsedOptions parse_host_options(const std::vector<std::string>& words) {
 std::string host_usage(std::string_view program) {
   const std::string name(program);
   return "Usage: " + name +
-         " [platform options] <picture file> [800] [nomean] [view]\n"
+         " [platform options] <picture file> [800] [nomean] [view] [nomsg]\n"
+         "\n"
+         "Option words (after the picture file, in any case):\n"
+         "  800                 800 x 600 screen layout instead of 640 x "
+         "480\n"
+         "  nomean              no mean-value exposure adjustment of the "
+         "first view\n"
+         "  view                show the picture as loaded first\n"
+         "  nomsg               start without the status panel\n"
          "\n"
          "Platform options (before the picture file name); an option that "
          "takes a value\n"
@@ -165,13 +173,19 @@ std::string host_usage(std::string_view program) {
          "  --version           show the program's version\n"
          "  --                  end of the platform options\n"
          "\n"
-         "The program's own command line:\n"
-         "  <picture file>      the picture to show\n"
-         "  800                 800 x 600 screen layout instead of 640 x "
-         "480\n"
-         "  nomean              no mean-value exposure adjustment of the "
-         "first view\n"
-         "  view                show the picture as loaded first\n";
+         "Keys:\n"
+         "  F2 edit mode, F5 normal view, F6/F7/F8 turned by 90/180/270 "
+         "degrees\n"
+         "  Left/Right brightness -/+10 %; Home/End upper/lower part (640 x "
+         "480)\n"
+         "  in edit mode: Up/Down whole picture darker/lighter, Ins/Del the "
+         "part above\n"
+         "  the bar darker/lighter, PgUp/PgDn the bar rows darker/lighter\n"
+         "  - or Alt+X ends the run; in the window Alt+Enter full screen, "
+         "F12 screenshot\n"
+         "\n"
+         "See the manual page " +
+         name + "(1).\n";
 }
 
 }  // namespace ccd
