@@ -6,18 +6,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/host_notes.h"
-#include "platform/host/host_run.h"
 #include "platform/host/search_places.h"
 #include "platform/host/searching_files.h"
+#include "testkit/host_run.h"
 
 namespace ccd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::HostRun;
+using test::run_headless;
 
 const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
 
@@ -44,6 +47,18 @@ class WorkDir {
   fs::path path_;
   fs::path previous_;
 };
+
+// The whole text of a file opened through the file system; nullopt when
+// it does not open.
+std::optional<std::string> text_of(FileSystem& files, const std::string& name) {
+  const std::unique_ptr<ByteFile> file = files.open_text(name);
+  if (!file) return std::nullopt;
+  std::string text;
+  uint8_t byte = 0;
+  while (file->read_byte(byte) == ReadResult::byte)
+    text.push_back(static_cast<char>(byte));
+  return text;
+}
 
 void write_file(const fs::path& path, const std::string& text) {
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
@@ -112,9 +127,9 @@ TEST(SearchingFiles, CurrentDirectoryFirstThenThePlacesOfTheName) {
                                 ++notes;
                                 noted_dirs = places.dirs;
                               });
-    std::string text;
-    EXPECT_EQ(files.read_text("special.cfg", text), c.found) << c.what;
-    EXPECT_EQ(text, c.text) << c.what;
+    const std::optional<std::string> text = text_of(files, "special.cfg");
+    EXPECT_EQ(text.has_value(), c.found) << c.what;
+    EXPECT_EQ(text.value_or(""), c.text) << c.what;
     EXPECT_EQ(notes, c.notes) << c.what;
     if (notes > 0) {
       EXPECT_EQ(noted_dirs, std::vector<fs::path>{config});
@@ -129,8 +144,7 @@ TEST(SearchingFiles, OtherNamesAreLookedForHereOnly) {
   int notes = 0;
   SearchingFileSystem files(host, {{"special.cfg", {}, {work.path() / "data"}}},
                             [&](const FilePlaces&) { ++notes; });
-  std::string text;
-  EXPECT_FALSE(files.read_text("other.txt", text));
+  EXPECT_EQ(text_of(files, "other.txt"), std::nullopt);
   EXPECT_EQ(files.open_binary("other.txt"), nullptr);
   EXPECT_EQ(notes, 0);
 }

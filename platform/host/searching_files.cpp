@@ -26,16 +26,17 @@ std::unique_ptr<ByteFile> SearchingFileSystem::open_binary(
   return files_.open_binary(name);
 }
 
-bool SearchingFileSystem::read_text(const std::string& name, std::string& out) {
-  if (files_.read_text(name, out)) return true;
+std::unique_ptr<ByteFile> SearchingFileSystem::open_text(
+    const std::string& name) {
+  if (auto file = files_.open_text(name)) return file;
   const FilePlaces* places = places_of(name);
-  if (places == nullptr || !missing(name)) return false;
+  if (places == nullptr || !missing(name)) return nullptr;
   for (const std::filesystem::path& dir : places->dirs) {
     const std::filesystem::path path = dir / name;
-    if (!missing(path)) return files_.read_text(path.string(), out);
+    if (!missing(path)) return files_.open_text(path.string());
   }
   if (on_missing_) on_missing_(*places);
-  return false;
+  return nullptr;
 }
 
 const FilePlaces* SearchingFileSystem::places_of(

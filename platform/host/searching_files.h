@@ -26,7 +26,7 @@ class SearchingFileSystem final : public FileSystem {
   std::unique_ptr<ByteFile> open_binary(const std::string& name) override;
   // A file of the table that exists in the current directory is read from
   // there or not at all: another place stands in only for a missing one.
-  bool read_text(const std::string& name, std::string& out) override;
+  std::unique_ptr<ByteFile> open_text(const std::string& name) override;
 
  private:
   const FilePlaces* places_of(const std::string& name) const;
