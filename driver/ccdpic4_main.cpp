@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   return ccd::host_main(argc, argv, info,
                         [&](int n, char** words, ccd::Platform& pc) {
                           ccd::State st;
-                          ccd::BgiInterface bgi(pc.video, pc.files);
+                          ccd::BgiInterface bgi(pc.video, pc.files, pc.console);
                           ccd::BgiOutput out(st, pc, bgi);
                           ccd::System sys{pc, out, version};
                           return ccd::run_program(st, sys, n, words);

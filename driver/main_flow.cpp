@@ -5,7 +5,6 @@
 #include "display/display.h"
 #include "driver/driver.h"
 #include "intake/intake.h"
-#include "platform/console/format.h"
 #include "platform/keyboard/scan_codes.h"
 
 namespace ccd {
@@ -59,7 +58,9 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   }
   st.f = pc.files.open_binary(argv[1]);
   if (!st.f) {
-    pc.console.printf(format("\nCannot OPEN File %s \n", argv[1]));
+    pc.console.printf("\nCannot OPEN File ");
+    pc.console.printf_chars(argv[1]);
+    pc.console.printf(" \n");
     pc.exit(1);
   }
   keep_filename(st, argv[1]);

@@ -36,8 +36,9 @@ void get_date(State& st, const Platform& pc, uint32_t result) {
   TextConsole& con = pc.console;
   con.textcolor(kLightCyan);
   con.gotoxy(st.xmsg, st.ymsg + 1);
-  con.cprintf(format("The Exposure Date and Time obtained from file %s ",
-                     st.filename.data()));
+  con.cprintf("The Exposure Date and Time obtained from file ");
+  con.cprintf_chars(st.filename.data());
+  con.cprintf(" ");
   con.printf("\n");
   con.cprintf(format(" in Standard UNIX Format was %lx",
                      static_cast<unsigned long>(result)));

@@ -33,10 +33,9 @@ void size_verdict(State& st, const Platform& pc) {
     con.printf("\n");
   } else {
     con.textcolor(kLightBlue);
-    con.cprintf(
-        format("This file (%s) has a filesize different to previous "
-               "formats.",
-               st.filename.data()));
+    con.cprintf("This file (");
+    con.cprintf_chars(st.filename.data());
+    con.cprintf(") has a filesize different to previous formats.");
     con.printf("\n");
     con.cprintf("  Therefore it may, or may not be corrupted when displayed.");
     con.printf("\n");

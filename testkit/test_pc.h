@@ -48,7 +48,7 @@ struct TestProgram {
 struct TestProgram4 {
   TestPc machine;
   State st;
-  BgiInterface bgi{machine.video, machine.files};
+  BgiInterface bgi{machine.video, machine.files, machine.console};
   BgiOutput out{st, machine.pc, bgi};
   System sys{machine.pc, out, version_4()};
 

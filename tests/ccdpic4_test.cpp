@@ -34,13 +34,29 @@ TEST(Ccdpic4, BannerAndUsageNameTheEarlierProgram) {
             "selected)");
 }
 
-TEST(Ccdpic4, RunsWithoutConfigurationAndEndsWithStatusZero) {
+TEST(Ccdpic4, RunsWithoutConfigurationAndGivesTheTextScreenBack) {
   TestProgram4 prog;
   prog.machine.files.binary["ccd99"] = {
       samples::make_flat(Kind::plain, 351937, 80), std::nullopt};
+  // The text screen as the graphics screen opens, cell by cell.
+  std::optional<TextConsole::Saved> before;
+  prog.machine.video.set_before_mode_listener([&](uint8_t) {
+    if (!before) before = prog.machine.console.save();
+  });
   EXPECT_EQ(prog.run({"ccd99"}), 0);
   EXPECT_EQ(prog.machine.video.mode().number, 0x03);
-  EXPECT_EQ(screen_line(prog.machine.console, 1), "");
+  // closegraph gave that text screen back, cursor and colour included.
+  ASSERT_TRUE(before);
+  const TextConsole::Saved after = prog.machine.console.save();
+  EXPECT_EQ(prog.line(1), "SKYFRAME - Version 4.2");
+  EXPECT_EQ(prog.line(12), "Row Count is 576 of 576 rows");
+  EXPECT_TRUE(after.text == before->text);
+  for (int line = 1; line <= kConsoleLines; ++line)
+    for (int column = 1; column <= kConsoleColumns; ++column)
+      ASSERT_EQ(prog.machine.console.cell(column, line).attr,
+                before->cells[line - 1][column - 1].attr);
+  EXPECT_EQ(after.cursor_x, before->cursor_x);
+  EXPECT_EQ(after.cursor_y, before->cursor_y);
 }
 
 TEST(Ccdpic4, MissingDriverFileEndsAfterTheLoadingReports) {
@@ -121,7 +137,7 @@ TEST(BgiDriverFile, OverlongFileIsAnInvalidDriver) {
     TestPc machine;
     std::string padded = text + std::string(size - text.size(), '\n');
     machine.files.text["SVGA256.BGI"] = padded;
-    BgiInterface bgi(machine.video, machine.files);
+    BgiInterface bgi(machine.video, machine.files, machine.console);
     int16_t driver = kSvga256Driver, mode = 2;
     bgi.initgraph(&driver, &mode, "SVGA256");
     EXPECT_EQ(bgi.graphresult(), size == 64 * 1024 ? grOk : grInvalidDriver)

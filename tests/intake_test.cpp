@@ -420,5 +420,31 @@ TEST(FileName, LongNamesKeepTheirFirst39Characters) {
   EXPECT_EQ(std::string(run.prog.st.filename.data()), std::string(39, 'A'));
 }
 
+// Control bytes of a file name are characters on the text screen: each shows
+// as its glyph in one cell, and none moves the cursor.
+TEST(FileName, ControlBytesShowAsCharactersAndNeverMoveTheCursor) {
+  const std::string name = "a\rb\nc\x1b[2J\x08\x07";
+  const std::string shown = "A\rB\nC\x1b[2J\x08\x07";
+
+  TestProgram missing;
+  EXPECT_EQ(missing.run({name}), 1);
+  EXPECT_EQ(missing.line(10), "Cannot OPEN File " + name);
+  EXPECT_EQ(missing.line(11), "");
+  EXPECT_EQ(missing.machine.console.wherey(), 11);
+
+  TextRun verdict(name, samples::make_flat(Kind::plain, 1000, 8));
+  EXPECT_EQ(verdict.prog.line(9), "This file (" + shown +
+                                      ") has a filesize different to previous "
+                                      "formats.");
+  EXPECT_EQ(verdict.prog.line(10),
+            "  Therefore it may, or may not be corrupted when displayed.");
+
+  const std::string im_name = "im\n\rxx";
+  TextRun stamp(im_name, samples::make_flat(Kind::im, 1000, 8));
+  EXPECT_EQ(stamp.prog.line(12),
+            "The Exposure Date and Time obtained from file IM\n\rXX");
+  EXPECT_EQ(stamp.prog.line(13).substr(0, 28), " in Standard UNIX Format was");
+}
+
 }  // namespace
 }  // namespace ccd::test

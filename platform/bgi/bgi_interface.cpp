@@ -133,6 +133,7 @@ void BgiInterface::initgraph(int16_t* driver, int16_t* mode,
       result_ = grNotDetected;
       return;
     }
+    text_screen_ = console_.save();
     video_.set_mode(offered.video_mode);
     colour_ = 255;
     fill_colour_ = 255;
@@ -206,6 +207,8 @@ void BgiInterface::closegraph() {
   if (!opened_) return;
   opened_ = false;
   video_.set_mode(kTextMode);
+  if (text_screen_) console_.restore(*text_screen_);
+  text_screen_.reset();
 }
 
 }  // namespace ccd

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console/text_console.h"
 #include "platform/files/byte_file.h"
 #include "platform/video/video_adapter.h"
 
@@ -41,12 +43,13 @@ bool parse_bgi_driver(std::string_view text, std::vector<BgiMode>& modes);
 
 class BgiInterface {
  public:
-  BgiInterface(VideoAdapter& video, FileSystem& files)
-      : video_(video), files_(files) {}
+  BgiInterface(VideoAdapter& video, FileSystem& files, TextConsole& console)
+      : video_(video), files_(files), console_(console) {}
 
   // Looks for the driver file in the directory `path`, then in the
   // current directory, and opens the screen in mode *mode, provided the
-  // adapter shows that mode at the size the driver file gives it.
+  // adapter shows that mode at the size the driver file gives it. The text
+  // screen it leaves is kept for closegraph.
   void initgraph(int16_t* driver, int16_t* mode, std::string_view path);
   // The result of the last opening; reading it resets it to grOk.
   int16_t graphresult();
@@ -61,6 +64,8 @@ class BgiInterface {
   // The rectangle, both corners included, in the default solid fill.
   void bar(int left, int top, int right, int bottom);
   void cleardevice();
+  // Back to the text mode, with the text screen that was there before
+  // initgraph.
   void closegraph();
 
  private:
@@ -68,6 +73,8 @@ class BgiInterface {
 
   VideoAdapter& video_;
   FileSystem& files_;
+  TextConsole& console_;
+  std::optional<TextConsole::Saved> text_screen_;
   int16_t result_ = grOk;
   bool opened_ = false;
   uint8_t colour_ = 255;       // the highest colour number, until set

@@ -69,6 +69,16 @@ void TextConsole::printf(std::string_view text) {
   changed();
 }
 
+void TextConsole::cprintf_chars(std::string_view text) {
+  for (char c : text) put(static_cast<uint8_t>(c), false);
+  changed();
+}
+
+void TextConsole::printf_chars(std::string_view text) {
+  for (char c : text) put(static_cast<uint8_t>(c), true);
+  changed();
+}
+
 int TextConsole::wherex() const { return cursor_x_ + 1; }
 
 int TextConsole::wherey() const { return cursor_y_ + 1; }
@@ -93,6 +103,19 @@ std::string_view TextConsole::line_text(int line) const {
 }
 
 uint8_t TextConsole::current_attribute() const { return attribute_; }
+
+TextConsole::Saved TextConsole::save() const {
+  return {cells_, text_, cursor_x_, cursor_y_, attribute_};
+}
+
+void TextConsole::restore(const Saved& saved) {
+  cells_ = saved.cells;
+  text_ = saved.text;
+  cursor_x_ = saved.cursor_x;
+  cursor_y_ = saved.cursor_y;
+  attribute_ = saved.attribute;
+  changed();
+}
 
 void TextConsole::set_change_listener(std::function<void()> listener) {
   listener_ = std::move(listener);

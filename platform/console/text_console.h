@@ -39,6 +39,11 @@ class TextConsole {
   // Writes text at the cursor keeping the attribute already in each cell;
   // "\n" moves to column 1 of the next line, scrolling at the bottom.
   void printf(std::string_view text);
+  // The same two, for text from outside such as a file name: every byte,
+  // control bytes included, is shown as its glyph and only advances the
+  // cursor, so a CR or LF in a name never moves it.
+  void cprintf_chars(std::string_view text);
+  void printf_chars(std::string_view text);
   // Cursor column and line, counted from 1.
   int wherex() const;
   int wherey() const;
@@ -49,6 +54,17 @@ class TextConsole {
   // The characters of one line (counted from 1), trailing blanks kept.
   std::string_view line_text(int line) const;
   uint8_t current_attribute() const;
+
+  // The whole screen with its cursor and text colour, kept to be put back
+  // later, as a graphics interface gives back the text screen it found.
+  struct Saved {
+    std::array<std::array<ConsoleCell, kConsoleColumns>, kConsoleLines> cells;
+    std::array<std::array<char, kConsoleColumns>, kConsoleLines> text;
+    int cursor_x, cursor_y;
+    uint8_t attribute;
+  };
+  Saved save() const;
+  void restore(const Saved& saved);
 
   // Called after every change, so a live renderer can follow the run.
   void set_change_listener(std::function<void()> listener);
