@@ -6,8 +6,8 @@
 #include <cctype>
 #include <memory>
 
+#include "platform/console/format.h"
 #include "platform/files/byte_file.h"
-
 #include "platform/keyboard/scan_codes.h"
 namespace ccd {
 
@@ -34,13 +34,6 @@ constexpr NamedKey kNamedKeys[] = {
 };
 // clang-format on
 
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
 bool separates_keys(uint8_t byte) {
@@ -63,7 +56,7 @@ std::optional<PcKey> key_from_name(std::string_view name) {
   if (name.size() == 1 && printable(name[0]))
     return PcKey{static_cast<uint8_t>(name[0]), 0};
   for (const NamedKey& named : kNamedKeys) {
-    if (same_name(named.name, name)) return named.key;
+    if (equals_ignoring_case(named.name, name)) return named.key;
   }
   return std::nullopt;
 }

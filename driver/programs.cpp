@@ -1,0 +1,24 @@
+#include "driver/programs.h"
+
+#include "bgi/bgi_output.h"
+#include "display/vga_output.h"
+#include "driver/driver.h"
+
+namespace ccd {
+
+int run_ccdpic5(int argc, char** argv, Platform& pc) {
+  State st;
+  VgaOutput out(st, pc);
+  System sys{pc, out, version_5()};
+  return run_program(st, sys, argc, argv);
+}
+
+int run_ccdpic4(int argc, char** argv, Platform& pc) {
+  State st;
+  BgiInterface bgi(pc.video, pc.files, pc.console);
+  BgiOutput out(st, pc, bgi);
+  System sys{pc, out, version_4()};
+  return run_program(st, sys, argc, argv);
+}
+
+}  // namespace ccd

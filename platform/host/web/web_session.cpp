@@ -1,0 +1,84 @@
+#include "platform/host/web/web_session.h"
+
+#include <optional>
+
+#include "platform/argv.h"
+#include "platform/host/host_keyboard.h"
+#include "platform/host/key_names.h"
+#include "platform/host/mode_notice.h"
+#include "platform/host/web/page_calls.h"
+#include "platform/host/web/web_console.h"
+#include "platform/host/web/web_display.h"
+#include "platform/platform.h"
+
+namespace ccd {
+
+namespace {
+
+constexpr int kBadKeysStatus = 2;
+
+class WebSession {
+ public:
+  WebSession(std::string_view program, std::vector<PcKey> keys, WebFiles& files)
+      : files_(files),
+        notice_(program),
+        keyboard_(std::move(keys), display_, video_,
+                  [this] { before_wait(); }) {
+    video_.set_before_mode_listener(
+        [this](uint8_t) { show_console(console_); });
+    video_.set_mode_listener(
+        [this](const ModeInfo& mode) { after_mode_set(mode); });
+  }
+
+  int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
+    Platform pc{console_, video_, keyboard_, files_};
+    Argv argv(std::move(argv_words));
+    int status = 0;
+    try {
+      status = entry(argv.argc(), argv.argv(), pc);
+    } catch (const ProcessExit& exit) {
+      status = exit.status;
+    }
+    show_console(console_);
+    return status;
+  }
+
+ private:
+  void before_wait() {
+    show_console(console_);
+    display_.present(video_);
+  }
+
+  void after_mode_set(const ModeInfo& mode) {
+    blank_on_text_mode(console_, mode);
+    if (const auto notice = notice_.after_mode_set(mode)) page_notice(*notice);
+  }
+
+  WebFiles& files_;
+  TextConsole console_;
+  VideoAdapter video_;
+  WebDisplay display_;
+  UnusableModeNotice notice_;
+  HostKeyboard keyboard_;
+};
+
+}  // namespace
+
+int run_web(const HostInfo& info, const ProgramEntry& entry, WebFiles& files,
+            const std::vector<std::string>& program_args,
+            std::string_view keys) {
+  std::string_view unknown;
+  std::optional<std::vector<PcKey>> scripted = keys_from_list(keys, &unknown);
+  if (!scripted) {
+    page_notice(std::string(info.program) + ": unknown key name '" +
+                std::string(unknown) + "'");
+    return kBadKeysStatus;
+  }
+  send_text_colours();
+  std::vector<std::string> argv_words{std::string(info.program)};
+  argv_words.insert(argv_words.end(), program_args.begin(), program_args.end());
+  WebSession session(info.program, std::move(*scripted), files);
+  return session.run(entry, std::move(argv_words));
+}
+
+}  // namespace ccd

@@ -1,0 +1,216 @@
+// Runs both programs in the built web site in headless Chromium and checks
+// them against the native programs run headless on the same input: the
+// canvas equals the last native snapshot pixel for pixel, a file given
+// through the file input is shown, and keyboard events end a run with the
+// native exit status.
+//
+// Usage: node site_test.mjs SITE_DIR NATIVE_BUILD_DIR SAMPLES_DIR
+import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {Browser} from './browser.mjs';
+import {runNative} from './native.mjs';
+import {serveSite} from './site_server.mjs';
+
+const [site, build, samples] = process.argv.slice(2).map((p) => resolve(p));
+if (process.argv.length < 5) {
+  console.error('usage: node site_test.mjs SITE_DIR NATIVE_BUILD_DIR SAMPLES_DIR');
+  process.exit(2);
+}
+
+// Pixel runs: both programs, both layouts, the view keys, the edit-mode
+// keys, brightness, the page keys and nomsg.
+const RUNS = [
+  {program: 'ccdpic5', sample: 'im920305', words: [], keys: ''},
+  {program: 'ccdpic5', sample: 'im920305', words: ['800'], keys: 'F6'},
+  {program: 'ccdpic5', sample: 'ccd92.act', words: ['view', 'nomean'], keys: 'F6,F7,F8,F5'},
+  {program: 'ccdpic5', sample: 'ccd99', words: [], keys: 'F2,Up,Up,Down,Ins,Del,PgUp,PgDn,PgDn'},
+  {program: 'ccdpic5', sample: 'im920305', words: ['nomsg'], keys: 'Right,Right,Left,Left,Left'},
+  {program: 'ccdpic5', sample: 'ccd92.act', words: ['800', 'view'], keys: 'F8,Right,F2,Down'},
+  {program: 'ccdpic5', sample: 'im920305', words: ['nomean'], keys: 'Home,End,F6,Home'},
+  {program: 'ccdpic4', sample: 'im920305', words: [], keys: ''},
+  {program: 'ccdpic4', sample: 'ccd92.act', words: ['800'], keys: 'F7'},
+  {program: 'ccdpic4', sample: 'ccd99', words: ['nomean'], keys: 'F2,Ins,Ins,F5,F7'},
+  {program: 'ccdpic4', sample: 'im920305', words: ['nomsg'], keys: 'Right,Right,Up,Left'},
+  {program: 'ccdpic4', sample: 'ccd92.act', words: ['800', 'view'], keys: 'F2,Up,Down,PgUp,PgDn'},
+  {program: 'ccdpic4', sample: 'ccd99', words: ['view'], keys: 'End,F6,Home'},
+];
+
+const KEYS = {
+  F5: {key: 'F5', code: 'F5', windowsVirtualKeyCode: 116},
+  F6: {key: 'F6', code: 'F6', windowsVirtualKeyCode: 117},
+  Right: {key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39},
+  Minus: {key: '-', code: 'Minus', text: '-', windowsVirtualKeyCode: 189},
+  AltX: {key: 'x', code: 'KeyX', modifiers: 1, windowsVirtualKeyCode: 88},
+};
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok' : 'FAILED'} - ${what}${ok || !detail ? '' : `: ${detail}`}`);
+  if (!ok) failures++;
+}
+
+function pageUrl(origin, run, bare) {
+  const params = new URLSearchParams({program: run.program});
+  if (run.sample) params.set('sample', run.sample);
+  if (run.words.length) params.set('words', run.words.join(','));
+  if (run.keys) params.set('keys', run.keys);
+  if (bare) params.set('bare', '1');
+  return `${origin}/index.html?${params}`;
+}
+
+// The first difference between the canvas and a native snapshot, or ''.
+function frameDifference(canvas, native) {
+  if (!native) return 'the native run has no snapshot';
+  if (canvas.width !== native.width || canvas.height !== native.height)
+    return `canvas ${canvas.width}x${canvas.height}, native ${native.width}x${native.height}`;
+  let differing = 0, first = -1;
+  for (let i = 0; i < native.width * native.height; i++) {
+    const same = canvas.rgba[i * 4] === native.rgb[i * 3] &&
+                 canvas.rgba[i * 4 + 1] === native.rgb[i * 3 + 1] &&
+                 canvas.rgba[i * 4 + 2] === native.rgb[i * 3 + 2] &&
+                 canvas.rgba[i * 4 + 3] === 255;
+    if (!same && differing++ === 0) first = i;
+  }
+  if (!differing) return '';
+  return `${differing} pixels differ, the first at (${first % native.width}, ` +
+         `${Math.floor(first / native.width)})`;
+}
+
+function nativeOf(run, extra = {}) {
+  return runNative(build, samples, {
+    picture: join(samples, run.sample), ...run, ...extra,
+  });
+}
+
+async function checkFrame(page, native, what) {
+  const difference = frameDifference(await page.canvasPixels(), native.last);
+  check(difference === '', what, difference);
+}
+
+async function pixelRuns(page, origin) {
+  for (const run of RUNS) {
+    const what = `${run.program} ${run.sample} [${run.words}] keys ${run.keys || '-'}`;
+    await page.navigate(pageUrl(origin, run, true));
+    await page.waitForState('waiting');
+    const native = nativeOf(run);
+    await checkFrame(page, native, `${what}: canvas equals the native snapshot`);
+  }
+  const placement = await page.evaluate(`(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const shown = [...document.body.querySelectorAll('*')].filter(
+        (e) => e.getClientRects().length && !e.contains(canvas));
+    return {x: box.x, y: box.y, w: box.width, h: box.height,
+            width: canvas.width, height: canvas.height, shown: shown.length};
+  })()`);
+  check(placement.x === 0 && placement.y === 0 && placement.w === placement.width &&
+        placement.h === placement.height && placement.shown === 0,
+        'bare=1 shows the canvas alone at scale 1 at the top left',
+        JSON.stringify(placement));
+}
+
+async function statusOf(page) {
+  return page.evaluate(`({state: document.body.dataset.state,
+    status: document.body.dataset.status,
+    line: document.getElementById('status').textContent,
+    failed: document.getElementById('status').classList.contains('failed'),
+    screen: document.getElementById('console').textContent})`);
+}
+
+function plainLines(text) {
+  return text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
+}
+
+async function giveFiles(page, paths) {
+  const {root} = await page.send('DOM.getDocument');
+  const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#file'});
+  await page.send('DOM.setFileInputFiles', {nodeId, files: paths});
+}
+
+async function fileInput(page, origin) {
+  const dir = mkdtempSync(join(tmpdir(), 'ccd-upload-'));
+  try {
+    const upload = join(dir, 'upload.act');
+    copyFileSync(join(samples, 'ccd92.act'), upload);
+    await page.navigate(`${origin}/index.html`);
+    await page.waitForState('waiting');
+    let before = await page.runNumber();
+    await giveFiles(page, [upload]);
+    await page.waitForState('waiting', {after: before});
+    const native = runNative(build, samples,
+                             {program: 'ccdpic5', picture: upload, words: [], keys: ''});
+    await checkFrame(page, native, 'a file given through the file input is shown');
+    const shown = await statusOf(page);
+    check(shown.line.includes('upload.act'), 'the run names the file given', shown.line);
+
+    // A special.cfg of the user's replaces the bundled one: this one is
+    // refused, and the run ends with the program's own message.
+    const config = join(dir, 'special.cfg');
+    writeFileSync(config, 'x\n');
+    before = await page.runNumber();
+    await giveFiles(page, [config]);
+    await page.waitForState('ended', {after: before});
+    const ended = await statusOf(page);
+    const failed = runNative(build, samples, {program: 'ccdpic5', picture: upload,
+                                              words: [], keys: '', config: 'x\n'});
+    check(ended.status === String(failed.status) && ended.failed,
+          'a refused special.cfg ends the run with the native status, shown as a failure',
+          JSON.stringify(ended));
+    check(plainLines(ended.screen) === plainLines(failed.screen),
+          'the text screen of that run equals the native one',
+          `page:\n${ended.screen}\nnative:\n${failed.screen}`);
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function typedKeys(page, origin) {
+  const cases = [
+    {program: 'ccdpic5', sample: 'im920305', words: [], last: 'Minus'},
+    {program: 'ccdpic4', sample: 'ccd99', words: ['800'], last: 'AltX'},
+  ];
+  for (const run of cases) {
+    await page.navigate(pageUrl(origin, {...run, keys: ''}, false));
+    await page.waitForState('waiting');
+    const typed = [];
+    for (const key of ['F6', 'Right', 'F5']) {
+      await page.pressKey(KEYS[key]);
+      await page.waitForState('waiting');
+      typed.push(key);
+      const native = nativeOf({...run, keys: typed.join(',')});
+      await checkFrame(page, native,
+                       `${run.program}: typing ${typed.join(',')} gives the native frame`);
+    }
+    await page.evaluate(`document.querySelector('#keypad [data-key=F7]').click()`);
+    await page.waitForState('waiting');
+    typed.push('F7');
+    await checkFrame(page, nativeOf({...run, keys: typed.join(',')}),
+                     `${run.program}: the on-screen F7 button gives the native frame`);
+    await page.pressKey(KEYS[run.last]);
+    await page.waitForState('ended');
+    typed.push(run.last);
+    const native = nativeOf({...run, keys: typed.join(',')});
+    const ended = await statusOf(page);
+    check(ended.status === String(native.status) && !ended.failed,
+          `${run.program}: ${run.last} ends the run with the native exit status ${native.status}`,
+          JSON.stringify(ended));
+  }
+}
+
+const {server, origin} = await serveSite(site);
+const browser = await Browser.launch();
+try {
+  const page = await browser.newPage();
+  await pixelRuns(page, origin);
+  await fileInput(page, origin);
+  await typedKeys(page, origin);
+  check(page.errors.length === 0, 'no script error on the page', page.errors.join('\n'));
+} catch (error) {
+  check(false, 'the browser tests ran to their end', error.stack);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures ? `${failures} failed` : 'all passed');
+process.exit(failures ? 1 : 0);
