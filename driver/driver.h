@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/state.h"
 #include "core/system.h"
@@ -16,8 +17,9 @@ int run_program(State& st, System& sys, int argc, char** argv);
 // The picture file open in st.f read and judged as in a run: the file
 // kind from its name, the image buffer, the length verdict, the row
 // counter, the read loop with the time stamp and the bar detection, and the
-// statistics.
-void load_step(State& st, const Platform& pc, std::string_view name);
+// statistics. With pixel_bytes, the pixel data is also kept there as read.
+void load_step(State& st, const Platform& pc, std::string_view name,
+               std::vector<uint8_t>* pixel_bytes = nullptr);
 
 // Reads special.cfg: the second word is the video mode in hexadecimal.
 void readconfig(State& st, const Platform& pc);

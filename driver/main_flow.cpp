@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "commands/commands.h"
 #include "display/display.h"
@@ -20,6 +21,18 @@ void keep_filename(State& st, const char* name) {
   st.filename[i] = '\0';
 }
 
+// Tells the host, if it listens, about the loaded picture: its texts and,
+// if it asked for them, the pixel data as read, woven into one picture.
+void report_loaded_picture(const State& st, const System& sys, const char* name,
+                           const std::vector<uint8_t>& pixel_bytes) {
+  LoadedPictureSink* sink = sys.pc.picture_sink;
+  if (sink == nullptr) return;
+  const GreyPicture picture =
+      sink->wants_pixels() ? weave_fields(pixel_bytes) : GreyPicture{};
+  sink->picture_loaded(picture,
+                       describe_picture(st, name, sys.version.version_line));
+}
+
 }  // namespace
 
 void set_defaults(State& st) {
@@ -33,7 +46,8 @@ void set_defaults(State& st) {
   st.meanflag = 1;
 }
 
-void load_step(State& st, const Platform& pc, std::string_view name) {
+void load_step(State& st, const Platform& pc, std::string_view name,
+               std::vector<uint8_t>* pixel_bytes) {
   st.file_hand = st.f->handle();
   st.file_lgth = st.f->length();
   st.size = st.file_lgth;
@@ -41,7 +55,7 @@ void load_step(State& st, const Platform& pc, std::string_view name) {
   allocate_buffer(st, pc);
   size_verdict(st, pc);
   counter_line(st, pc);
-  loadpicture(st, pc);
+  loadpicture(st, pc, pixel_bytes);
   mean_dev_calc(st);
 }
 
@@ -66,7 +80,10 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   keep_filename(st, argv[1]);
   set_defaults(st);
   read_options(st, argc, argv);
-  load_step(st, pc, argv[1]);
+  std::vector<uint8_t> pixel_bytes;  // kept only when the host wants them
+  const bool keep = pc.picture_sink && pc.picture_sink->wants_pixels();
+  load_step(st, pc, argv[1], keep ? &pixel_bytes : nullptr);
+  report_loaded_picture(st, sys, argv[1], pixel_bytes);
   if (sys.version.reads_config) readconfig(st, pc);
   st.offset = 0;
   settoppage(st);

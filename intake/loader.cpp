@@ -93,11 +93,21 @@ bool read_header(State& st, const Platform& pc) {
   return true;
 }
 
-void read_pixels(State& st, const Platform& pc) {
+// Room for the pixel data up to the row limit, or less for a shorter file.
+void reserve_pixel_bytes(const State& st, std::vector<uint8_t>& bytes) {
+  constexpr uint32_t kMostKept = uint32_t{kRowsAllocated} * kRowPixels;
+  const uint32_t data =
+      st.file_lgth > st.startbyte ? st.file_lgth - st.startbyte : 0;
+  bytes.reserve(data < kMostKept ? data : kMostKept);
+}
+
+void read_pixels(State& st, const Platform& pc,
+                 std::vector<uint8_t>* pixel_bytes) {
   DataCursor at(st);
   uint8_t byte = 0;
   ReadResult got;
   while ((got = st.f->read_byte(byte)) == ReadResult::byte) {
+    if (pixel_bytes) pixel_bytes->push_back(byte);
     st.ch = static_cast<uint8_t>(byte / 4);
     at.count += 1;
     store_pixel(st, at, st.ch);
@@ -125,7 +135,9 @@ void allocate_buffer(State& st, const Platform& pc) {
 
 void free_buffer(State& st) { st.pixel_arr_1.reset(); }
 
-void loadpicture(State& st, const Platform& pc) {
+void loadpicture(State& st, const Platform& pc,
+                 std::vector<uint8_t>* pixel_bytes) {
+  if (pixel_bytes) reserve_pixel_bytes(st, *pixel_bytes);
   st.count = 0;
   st.p = 0;
   st.q = 0;
@@ -133,7 +145,7 @@ void loadpicture(State& st, const Platform& pc) {
   st.lastsum = 0;
   st.c = 0;
   st.counter_shown = 0;
-  if (read_header(st, pc)) read_pixels(st, pc);
+  if (read_header(st, pc)) read_pixels(st, pc, pixel_bytes);
   st.f.reset();
 }
 

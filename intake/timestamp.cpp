@@ -8,8 +8,6 @@ namespace ccd {
 namespace {
 
 constexpr int kLightCyan = 11;
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The short date and time for the panel's title line, appended whether or
 // not the date was judged plausible.
@@ -23,12 +21,29 @@ void append_panel_text(State& st, const CalendarTime& t, const char* month) {
 
 }  // namespace
 
+bool plausible_exposure_year(int year) { return year > 1990 && year < 1999; }
+
+namespace {
+
+// The four time stamp bytes, least significant first.
+uint32_t assembled_stamp(const State& st) {
+  return (static_cast<uint32_t>(st.buff[3]) << 24) +
+         (static_cast<uint32_t>(st.buff[2]) << 16) +
+         (static_cast<uint32_t>(st.buff[1]) << 8) +
+         static_cast<uint32_t>(st.buff[0]);
+}
+
+}  // namespace
+
 void exposure(State& st, const Platform& pc) {
-  const uint32_t result = (static_cast<uint32_t>(st.buff[3]) << 24) +
-                          (static_cast<uint32_t>(st.buff[2]) << 16) +
-                          (static_cast<uint32_t>(st.buff[1]) << 8) +
-                          static_cast<uint32_t>(st.buff[0]);
-  get_date(st, pc, result);
+  get_date(st, pc, assembled_stamp(st));
+}
+
+// get_date always leaves its panel text, so a text in datetime tells that
+// the stamp was read.
+std::optional<uint32_t> exposure_time(const State& st) {
+  if (st.datetime[0] == '\0') return std::nullopt;
+  return assembled_stamp(st);
 }
 
 void get_date(State& st, const Platform& pc, uint32_t result) {
@@ -43,8 +58,8 @@ void get_date(State& st, const Platform& pc, uint32_t result) {
   con.cprintf(format(" in Standard UNIX Format was %lx",
                      static_cast<unsigned long>(result)));
   con.printf("\n");
-  const char* month = kMonths[t.month - 1];
-  if (t.year > 1990 && t.year < 1999)
+  const char* month = month_abbreviation(t.month);
+  if (plausible_exposure_year(t.year))
     con.cprintf(format("This equates to %d/%s/%d at %02d:%02d:%02d UTC", t.day,
                        month, t.year - 1900, t.hour, t.minute, t.second));
   else

@@ -15,13 +15,13 @@ constexpr int kBarJump = 4096;
 // Rows found before this many bytes were read are not tested for the bar.
 constexpr uint32_t kBarStartBytes = 1500;
 
+}  // namespace
+
 bool is_good_length(uint32_t size) {
   for (uint32_t good : kGoodLengths)
     if (size == good) return true;
   return false;
 }
-
-}  // namespace
 
 void size_verdict(State& st, const Platform& pc) {
   TextConsole& con = pc.console;

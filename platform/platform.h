@@ -1,10 +1,12 @@
 // The emulated PC as the programs see it: text console, video adapter,
-// keyboard and files, and the way a process ends.
+// keyboard and files, and the way a process ends; and where the host, if
+// it wants to, hears about the loaded picture.
 #pragma once
 
 #include "platform/console/text_console.h"
 #include "platform/files/byte_file.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/picture/loaded_picture.h"
 #include "platform/video/video_adapter.h"
 
 namespace ccd {
@@ -28,6 +30,7 @@ struct Platform {
   VideoAdapter& video;
   Keyboard& keyboard;
   FileSystem& files;
+  LoadedPictureSink* picture_sink = nullptr;  // null: nobody listens
 
   [[noreturn]] void exit(int status) const { throw ProcessExit{status}; }
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ccd {
 
@@ -17,5 +18,12 @@ struct CalendarTime {
 };
 
 CalendarTime utc_from_unix(uint32_t seconds);
+
+// The English three-letter name of a month (1 to 12): "Jan" to "Dec".
+const char* month_abbreviation(int month);
+
+// The time in the date form of RFC 1123, in UTC:
+// "Thu, 05 Mar 1992 13:07:45 +0000".
+std::string rfc1123_from_unix(uint32_t seconds);
 
 }  // namespace ccd

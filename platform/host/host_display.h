@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "platform/picture/loaded_picture.h"
 
 namespace ccd {
 
@@ -29,6 +32,8 @@ class HostDisplay {
   virtual std::optional<PcKey> wait_key(const VideoAdapter& video) = 0;
   // True for the display without a screen.
   virtual bool shows_nothing() const { return false; }
+  // The texts that pictures the display saves of the screen carry.
+  virtual void describe(const std::vector<PictureText>& texts) { (void)texts; }
 };
 
 }  // namespace ccd

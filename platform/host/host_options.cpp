@@ -68,6 +68,13 @@ std::string read_snapshot(OptionValue value, HostOptions& options) {
   return {};
 }
 
+std::string read_export(OptionValue value, HostOptions& options) {
+  if (!value || value->empty())
+    return "option '--export' needs a file name: --export=FILE.png";
+  options.export_path = std::string(*value);
+  return {};
+}
+
 // How an option is read: by name, whether it takes a value, and the
 // reader that stores it. A switch's reader is called without a value.
 struct OptionRule {
@@ -81,6 +88,11 @@ constexpr OptionRule kRules[] = {
     {"--keys", true, read_keys},
     {"--keys-file", true, read_keys_file},
     {"--snapshot", true, read_snapshot},
+    {"--export", true, read_export},
+    {"--export-force", false,
+     [](OptionValue, HostOptions& o) {
+       return o.export_force = true, std::string();
+     }},
     {"--help", false,
      [](OptionValue, HostOptions& o) { return o.help = true, std::string(); }},
     {"--version", false,
@@ -169,6 +181,12 @@ std::string host_usage(std::string_view program) {
          "  --snapshot=DIR      write the graphics screen to DIR/000.png, "
          "001.png, ...\n"
          "                      each time the program waits for a key\n"
+         "  --export=FILE.png   after loading, write the whole picture to "
+         "FILE.png:\n"
+         "                      611 x 576, 8-bit grey, the file's own bytes, "
+         "with its\n"
+         "                      exposure time; an existing file is kept\n"
+         "  --export-force      let --export replace an existing file\n"
          "  --help              show this text\n"
          "  --version           show the program's version\n"
          "  --                  end of the platform options\n"

@@ -12,8 +12,10 @@ enum class DisplayChoice { automatic, headless, window };
 
 struct HostOptions {
   DisplayChoice display = DisplayChoice::automatic;
-  std::vector<PcKey> keys;   // typed before any real key
-  std::string snapshot_dir;  // empty: no snapshots
+  std::vector<PcKey> keys;    // typed before any real key
+  std::string snapshot_dir;   // empty: no snapshots
+  std::string export_path;    // empty: no export of the loaded picture
+  bool export_force = false;  // the export may replace an existing file
   bool help = false;
   bool version = false;
   // The program's own words after its name: the picture file name first.

@@ -11,6 +11,8 @@
 #include "platform/host/host_notes.h"
 #include "platform/host/host_options.h"
 #include "platform/host/mode_notice.h"
+#include "platform/host/picture_export.h"
+#include "platform/host/png_file.h"
 #include "platform/host/search_places.h"
 #include "platform/host/searching_files.h"
 #include "platform/host/snapshot_series.h"
@@ -21,15 +23,25 @@ namespace ccd {
 namespace {
 
 constexpr int kBadOptionStatus = 2;
+constexpr int kExportFailedStatus = 2;
+
+std::string export_failure(const std::string& program,
+                           const std::filesystem::path& path,
+                           const std::string& error) {
+  return program + ": cannot export the picture to '" + path.string() +
+         "': " + error;
+}
 
 // The emulated PC of one run and the host's hooks into it.
-class Session {
+class Session final : public LoadedPictureSink {
  public:
   Session(const HostOptions& options, std::string_view program,
-          HostDisplay& display, const HostStreams& streams)
+          HostDisplay& display, const HostStreams& streams,
+          PictureExport* picture_export)
       : streams_(streams),
         program_(program),
         display_(display),
+        export_(picture_export),
         files_(host_files_, program_file_places(search_places_here()),
                [this](const FilePlaces& places) {
                  notes_.push_back(missing_file_note(program_, places));
@@ -45,7 +57,7 @@ class Session {
   }
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
-    Platform pc{console_, video_, keyboard_, files_};
+    Platform pc{console_, video_, keyboard_, files_, this};
     Argv argv(std::move(argv_words));
     int status = 0;
     try {
@@ -78,6 +90,22 @@ class Session {
                                          snapshots_->path_of(number).string());
   }
 
+  bool wants_pixels() const override { return export_ != nullptr; }
+
+  // Pictures of the screen carry some of the texts from now on; the export
+  // carries them all, and a failed export ends the run.
+  void picture_loaded(const GreyPicture& picture,
+                      const std::vector<PictureText>& texts) override {
+    const std::vector<PictureText> shown = screen_texts(texts);
+    if (snapshots_) snapshots_->describe(shown);
+    display_.describe(shown);
+    std::string error;
+    if (!export_ || export_->write(picture, texts, error)) return;
+    write_host_message(streams_.err,
+                       export_failure(program_, export_->path(), error));
+    throw ProcessExit{kExportFailedStatus};
+  }
+
   void after_mode_set(const ModeInfo& mode) {
     if (!mode.text) left_text_screen_ = true;
     blank_on_text_mode(console_, mode);
@@ -88,6 +116,7 @@ class Session {
   const HostStreams& streams_;
   std::string program_;
   HostDisplay& display_;
+  PictureExport* export_;  // null: no export
   TextConsole console_;
   VideoAdapter video_;
   HostFileSystem host_files_;
@@ -107,6 +136,13 @@ int refuse(const HostInfo& info, const HostStreams& streams,
   write_host_message(streams.err, program + ": " + error);
   write_host_message(streams.err, "Try '" + program + " --help'.");
   return kBadOptionStatus;
+}
+
+int refuse_export(const HostInfo& info, const HostStreams& streams,
+                  const std::string& path, const std::string& error) {
+  write_host_message(streams.err,
+                     export_failure(std::string(info.program), path, error));
+  return kExportFailedStatus;
 }
 
 void print(std::FILE* out, std::string_view text) {
@@ -130,6 +166,14 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
     return 0;
   }
   std::string error;
+  // The export's place is claimed first, so that a refusal changes nothing.
+  std::unique_ptr<PictureExport> picture_export;
+  if (!options.export_path.empty()) {
+    picture_export =
+        PictureExport::claim(options.export_path, options.export_force, error);
+    if (!picture_export)
+      return refuse_export(info, streams, options.export_path, error);
+  }
   const std::unique_ptr<HostDisplay> display = open_display(
       options.display, window_title(info.program, options.program_args), error);
   if (!display) return refuse(info, streams, error);
@@ -143,11 +187,13 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   if (!options.program_args.empty())
     if (const auto note = long_name_note(info.program, options.program_args[0]))
       write_host_message(streams.err, *note);
-  Session session(options, info.program, *display, streams);
+  Session session(options, info.program, *display, streams,
+                  picture_export.get());
   const int status = session.run(entry, std::move(argv_words));
   // A run that fell back to no screen should not pass without a word.
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
-      options.snapshot_dir.empty() && session.left_text_screen())
+      options.snapshot_dir.empty() && options.export_path.empty() &&
+      session.left_text_screen())
     write_host_message(streams.err, headless_note(info.program));
   return status;
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr std::array<uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
                                             '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kBitDepth = 8;
+constexpr uint8_t kColourTypeGrey = 0;
 constexpr uint8_t kColourTypePalette = 3;
 constexpr uint8_t kFilterSub = 1;
 constexpr int kFastestLevel = 1;
@@ -40,12 +41,13 @@ void put_chunk(std::vector<uint8_t>& out, std::string_view type,
   put_u32(out, crc);
 }
 
-std::vector<uint8_t> header_data(const PalettePicture& picture) {
+std::vector<uint8_t> header_data(uint32_t width, uint32_t height,
+                                 uint8_t colour_type) {
   std::vector<uint8_t> data;
-  put_u32(data, picture.width);
-  put_u32(data, picture.height);
+  put_u32(data, width);
+  put_u32(data, height);
   // Bit depth, colour type, deflate, adaptive filters, no interlace.
-  data.insert(data.end(), {kBitDepth, kColourTypePalette, 0, 0, 0});
+  data.insert(data.end(), {kBitDepth, colour_type, 0, 0, 0});
   return data;
 }
 
@@ -59,12 +61,13 @@ std::vector<uint8_t> palette_data(std::span<const PngRgb> palette) {
 
 // Each row as its filter byte and the difference of every index from the
 // one on its left (the first from 0), modulo 256.
-std::vector<uint8_t> sub_filtered_rows(const PalettePicture& picture) {
-  const size_t width = picture.width;
-  std::vector<uint8_t> rows((width + 1) * picture.height);
-  const uint8_t* source = picture.indexes.data();
+std::vector<uint8_t> sub_filtered_rows(uint32_t width_in_bytes, uint32_t height,
+                                       std::span<const uint8_t> bytes) {
+  const size_t width = width_in_bytes;
+  std::vector<uint8_t> rows((width + 1) * height);
+  const uint8_t* source = bytes.data();
   uint8_t* target = rows.data();
-  for (uint32_t y = 0; y < picture.height; ++y) {
+  for (uint32_t y = 0; y < height; ++y) {
     *target++ = kFilterSub;
     uint8_t left = 0;
     for (size_t x = 0; x < width; ++x) {
@@ -77,9 +80,9 @@ std::vector<uint8_t> sub_filtered_rows(const PalettePicture& picture) {
   return rows;
 }
 
-std::vector<uint8_t> deflated(const std::vector<uint8_t>& rows) {
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& rows, int level) {
   const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor{
-      libdeflate_alloc_compressor(kFastestLevel)};
+      libdeflate_alloc_compressor(level)};
   if (!compressor) return {};
   std::vector<uint8_t> packed(
       libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
@@ -87,6 +90,13 @@ std::vector<uint8_t> deflated(const std::vector<uint8_t>& rows) {
       compressor.get(), rows.data(), rows.size(), packed.data(), packed.size());
   packed.resize(size);
   return packed;
+}
+
+void put_extra_chunks(std::vector<uint8_t>& out,
+                      std::span<const PngChunk> extra) {
+  for (const PngChunk& chunk : extra)
+    put_chunk(out, std::string_view(chunk.type.data(), chunk.type.size()),
+              chunk.data);
 }
 
 bool valid(const PalettePicture& picture) {
@@ -100,15 +110,34 @@ bool valid(const PalettePicture& picture) {
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
                                         std::span<const PngChunk> extra) {
   if (!valid(picture)) return {};
-  const std::vector<uint8_t> packed = deflated(sub_filtered_rows(picture));
+  const std::vector<uint8_t> packed = deflated(
+      sub_filtered_rows(picture.width, picture.height, picture.indexes),
+      kFastestLevel);
   if (packed.empty()) return {};
   std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
   out.reserve(packed.size() + 1024);
-  put_chunk(out, "IHDR", header_data(picture));
+  put_chunk(out, "IHDR",
+            header_data(picture.width, picture.height, kColourTypePalette));
   put_chunk(out, "PLTE", palette_data(picture.palette));
-  for (const PngChunk& chunk : extra)
-    put_chunk(out, std::string_view(chunk.type.data(), chunk.type.size()),
-              chunk.data);
+  put_extra_chunks(out, extra);
+  put_chunk(out, "IDAT", packed);
+  put_chunk(out, "IEND", {});
+  return out;
+}
+
+std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
+                                     std::span<const PngChunk> extra,
+                                     int level) {
+  const uint64_t pixels = uint64_t{picture.width} * picture.height;
+  if (pixels == 0 || picture.levels.size() < pixels) return {};
+  const std::vector<uint8_t> packed = deflated(
+      sub_filtered_rows(picture.width, picture.height, picture.levels), level);
+  if (packed.empty()) return {};
+  std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
+  out.reserve(packed.size() + 1024);
+  put_chunk(out, "IHDR",
+            header_data(picture.width, picture.height, kColourTypeGrey));
+  put_extra_chunks(out, extra);
   put_chunk(out, "IDAT", packed);
   put_chunk(out, "IEND", {});
   return out;

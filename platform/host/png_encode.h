@@ -33,4 +33,16 @@ struct PngChunk {
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
                                         std::span<const PngChunk> extra = {});
 
+// An 8-bit greyscale PNG of the same make, without a palette, deflated at
+// the given libdeflate level (1 fastest to 12 smallest); the extra chunks
+// follow IHDR. Empty when levels holds fewer than width x height bytes.
+struct GreyLevels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::span<const uint8_t> levels;  // width x height, row after row
+};
+std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
+                                     std::span<const PngChunk> extra,
+                                     int level);
+
 }  // namespace ccd

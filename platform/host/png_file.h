@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/picture/loaded_picture.h"
 #include "platform/video/video_adapter.h"
 
 namespace ccd {
@@ -19,9 +20,15 @@ constexpr uint8_t intensity_6_to_8(uint8_t v) {
 }
 
 // Writes the whole screen of the current mode (width x height, one palette
-// index per pixel) with all 256 palette entries. False on any failure.
+// index per pixel) with all 256 palette entries, and the texts that
+// describe the picture shown. False on any failure.
 bool write_screen_png(const std::filesystem::path& path,
-                      const VideoAdapter& video);
+                      const VideoAdapter& video,
+                      const std::vector<PictureText>& texts = {});
+
+// The texts a picture of the screen carries: of those that describe the
+// loaded picture, Software, Title and Creation Time.
+std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts);
 
 struct PngPicture {
   uint32_t width = 0;

@@ -4,6 +4,7 @@
 #include "platform/files/c_file.h"
 #include "platform/host/png_encode.h"
 #include "platform/host/png_file.h"
+#include "platform/host/png_text.h"
 
 namespace ccd {
 
@@ -18,12 +19,14 @@ std::array<PngRgb, 256> png_palette(const Palette& palette) {
   return colours;
 }
 
-std::vector<uint8_t> encode_screen(const VideoAdapter& video) {
+std::vector<uint8_t> encode_screen(const VideoAdapter& video,
+                                   const std::vector<PictureText>& texts) {
   const std::array<PngRgb, 256> colours = png_palette(video.palette());
   return encode_palette_png({.width = video.width(),
                              .height = video.height(),
                              .indexes = video.pixels(),
-                             .palette = colours});
+                             .palette = colours},
+                            text_chunks(texts));
 }
 
 bool write_whole(const std::filesystem::path& path,
@@ -41,8 +44,9 @@ bool write_whole(const std::filesystem::path& path,
 // name and then renamed, so that a file of the final name is always
 // complete and is replaced only once.
 bool write_screen_png(const std::filesystem::path& path,
-                      const VideoAdapter& video) {
-  const std::vector<uint8_t> bytes = encode_screen(video);
+                      const VideoAdapter& video,
+                      const std::vector<PictureText>& texts) {
+  const std::vector<uint8_t> bytes = encode_screen(video, texts);
   if (bytes.empty()) return false;
   std::filesystem::path partial = path;
   partial += ".tmp";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture/loaded_picture.h"
 #include "platform/video/video_adapter.h"
 
 namespace ccd {
@@ -21,6 +22,8 @@ class SnapshotSeries {
   // Writes the screen to the next file of the series. False when that file
   // cannot be written (the number is used up all the same).
   bool take(const VideoAdapter& video);
+  // The texts every later picture of the series carries.
+  void describe(std::vector<PictureText> texts) { texts_ = std::move(texts); }
 
   // The file of the given number: three digits or more.
   std::filesystem::path path_of(int number) const;
@@ -29,6 +32,7 @@ class SnapshotSeries {
  private:
   std::filesystem::path dir_;
   int taken_ = 0;
+  std::vector<PictureText> texts_;
 };
 
 // The files NNN.png of a directory, in the order of their numbers.

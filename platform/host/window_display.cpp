@@ -108,14 +108,14 @@ std::optional<std::string> claim_screenshot_name() {
   return std::nullopt;
 }
 
-void save_screenshot(const VideoAdapter& video,
-                     const ScreenPngWriter& save_png) {
+void save_screenshot(const VideoAdapter& video, const ScreenPngWriter& save_png,
+                     const std::vector<PictureText>& texts) {
   const std::optional<std::string> name = claim_screenshot_name();
   if (!name) {
     std::fprintf(stderr, "Screenshot not saved: %s\n", std::strerror(errno));
     return;
   }
-  if (save_png && save_png(*name, video)) {
+  if (save_png && save_png(*name, video, texts)) {
     std::fprintf(stderr, "Screenshot saved as %s\n", name->c_str());
   } else {
     std::remove(name->c_str());
@@ -143,6 +143,9 @@ class WindowDisplay final : public HostDisplay {
 
   void present(const VideoAdapter& video) override;
   std::optional<PcKey> wait_key(const VideoAdapter& video) override;
+  void describe(const std::vector<PictureText>& texts) override {
+    texts_ = texts;
+  }
 
  private:
   void upload(const VideoAdapter& video);
@@ -167,6 +170,7 @@ class WindowDisplay final : public HostDisplay {
   bool closed_ = false;
   std::deque<QueuedInput> queued_;
   ScreenPngWriter save_png_;
+  std::vector<PictureText> texts_;  // carried by screenshots
 };
 
 void WindowDisplay::present(const VideoAdapter& video) {
@@ -186,7 +190,7 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
       const QueuedInput input = queued_.front();
       queued_.pop_front();
       if (!input.screenshot) return input.key;
-      save_screenshot(video, save_png_);
+      save_screenshot(video, save_png_, texts_);
     }
     if (closed_) return std::nullopt;
     SDL_Event event;

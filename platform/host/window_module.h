@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_display.h"
 
@@ -19,9 +20,11 @@ namespace ccd {
 
 class VideoAdapter;
 
-// Writes the emulated screen as a PNG file; false on any failure.
+// Writes the emulated screen as a PNG file with the texts that describe the
+// picture shown; false on any failure.
 using ScreenPngWriter =
-    std::function<bool(const std::filesystem::path&, const VideoAdapter&)>;
+    std::function<bool(const std::filesystem::path&, const VideoAdapter&,
+                       const std::vector<PictureText>&)>;
 
 // What the host asks of a window.
 struct WindowRequest {

@@ -1,0 +1,16 @@
+// Descriptive texts as PNG chunks: a text of plain ASCII, or of bytes that
+// are no UTF-8, goes into a tEXt chunk (read as Latin-1); a text in UTF-8
+// beyond ASCII into an iTXt chunk, so that a file name such as "Über"
+// reads back as typed.
+#pragma once
+
+#include <vector>
+
+#include "platform/host/png_encode.h"
+#include "platform/picture/loaded_picture.h"
+
+namespace ccd {
+
+std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts);
+
+}  // namespace ccd

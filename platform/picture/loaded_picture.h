@@ -1,0 +1,37 @@
+// What a run hands to its host once the picture file has been read: the
+// texts that describe the picture and, when the host asks for them, its
+// pixels at full resolution with the file's own byte values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ccd {
+
+// One descriptive text under a PNG keyword ("Title", "Software", ...).
+struct PictureText {
+  std::string keyword;
+  std::string text;
+};
+
+// An 8-bit grey picture, row after row, width bytes a row.
+struct GreyPicture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+class LoadedPictureSink {
+ public:
+  virtual ~LoadedPictureSink() = default;
+  // Whether the picture's own bytes are wanted: keeping them takes memory
+  // and time while loading, so the run keeps them only on request.
+  virtual bool wants_pixels() const = 0;
+  // Called once, right after loading and the statistics. picture is empty
+  // unless wants_pixels() was true.
+  virtual void picture_loaded(const GreyPicture& picture,
+                              const std::vector<PictureText>& texts) = 0;
+};
+
+}  // namespace ccd
