@@ -2,10 +2,7 @@
 // start-up exposure adjustment, the panel held back by "nomsg", and the
 // end of a run back on the empty text screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,13 +10,13 @@
 #include "platform/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
 #include "testkit/screen_watch.h"
+#include "testkit/temp_dir.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::test {
 namespace {
 
-namespace fs = std::filesystem;
 using samples::Kind;
 
 // A flat picture of mean 45 (bytes of 180) with, in row 20, three pixels
@@ -160,32 +157,6 @@ TEST(FirstViews, NomsgHoldsThePanelBackUntilF2) {
   EXPECT_EQ(run.prog.st.msgflag, 0);
   EXPECT_EQ(run.prog.st.expose, 31 + 4 + 4);
 }
-
-// A fresh directory made the current one for the length of a test, as the
-// real program reads its files from the current directory.
-class InTempDir {
- public:
-  InTempDir()
-      : previous_(fs::current_path()),
-        path_(fs::temp_directory_path() /
-              ("ccd_first_views_" + std::to_string(getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~InTempDir() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-  void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  fs::path previous_, path_;
-};
 
 // The program entry as the ccdpic5 executable builds it, on the real host,
 // headless: the run ends with status 1, in text mode 03h, on an empty text
