@@ -153,8 +153,9 @@ TEST(Export, EveryPixelIsTheFileByteTheWeavePutsThere) {
         patterned_file(c.kind, c.length, samples::default_unix_time);
     dir.write(c.name, file);
     const HostRun run = run_5({"--export=out.png"}, c.name);
-    EXPECT_EQ(run.status, 1);  // no special.cfg: the run ends after loading
-    EXPECT_EQ(run.errors, "");
+    // No special.cfg: the run ends after loading, with a note about it.
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.find("cannot export"), std::string::npos) << run.errors;
     const std::optional<ReadBack> back = read_grey("out.png");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->format, PNG_FORMAT_GRAY);  // 8-bit grey, no alpha
