@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bgi/bgi_output.h"
-#include "display/vga_output.h"
-#include "driver/driver.h"
+#include "driver/programs.h"
 #include "intake/intake.h"
 #include "platform/clock/utc_time.h"
 #include "platform/host/picture_export.h"
@@ -33,22 +31,6 @@ using samples::Kind;
 
 constexpr int kWidth = 611;
 constexpr int kHeight = 576;
-
-// The program entries as the two executables build them.
-int run_ccdpic5(int n, char** words, Platform& pc) {
-  State st;
-  VgaOutput out(st, pc);
-  System sys{pc, out, version_5()};
-  return run_program(st, sys, n, words);
-}
-
-int run_ccdpic4(int n, char** words, Platform& pc) {
-  State st;
-  BgiInterface bgi(pc.video, pc.files);
-  BgiOutput out(st, pc, bgi);
-  System sys{pc, out, version_4()};
-  return run_program(st, sys, n, words);
-}
 
 HostRun run_5(std::vector<std::string> options, std::string picture,
               std::string keys = {}) {
