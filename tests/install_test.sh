@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The installed programs as a user meets them: installed into a fresh
+# prefix, run from a folder that holds only a picture, with special.cfg in
+# the user's configuration directory and the driver file from the installed
+# data directory, they show what they show inside samples/. The installed
+# man pages render without a warning, and the Debian package holds the
+# programs, the pages and the data, with its dependencies worked out.
+#
+# Usage: install_test.sh BUILD_DIR. Exit 77 when a tool it needs (man,
+# dpkg-shlibdeps) is missing and nothing else failed.
+set -u
+
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
+[[ -x "$build_dir/ccdpic5" && -x "$build_dir/ccdpic4" ]] ||
+  { echo "SKIP: programs not built"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+missing_tools=()
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install"
+fi
+for file in bin/ccdpic5 bin/ccdpic4 share/man/man1/ccdpic5.1 \
+  share/man/man1/ccdpic4.1 share/ccdpic/SVGA256.BGI share/ccdpic/special.cfg \
+  share/ccdpic/samples/im920305 share/ccdpic/samples/ccd92.act \
+  share/ccdpic/samples/ccd99 share/doc/ccdpic/LICENSE; do
+  [[ -f "$prefix/$file" ]] || fail "not installed: $file"
+done
+
+# The user: a home of their own with special.cfg, and a folder holding
+# only the picture.
+home=$work/home
+mkdir -p "$home/.config/ccdpic" "$work/pictures" "$work/reference"
+cp "$prefix/share/ccdpic/special.cfg" "$home/.config/ccdpic/"
+cp "$prefix/share/ccdpic/samples/im920305" "$work/pictures/"
+cp "$repo/samples/im920305" "$repo/samples/special.cfg" \
+  "$repo/samples/SVGA256.BGI" "$work/reference/"
+as_user() { env -u XDG_CONFIG_HOME HOME="$home" "$@"; }
+
+for program in ccdpic5 ccdpic4; do
+  (cd "$work/reference" && "$build_dir/$program" --display=headless \
+    --keys=F6 --snapshot=shots-$program im920305 >$program.txt 2>&1)
+  wanted=$?
+  (cd "$work/pictures" && as_user "$prefix/bin/$program" --display=headless \
+    --keys=F6 --snapshot=shots-$program im920305 >$program.txt 2>&1)
+  got=$?
+  [[ $got -eq $wanted ]] || fail "$program status $got, wanted $wanted"
+  cmp -s "$work/reference/$program.txt" "$work/pictures/$program.txt" ||
+    fail "$program text screen: $(diff "$work/reference/$program.txt" \
+      "$work/pictures/$program.txt")"
+  for shot in "$work/reference/shots-$program"/*.png; do
+    cmp -s "$shot" "$work/pictures/shots-$program/${shot##*/}" ||
+      fail "$program snapshot ${shot##*/} differs"
+  done
+  [[ -n "$(ls "$work/reference/shots-$program")" ]] ||
+    fail "$program wrote no snapshot"
+
+  # A path to the picture: still the im kind, with its exposure report.
+  (cd "$work" && as_user "$prefix/bin/$program" --display=headless \
+    --snapshot=path-$program pictures/im920305 >path-$program.txt 2>&1)
+  grep -q "This equates to 5/Mar/92 at 13:07:45 UTC" "$work/path-$program.txt" ||
+    fail "$program pictures/im920305 is not read as an im file"
+  [[ -f "$work/path-$program/000.png" ]] ||
+    fail "$program pictures/im920305 drew nothing"
+done
+
+if command -v man >/dev/null; then
+  for page in "$prefix"/share/man/man1/ccdpic?.1; do
+    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || fail "$page: $warnings"
+  done
+else
+  missing_tools+=(man)
+fi
+
+if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
+  if (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" \
+    -B "$work/package" >cpack.log 2>&1); then
+    deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+    contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+    for file in ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 \
+      ./usr/share/man/man1/ccdpic5.1 ./usr/share/man/man1/ccdpic4.1 \
+      ./usr/share/ccdpic/SVGA256.BGI ./usr/share/ccdpic/special.cfg \
+      ./usr/share/ccdpic/samples/im920305; do
+      grep -q -x -F "$file" <<<"$contents" || fail "package lacks $file"
+    done
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [[ "$depends" == *libc6* && "$depends" == *libdeflate* ]] ||
+      fail "package dependencies not worked out: '$depends'"
+  else
+    cat "$work/cpack.log"
+    fail "cpack -G DEB"
+  fi
+else
+  missing_tools+=(dpkg-shlibdeps)
+fi
+
+[[ $failures -gt 0 ]] && exit 1
+if [[ ${#missing_tools[@]} -gt 0 ]]; then
+  echo "SKIP: no ${missing_tools[*]}; everything else passed"
+  exit 77
+fi
+echo "all checks passed"
