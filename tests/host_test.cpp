@@ -160,6 +160,18 @@ TEST(HostOptions, ValidCommandLines) {
   EXPECT_TRUE(parse_host_options({"--version"}).options.version);
 }
 
+TEST(HostOptions, WindowStartOptions) {
+  const ParsedOptions plain = parse_host_options({"pic"});
+  EXPECT_EQ(plain.options.window.scale, 0);
+  EXPECT_FALSE(plain.options.window.fullscreen);
+  const ParsedOptions set =
+      parse_host_options({"--scale", "8", "--fullscreen", "--scale=1", "pic"});
+  ASSERT_TRUE(set.ok()) << set.error;
+  EXPECT_EQ(set.options.window.scale, 1);
+  EXPECT_TRUE(set.options.window.fullscreen);
+  EXPECT_EQ(set.options.program_args, std::vector<std::string>{"pic"});
+}
+
 TEST(HostOptions, InvalidOptionsAreNamed) {
   struct Case {
     std::vector<std::string> words;
@@ -183,6 +195,12 @@ TEST(HostOptions, InvalidOptionsAreNamed) {
       {{"--keys-file=/nonexistent/keys"}, "cannot open '/nonexistent/keys'"},
       {{"--keys-file", "/"}, "cannot open '/'"},
       {{"--version=1"}, "takes no value"},
+      {{"--scale=0"}, "--scale"},
+      {{"--scale=9"}, "--scale"},
+      {{"--scale=2x"}, "--scale"},
+      {{"--scale=-1"}, "--scale"},
+      {{"--scale"}, "--scale"},
+      {{"--fullscreen=yes"}, "takes no value"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse_host_options(c.words);

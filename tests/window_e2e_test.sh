@@ -19,8 +19,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 [[ -x "$program" ]] || skip "$program is not built"
 command -v Xvfb >/dev/null || skip "no Xvfb to run an X server"
-for tool in xdotool compare; do
-  command -v "$tool" >/dev/null || fail "$tool is needed (xdotool, imagemagick)"
+for tool in xdotool compare xprop evilwm; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is needed (xdotool, imagemagick, x11-utils, evilwm)"
 done
 [[ -f "$picture" ]] || skip "the sample picture $picture is missing"
 [[ -f "$repo/samples/special.cfg" ]] || skip "samples/special.cfg is missing"
@@ -135,3 +136,39 @@ compare_status=$?
   fail "the window showed other pixels than the headless run" \
     "($differing differ; $(identify "$shot" "$expected" 2>&1 | tr '\n' ' '))"
 echo "PASS: the window showed the headless run's screen ($(identify -format '%wx%h' "$shot"))"
+
+# The window's start-up options. The size of a window that has just
+# appeared, and the smallest size it asks for: "WxH MINWxMINH".
+window_size() {  # window_size OPTION...
+  timeout 60 "$program" --display=window "$@" "$picture" \
+    >/dev/null 2>"$work/size.err" &
+  program_pid=$!
+  local id
+  id=$(timeout 30 xdotool search --sync --onlyvisible --name ccdpic5 | head -n 1)
+  sleep 0.5
+  local size minimum
+  size=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')
+  minimum=$(xprop -id "$id" WM_NORMAL_HINTS |
+    sed -n 's/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p')
+  xdotool windowfocus --sync "$id" key minus
+  wait "$program_pid"
+  program_pid=""
+  check_clean "$work/size.err" "the run with $*"
+  echo "$size ${minimum:-none}"
+}
+got=$(window_size --scale=1)
+[[ "$got" == "640x480 640x480" ]] ||
+  fail "--scale=1 gave size and minimum size $got, wanted 640x480 640x480"
+got=$(window_size --scale 3)
+[[ "$got" == "1920x1440 640x480" ]] ||
+  fail "--scale 3 gave $got, wanted 1920x1440 640x480"
+# Filling the screen takes a window manager.
+evilwm >"$work/wm.log" 2>&1 &
+wm_pid=$!
+sleep 0.5
+got=$(window_size --fullscreen)
+kill "$wm_pid" 2>/dev/null
+wait "$wm_pid" 2>/dev/null
+[[ "${got%% *}" == "1920x1080" ]] ||
+  fail "--fullscreen gave a window of ${got%% *}, wanted 1920x1080"
+echo "PASS: --scale and --fullscreen size the window, which keeps its minimum size"

@@ -12,14 +12,16 @@ namespace ccd {
 namespace {
 
 std::unique_ptr<HostDisplay> open_window(const std::string& title,
+                                         const WindowStart& start,
                                          std::string& error) {
 #ifdef CCD_HAVE_WINDOW
   std::unique_ptr<HostDisplay> window = open_window_display(
-      {.title = title, .save_png = write_screen_png}, error);
+      {.title = title, .save_png = write_screen_png, .start = start}, error);
   if (!window) error = "option '--display=window': " + error;
   return window;
 #else
   (void)title;
+  (void)start;
   error = "option '--display=window': this build has no window display";
   return nullptr;
 #endif
@@ -29,11 +31,12 @@ std::unique_ptr<HostDisplay> open_window(const std::string& title,
 
 std::unique_ptr<HostDisplay> open_display(DisplayChoice choice,
                                           const std::string& title,
-                                          std::string& error) {
+                                          std::string& error,
+                                          const WindowStart& start) {
   if (choice == DisplayChoice::headless)
     return std::make_unique<HeadlessDisplay>();
   std::string window_error;
-  std::unique_ptr<HostDisplay> window = open_window(title, window_error);
+  std::unique_ptr<HostDisplay> window = open_window(title, start, window_error);
   if (window) return window;
   if (choice == DisplayChoice::window) {
     error = window_error;

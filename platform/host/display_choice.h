@@ -14,7 +14,8 @@ namespace ccd {
 // tells why.
 std::unique_ptr<HostDisplay> open_display(DisplayChoice choice,
                                           const std::string& title,
-                                          std::string& error);
+                                          std::string& error,
+                                          const WindowStart& start = {});
 
 // The window's title: "<program> - <picture file name as typed>", or the
 // program name alone when no file name was given.

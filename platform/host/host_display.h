@@ -21,6 +21,14 @@ struct PcKey {
   bool extended() const { return code == 0; }
 };
 
+// How a window first appears: its whole scale factor (0: the largest that
+// fits the desktop) and whether it fills the screen.
+struct WindowStart {
+  int scale = 0;
+  bool fullscreen = false;
+};
+inline constexpr int kLargestWindowScale = 8;
+
 class HostDisplay {
  public:
   virtual ~HostDisplay() = default;

@@ -1,7 +1,9 @@
 #include "platform/host/host_options.h"
 
+#include <charconv>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "platform/host/key_names.h"
 
@@ -75,6 +77,20 @@ std::string read_export(OptionValue value, HostOptions& options) {
   return {};
 }
 
+std::string read_scale(OptionValue value, HostOptions& options) {
+  const std::string_view text = value.value_or("");
+  int scale = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), scale);
+  if (text.empty() || error != std::errc() ||
+      end != text.data() + text.size() || scale < 1 ||
+      scale > kLargestWindowScale)
+    return "option '--scale' needs a whole number from 1 to " +
+           std::to_string(kLargestWindowScale) + ": --scale=N";
+  options.window.scale = scale;
+  return {};
+}
+
 // How an option is read: by name, whether it takes a value, and the
 // reader that stores it. A switch's reader is called without a value.
 struct OptionRule {
@@ -92,6 +108,11 @@ constexpr OptionRule kRules[] = {
     {"--export-force", false,
      [](OptionValue, HostOptions& o) {
        return o.export_force = true, std::string();
+     }},
+    {"--scale", true, read_scale},
+    {"--fullscreen", false,
+     [](OptionValue, HostOptions& o) {
+       return o.window.fullscreen = true, std::string();
      }},
     {"--help", false,
      [](OptionValue, HostOptions& o) { return o.help = true, std::string(); }},
@@ -187,6 +208,9 @@ std::string host_usage(std::string_view program) {
          "with its\n"
          "                      exposure time; an existing file is kept\n"
          "  --export-force      let --export replace an existing file\n"
+         "  --fullscreen        open the window on the full screen\n"
+         "  --scale=N           open the window at N times the screen size "
+         "(1 to 8)\n"
          "  --help              show this text\n"
          "  --version           show the program's version\n"
          "  --                  end of the platform options\n"

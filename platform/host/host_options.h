@@ -16,6 +16,7 @@ struct HostOptions {
   std::string snapshot_dir;   // empty: no snapshots
   std::string export_path;    // empty: no export of the loaded picture
   bool export_force = false;  // the export may replace an existing file
+  WindowStart window;         // --scale, --fullscreen
   bool help = false;
   bool version = false;
   // The program's own words after its name: the picture file name first.

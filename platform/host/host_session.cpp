@@ -175,7 +175,8 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
       return refuse_export(info, streams, options.export_path, error);
   }
   const std::unique_ptr<HostDisplay> display = open_display(
-      options.display, window_title(info.program, options.program_args), error);
+      options.display, window_title(info.program, options.program_args), error,
+      options.window);
   if (!display) return refuse(info, streams, error);
   if (!options.snapshot_dir.empty() &&
       !SnapshotSeries(options.snapshot_dir).prepare(error))

@@ -135,11 +135,13 @@ struct QueuedInput {
 class WindowDisplay final : public HostDisplay {
  public:
   WindowDisplay(std::unique_ptr<SdlVideo> sdl, SdlPtr<SDL_Window> window,
-                SdlPtr<SDL_Renderer> renderer, ScreenPngWriter save_png)
+                SdlPtr<SDL_Renderer> renderer, ScreenPngWriter save_png,
+                WindowStart start)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
         renderer_(std::move(renderer)),
-        save_png_(std::move(save_png)) {}
+        save_png_(std::move(save_png)),
+        start_(start) {}
 
   void present(const VideoAdapter& video) override;
   std::optional<PcKey> wait_key(const VideoAdapter& video) override;
@@ -157,6 +159,7 @@ class WindowDisplay final : public HostDisplay {
   void handle_window_event(const SDL_WindowEvent& event);
   void handle_key(const SDL_KeyboardEvent& event);
   void toggle_fullscreen();
+  void set_fullscreen(bool full);
 
   std::unique_ptr<SdlVideo> sdl_;  // first, so that it is closed last
   SdlPtr<SDL_Window> window_;
@@ -166,17 +169,20 @@ class WindowDisplay final : public HostDisplay {
   int texture_h_ = 0;
   int sized_for_w_ = 0;  // the frame size the window was last fitted to
   int sized_for_h_ = 0;
+  bool resize_pending_ = false;  // sized for while on the full screen
   bool shown_ = false;
   bool closed_ = false;
   std::deque<QueuedInput> queued_;
   ScreenPngWriter save_png_;
   std::vector<PictureText> texts_;  // carried by screenshots
+  WindowStart start_;
 };
 
 void WindowDisplay::present(const VideoAdapter& video) {
   upload(video);
   if (!shown_) {
     SDL_ShowWindow(window_.get());
+    if (start_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     shown_ = true;
   }
   draw();
@@ -234,15 +240,18 @@ bool WindowDisplay::ensure_texture(int width, int height) {
 }
 
 // A new screen size gets the window's first size again, unless the
-// window fills the screen.
+// window fills the screen. The window never gets smaller than the screen
+// one to one, where the panel's text is still readable.
 void WindowDisplay::size_window_for(int width, int height) {
   sized_for_w_ = width;
   sized_for_h_ = height;
-  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) return;
+  SDL_SetWindowMinimumSize(window_.get(), width, height);
+  resize_pending_ = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+  if (resize_pending_) return;
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
   SDL_DisplayMode desktop{};
-  int scale = 1;
-  if (SDL_GetDesktopDisplayMode(display, &desktop) == 0)
+  int scale = std::max(1, start_.scale);
+  if (start_.scale == 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0)
     scale = initial_scale(width, height, desktop.w, desktop.h);
   SDL_SetWindowSize(window_.get(), width * scale, height * scale);
   SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -323,10 +332,15 @@ void WindowDisplay::handle_key(const SDL_KeyboardEvent& event) {
 }
 
 void WindowDisplay::toggle_fullscreen() {
-  const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
+  set_fullscreen(!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN));
+}
+
+void WindowDisplay::set_fullscreen(bool full) {
   SDL_SetWindowFullscreen(window_.get(),
-                          full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+                          full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  // Back from the full screen with a screen size never fitted in a window.
+  if (!full && resize_pending_) size_window_for(sized_for_w_, sized_for_h_);
   draw();
 }
 
@@ -353,7 +367,9 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
   // Hidden until the first present() gives the screen size to fit.
   SdlPtr<SDL_Window> window{SDL_CreateWindow(
       request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE)};
+      640, 480,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+          (request.start.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))};
   if (!window) return nullptr;
   SdlPtr<SDL_Renderer> renderer{
       SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE)};
@@ -361,7 +377,8 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
   SDL_StopTextInput();
   ignore_unused_events();
   return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
-                                         std::move(renderer), request.save_png);
+                                         std::move(renderer), request.save_png,
+                                         request.start);
 }
 
 ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h) {

@@ -30,6 +30,7 @@ using ScreenPngWriter =
 struct WindowRequest {
   std::string title;
   ScreenPngWriter save_png;  // F12 saves the screen through it
+  WindowStart start;         // its first size, or the full screen
 };
 
 struct WindowModule {
