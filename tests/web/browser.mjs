@@ -14,6 +14,7 @@ function chromiumFlags(profile) {
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--disable-default-apps', '--mute-audio',
+    '--disable-dev-shm-usage',
     `--user-data-dir=${profile}`, '--remote-debugging-port=0',
     '--window-size=1280,1024', 'about:blank',
   ];

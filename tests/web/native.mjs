@@ -6,7 +6,7 @@ import {copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync,
         writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
-import {readPalettePng} from './png.mjs';
+import {readPng} from './png.mjs';
 
 export const CONFIG_800 = 'SVGA800x600 5c\n';
 
@@ -35,7 +35,7 @@ export function runNative(build, samples, run) {
     } catch {
       // no snapshot directory: the run never reached the graphics screen
     }
-    const last = shots.length ? readPalettePng(join(dir, 'shots', shots.at(-1))) : null;
+    const last = shots.length ? readPng(join(dir, 'shots', shots.at(-1))) : null;
     return {status: result.status, screen: result.stdout, last};
   } finally {
     rmSync(dir, {recursive: true, force: true});

@@ -1,6 +1,9 @@
-// Reads the 8-bit palette PNG files of the native snapshots into RGB.
+// Reads PNG files of 8-bit samples into RGB: the palette pictures of the
+// native snapshots and the RGB or RGBA pictures a browser writes.
 import {readFileSync} from 'node:fs';
 import {inflateSync} from 'node:zlib';
+
+const CHANNELS = {2: 3, 3: 1, 6: 4};  // by colour type
 
 function paeth(a, b, c) {
   const p = a + b - c;
@@ -9,18 +12,18 @@ function paeth(a, b, c) {
   return pb <= pc ? b : c;
 }
 
-// Undoes the row filters of a picture of one byte per pixel.
-function unfilter(data, width, height) {
-  const rows = Buffer.alloc(width * height);
+// Undoes the row filters of rows of `stride` bytes, bpp bytes a pixel.
+function unfilter(data, stride, height, bpp) {
+  const rows = Buffer.alloc(stride * height);
   let at = 0;
   for (let y = 0; y < height; y++) {
     const filter = data[at++];
-    const row = y * width;
-    for (let x = 0; x < width; x++) {
+    const row = y * stride;
+    for (let x = 0; x < stride; x++) {
       const raw = data[at++];
-      const left = x > 0 ? rows[row + x - 1] : 0;
-      const up = y > 0 ? rows[row - width + x] : 0;
-      const upLeft = x > 0 && y > 0 ? rows[row - width + x - 1] : 0;
+      const left = x >= bpp ? rows[row + x - bpp] : 0;
+      const up = y > 0 ? rows[row - stride + x] : 0;
+      const upLeft = x >= bpp && y > 0 ? rows[row - stride + x - bpp] : 0;
       const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
       if (predictor === undefined) throw new Error(`PNG filter ${filter}`);
       rows[row + x] = (raw + predictor) & 0xFF;
@@ -29,11 +32,11 @@ function unfilter(data, width, height) {
   return rows;
 }
 
-// {width, height, rgb}: three bytes a pixel.
-export function readPalettePng(path) {
+// {width, height, rgb}: three bytes a pixel (alpha, if any, dropped).
+export function readPng(path) {
   const file = readFileSync(path);
   let at = 8;
-  let width = 0, height = 0, palette = null;
+  let width = 0, height = 0, channels = 0, palette = null;
   const idat = [];
   while (at < file.length) {
     const length = file.readUInt32BE(at);
@@ -42,8 +45,9 @@ export function readPalettePng(path) {
     if (type === 'IHDR') {
       width = chunk.readUInt32BE(0);
       height = chunk.readUInt32BE(4);
-      if (chunk[8] !== 8 || chunk[9] !== 3 || chunk[12] !== 0)
-        throw new Error(`${path}: not an 8-bit palette picture`);
+      channels = CHANNELS[chunk[9]];
+      if (chunk[8] !== 8 || !channels || chunk[12] !== 0)
+        throw new Error(`${path}: not an 8-bit palette, RGB or RGBA picture`);
     } else if (type === 'PLTE') {
       palette = chunk;
     } else if (type === 'IDAT') {
@@ -51,9 +55,14 @@ export function readPalettePng(path) {
     }
     at += 12 + length;
   }
-  const indices = unfilter(inflateSync(Buffer.concat(idat)), width, height);
+  const samples = unfilter(inflateSync(Buffer.concat(idat)), width * channels,
+                           height, channels);
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < indices.length; i++)
-    palette.copy(rgb, i * 3, indices[i] * 3, indices[i] * 3 + 3);
+  for (let i = 0; i < width * height; i++) {
+    if (channels === 1)
+      palette.copy(rgb, i * 3, samples[i] * 3, samples[i] * 3 + 3);
+    else
+      samples.copy(rgb, i * 3, i * channels, i * channels + 3);
+  }
   return {width, height, rgb};
 }

@@ -10,6 +10,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {Browser} from './browser.mjs';
 import {runNative} from './native.mjs';
+import {readPng} from './png.mjs';
 import {serveSite} from './site_server.mjs';
 
 const [site, build, samples] = process.argv.slice(2).map((p) => resolve(p));
@@ -128,6 +129,45 @@ async function giveFiles(page, paths) {
   await page.send('DOM.setFileInputFiles', {nodeId, files: paths});
 }
 
+async function dropFile(page, path) {
+  const data = {items: [], files: [path], dragOperationsMask: 1};
+  for (const type of ['dragEnter', 'dragOver', 'drop'])
+    await page.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
+}
+
+async function screenshotFile(page, dir) {
+  await page.browser.send('Browser.setDownloadBehavior',
+                          {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
+  const done = new Promise((resolve, reject) => {
+    let name = '';
+    const timer = setTimeout(() => reject(new Error('no download')), 10000);
+    const listener = (message) => {
+      if (message.method === 'Browser.downloadWillBegin')
+        name = message.params.suggestedFilename;
+      if (message.method === 'Browser.downloadProgress' &&
+          message.params.state === 'completed') {
+        clearTimeout(timer);
+        page.browser.listeners.delete(listener);
+        resolve(name);
+      }
+    };
+    page.browser.listeners.add(listener);
+  });
+  await page.evaluate(`document.getElementById('screenshot').click()`);
+  return join(dir, await done);
+}
+
+// A run of the picture under the name given, as the page runs it.
+async function giveAndCompare(page, give, path, what) {
+  const before = await page.runNumber();
+  await give();
+  await page.waitForState('waiting', {after: before});
+  const native = runNative(build, samples,
+                           {program: 'ccdpic5', picture: path, words: [], keys: ''});
+  await checkFrame(page, native, what);
+  return native;
+}
+
 async function fileInput(page, origin) {
   const dir = mkdtempSync(join(tmpdir(), 'ccd-upload-'));
   try {
@@ -135,12 +175,8 @@ async function fileInput(page, origin) {
     copyFileSync(join(samples, 'ccd92.act'), upload);
     await page.navigate(`${origin}/index.html`);
     await page.waitForState('waiting');
-    let before = await page.runNumber();
-    await giveFiles(page, [upload]);
-    await page.waitForState('waiting', {after: before});
-    const native = runNative(build, samples,
-                             {program: 'ccdpic5', picture: upload, words: [], keys: ''});
-    await checkFrame(page, native, 'a file given through the file input is shown');
+    await giveAndCompare(page, () => giveFiles(page, [upload]), upload,
+                         'a file given through the file input is shown');
     const shown = await statusOf(page);
     check(shown.line.includes('upload.act'), 'the run names the file given', shown.line);
 
@@ -148,7 +184,7 @@ async function fileInput(page, origin) {
     // refused, and the run ends with the program's own message.
     const config = join(dir, 'special.cfg');
     writeFileSync(config, 'x\n');
-    before = await page.runNumber();
+    let before = await page.runNumber();
     await giveFiles(page, [config]);
     await page.waitForState('ended', {after: before});
     const ended = await statusOf(page);
@@ -160,9 +196,33 @@ async function fileInput(page, origin) {
     check(plainLines(ended.screen) === plainLines(failed.screen),
           'the text screen of that run equals the native one',
           `page:\n${ended.screen}\nnative:\n${failed.screen}`);
+    const verdictColour = await page.evaluate(`[...document.querySelectorAll('#console span')]
+        .find((span) => span.textContent.includes('no Data Corruption')).style.color`);
+    check(verdictColour === 'rgb(255, 255, 85)',
+          'the text screen shows the verdict in the yellow the program chose', verdictColour);
+
+    await giveAndCompare(page, () => page.evaluate(`document.getElementById('bundled').click()`),
+                         upload, 'the bundled special.cfg is back on request');
+    const dropped = join(dir, 'dropped99');
+    copyFileSync(join(samples, 'ccd99'), dropped);
+    await giveAndCompare(page, () => dropFile(page, dropped), dropped,
+                         'a file dropped on the page is shown');
+
+    const picture = readPng(await screenshotFile(page, dir));
+    const native = runNative(build, samples,
+                             {program: 'ccdpic5', picture: dropped, words: [], keys: ''});
+    const difference = frameDifference(
+        {width: picture.width, height: picture.height, rgba: rgbaOf(picture.rgb)}, native.last);
+    check(difference === '', 'the screenshot button saves the frame as PNG', difference);
   } finally {
     rmSync(dir, {recursive: true, force: true});
   }
+}
+
+function rgbaOf(rgb) {
+  const rgba = Buffer.alloc(rgb.length / 3 * 4, 255);
+  for (let i = 0; i < rgb.length / 3; i++) rgb.copy(rgba, i * 4, i * 3, i * 3 + 3);
+  return rgba;
 }
 
 async function typedKeys(page, origin) {
