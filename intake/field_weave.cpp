@@ -18,7 +18,8 @@ void weave_field(std::span<const uint8_t> field, uint32_t first_line,
        start += kRowPixels, line += 2) {
     const auto row = field.subspan(
         start, std::min<size_t>(kRowPixels, field.size() - start));
-    std::ranges::copy(row, picture.pixels.begin() + line * kRowPixels);
+    std::copy(row.begin(), row.end(),
+              picture.pixels.begin() + line * kRowPixels);
   }
 }
 
