@@ -1,5 +1,7 @@
-// The picture on the graphics screen: the video device with its grey
-// palette and pixel writers, the page geometry and the four views.
+// The picture on the graphics screen as both programs draw it: the grey
+// palette, the tone rule of the pixel writers, the colours of stored
+// values, the page geometry and the four views. The 5.1 program's own
+// video device is in vga_device.h.
 #pragma once
 
 #include <array>
@@ -11,30 +13,31 @@
 
 namespace ccd {
 
-// Video device of the 5.1 program.
-void initvgacard(State& st, const Platform& pc);
-void resetvgacard(State& st, const Platform& pc);
-void clearvgadevice(State& st, const Platform& pc);
+// The grey palette: DAC registers 0 to 63 set to grey levels 0 to 63.
 void setgreylevel(State& st, const Platform& pc);
-void displayvgapixel(State& st, const Platform& pc, uint8_t ch);
-void displayvgapixell(State& st, const Platform& pc, uint8_t ch);
+
+// The tone rule every picture pixel writer of both programs follows: a
+// colour of 48 and up counts as bright, one of 16 and down as dark, and the
+// colour written is limited to 63.
+constexpr uint8_t kBrightFrom = 48;
+constexpr uint8_t kDarkUpTo = 16;
+constexpr uint8_t kBrightestGrey = 63;
+inline uint8_t count_tone(uint32_t& whitecount, uint32_t& blackcount,
+                          uint8_t ch) {
+  whitecount += ch >= kBrightFrom;
+  blackcount += ch <= kDarkUpTo;
+  return ch >= kBrightestGrey ? kBrightestGrey : ch;
+}
+inline uint8_t count_tone(State& st, uint8_t ch) {
+  return count_tone(st.whitecount, st.blackcount, ch);
+}
+
 // The tone counts of up to kLongestRun picture pixels, and their colours
-// limited to 63 in `limited`; returns how many were taken (callers loop
-// until all are).
+// limited in `limited`; returns how many were taken (callers loop until
+// all are).
 constexpr size_t kLongestRun = 1024;
 size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
                        uint8_t* limited);
-// n consecutive calls of displayvgapixel (step 1) or displayvgapixell
-// (step 2) in one go, with the same counts, limits, skips and cursor.
-void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,
-                         size_t n, int step);
-
-// The tone counters shared by every picture pixel writer.
-inline uint8_t count_tone(State& st, uint8_t ch) {
-  if (ch >= 48) st.whitecount += 1;
-  if (ch <= 16) st.blackcount += 1;
-  return ch >= 63 ? 63 : ch;
-}
 
 // A stored value scaled by the brightness factor. Values of 256 and more
 // show white instead of wrapping round to dark.

@@ -1,10 +1,11 @@
+#include "display/vga_device.h"
+
 #include "display/display.h"
 
 namespace ccd {
 namespace {
 
 constexpr uint8_t kTextMode = 0x03;
-constexpr int kGreyLevels = 64;
 
 // On the 640 x 480 layout a pixel beyond column 639 is counted but neither
 // drawn nor advanced past.
@@ -16,13 +17,6 @@ void write_picture_pixel(State& st, const Platform& pc, uint8_t ch, int step) {
 }
 
 }  // namespace
-
-void setgreylevel(State& st, const Platform& pc) {
-  for (st.shade = 0; st.shade < kGreyLevels; ++st.shade) {
-    const auto level = static_cast<uint8_t>(st.shade);
-    pc.video.set_dac(level, level, level, level);
-  }
-}
 
 // Only the low 8 bits of the configured number reach the mode set.
 void initvgacard(State& st, const Platform& pc) {
@@ -43,22 +37,6 @@ void displayvgapixel(State& st, const Platform& pc, uint8_t ch) {
 
 void displayvgapixell(State& st, const Platform& pc, uint8_t ch) {
   write_picture_pixel(st, pc, ch, 2);
-}
-
-size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
-                       uint8_t* limited) {
-  const size_t counted = n < kLongestRun ? n : kLongestRun;
-  uint32_t white = 0;
-  uint32_t black = 0;
-  for (size_t i = 0; i < counted; ++i) {
-    const uint8_t ch = colours[i];
-    white += ch >= 48;
-    black += ch <= 16;
-    limited[i] = ch >= 63 ? 63 : ch;
-  }
-  st.whitecount += white;
-  st.blackcount += black;
-  return counted;
 }
 
 void displayvgapixel_run(State& st, const Platform& pc, const uint8_t* colours,

@@ -1,7 +1,7 @@
 #include "display/vga_output.h"
 
-#include "display/display.h"
-#include "text/text.h"
+#include "display/vga_device.h"
+#include "text/text_drawing.h"
 
 namespace ccd {
 

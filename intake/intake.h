@@ -47,10 +47,14 @@ bool is_good_length(uint32_t size);
 void loadpicture(State& st, const Platform& pc,
                  std::vector<uint8_t>* pixel_bytes = nullptr);
 
-// Statistics over the stored grey levels.
-inline void mean_dev(State& st, uint8_t ch) {
-  st.sum += ch;
-  st.mi += 1;
+// Statistics over the stored grey levels: every stored pixel adds its grey
+// level to sum and one to mi. The loader keeps both in a cursor of its own
+// while the data streams in, so the rule takes any record with these two
+// fields: the program state or that cursor.
+template <class Tally>
+inline void mean_dev(Tally& tally, uint8_t ch) {
+  tally.sum += ch;
+  tally.mi += 1;
 }
 void mean_dev_calc(State& st);
 

@@ -52,15 +52,14 @@ struct DataCursor {
   }
 };
 
-// One pixel of the data: stored, counted into the statistics (as mean_dev
-// does) and the row sum; a complete row goes to the bar detection, and the
-// short row 288 ends after 355 pixels.
+// One pixel of the data: stored, counted into the statistics and the row
+// sum; a complete row goes to the bar detection, and the short row 288 ends
+// after 355 pixels.
 void store_pixel(State& st, DataCursor& at, uint8_t ch) {
   pixel_arr& line = st.pixel_arr_1[at.p];
   line.number = static_cast<int16_t>(at.p);
   line.pixels[at.q] = ch;
-  at.sum += ch;
-  at.mi += 1;
+  mean_dev(at, ch);
   at.linesum = static_cast<uint16_t>(at.linesum + ch);
   at.q += 1;
   if (at.q == kRowPixels) {

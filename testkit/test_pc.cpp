@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "display/display.h"
+#include "display/vga_device.h"
 #include "intake/intake.h"
 #include "platform/argv.h"
 

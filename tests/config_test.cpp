@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
+#include "display/vga_device.h"
 #include "testkit/test_pc.h"
 
 namespace ccd::test {

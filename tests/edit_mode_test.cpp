@@ -16,6 +16,7 @@
 #include "testkit/screen_watch.h"
 #include "testkit/test_pc.h"
 #include "text/text.h"
+#include "text/text_drawing.h"
 
 namespace ccd::test {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "testkit/test_pc.h"
 #include "text/text.h"
+#include "text/text_drawing.h"
 
 namespace ccd::test {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/argv.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
@@ -319,25 +321,30 @@ TEST(Bar, ImFileTestsFromRow1) {
   EXPECT_EQ(run.prog.st.linenum_1, 1);
 }
 
+// The loader counts every pixel it stores, its byte divided by 4, and the
+// mean is the integer quotient over the pixels stored.
 TEST(Statistics, MeanIsTheSumOverThePixelsStored) {
   const struct {
-    int pixels;
-    uint8_t grey;
+    std::vector<uint8_t> data;  // the bytes after the header
     uint16_t mean;
     int16_t fudge;
-  } cases[] = {{10, 10, 10, 21},
-               {2, 63, 63, -32},
-               {0, 0, 0, 31},
-               {1, 45, 45, -14},
-               {351680, 63, 63, -32}};
+  } cases[] = {
+      {std::vector<uint8_t>(10, 40), 10, 21},
+      {{252, 252}, 63, -32},
+      {{180}, 45, -14},
+      {{40, 80, 0}, 10, 21},
+      {{4, 4, 0, 0, 0}, 0, 31},  // 2 over 5 pixels
+      {{7, 7, 7}, 1, 30},        // each byte divided before it is added
+      {std::vector<uint8_t>(samples::full_picture_bytes, 255), 63, -32},
+  };
   for (const auto& c : cases) {
-    State st;
-    st.mi = -1;
-    for (int i = 0; i < c.pixels; ++i) mean_dev(st, c.grey);
-    mean_dev_calc(st);
-    EXPECT_EQ(st.mean, c.mean) << c.pixels;
-    EXPECT_EQ(st.fudge, c.fudge) << c.pixels;
-    EXPECT_EQ(st.expose, c.mean);
+    std::vector<uint8_t> file(kPlainHeader + c.data.size(), 0);
+    std::ranges::copy(c.data, file.begin() + kPlainHeader);
+    TextRun run("ccd99", file);
+    EXPECT_EQ(run.prog.st.mi + 1, static_cast<int32_t>(c.data.size()));
+    EXPECT_EQ(run.prog.st.mean, c.mean) << c.data.size();
+    EXPECT_EQ(run.prog.st.fudge, c.fudge) << c.data.size();
+    EXPECT_EQ(run.prog.st.expose, c.mean) << c.data.size();
   }
 }
 

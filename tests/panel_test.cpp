@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/vga_device.h"
 #include "testkit/test_pc.h"
 #include "text/font.h"
 #include "text/text.h"
+#include "text/text_drawing.h"
 
 namespace ccd::test {
 namespace {

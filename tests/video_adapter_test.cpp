@@ -123,6 +123,48 @@ TEST(VideoAdapter, WritesOutsideTheScreenChangeNothing) {
   EXPECT_EQ(video.pixel(319, 200), 0);
 }
 
+// A run is exactly as many single-pixel writes: at and across the right
+// edge (the part beyond is dropped, never carried into the next row), on
+// the bottom row and below it, and on a screen that takes no pixel.
+TEST(VideoAdapter, RunsAtTheEdgesEqualSinglePixelWrites) {
+  struct Case {
+    uint8_t mode;
+    uint16_t x, y;
+    size_t n;
+    int step;
+  };
+  const Case cases[] = {
+      {0x5F, 639, 0, 1, 1},    {0x5F, 639, 0, 2, 1},   {0x5F, 638, 10, 3, 1},
+      {0x5F, 630, 479, 20, 1}, {0x5F, 0, 479, 640, 1}, {0x5F, 0, 478, 641, 1},
+      {0x5F, 1, 7, 640, 1},    {0x5F, 640, 5, 3, 1},   {0x5F, 0, 480, 5, 1},
+      {0x5F, 639, 479, 5, 2},  {0x5F, 638, 100, 3, 2}, {0x5F, 637, 100, 3, 2},
+      {0x5F, 0, 200, 321, 2},  {0x5F, 636, 100, 3, 3}, {0x5F, 637, 100, 2, 3},
+      {0x5C, 799, 599, 4, 1},  {0x5C, 790, 300, 8, 2}, {0x5C, 0, 600, 9, 1},
+      {0x77, 0, 0, 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << int{c.mode} << " at " << c.x << "," << c.y
+                 << ", " << c.n << " pixels, step " << c.step);
+    std::vector<uint8_t> colours(c.n);
+    for (size_t i = 0; i < c.n; ++i)
+      colours[i] = static_cast<uint8_t>(1 + i % 250);
+    VideoAdapter run, fill, single, single_fill;
+    for (VideoAdapter* video : {&run, &fill, &single, &single_fill})
+      video->set_mode(c.mode);
+    run.write_run(c.x, c.y, colours.data(), c.n, c.step);
+    for (size_t i = 0; i < c.n; ++i)
+      single.write_pixel(static_cast<uint16_t>(c.x + i * c.step), c.y,
+                         colours[i]);
+    EXPECT_EQ(run.pixels(), single.pixels()) << "write_run";
+    if (c.step != 1) continue;
+    fill.fill_run(c.x, c.y, 9, c.n);
+    for (size_t i = 0; i < c.n; ++i)
+      single_fill.write_pixel(static_cast<uint16_t>(c.x + i), c.y, 9);
+    EXPECT_EQ(fill.pixels(), single_fill.pixels()) << "fill_run";
+  }
+}
+
 TEST(VideoAdapter, ModeOutsideTheTableTakesNoPixel) {
   for (uint8_t mode : {uint8_t{0x03}, uint8_t{0x07}, uint8_t{0x12}}) {
     VideoAdapter video;

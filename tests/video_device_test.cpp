@@ -1,9 +1,10 @@
-// The video device: opening and clearing the screen, the grey ramp, and
-// the two picture pixel writers with their tone counters, limit and the
-// column cut of the 640 x 480 layout.
+// The video device: opening and clearing the screen, the grey ramp, the
+// picture pixel writers of both programs with their tone counters and
+// limit, and the column cut of the 640 x 480 layout.
 #include <gtest/gtest.h>
 
 #include "display/display.h"
+#include "display/vga_device.h"
 #include "testkit/test_pc.h"
 
 namespace ccd::test {
@@ -80,35 +81,73 @@ struct ToneCase {
   uint8_t drawn;
 };
 
-// Both writers count the value as passed and draw it limited to 63; they
-// differ only in how far they move the cursor.
-TEST(VideoDevice, WritersCountLimitAndAdvance) {
+// One way of handing picture pixels to a program's output.
+struct Writer {
+  const char* name;
+  bool bgi;      // ccdpic4's output, else ccdpic5's
+  bool run;      // pixel_run, else one pixel() or pixell() per value
+  size_t count;  // values written
+  int step;      // columns the cursor moves per value
+};
+
+void write_values(ScreenOutput& out, const Writer& w, uint8_t value) {
+  const uint8_t values[2] = {value, value};
+  if (w.run) {
+    out.pixel_run(values, w.count, w.step);
+    return;
+  }
+  for (size_t i = 0; i < w.count; ++i)
+    w.step == 1 ? out.pixel(value) : out.pixell(value);
+}
+
+// Every picture pixel writer of both programs counts the value as passed
+// and draws it limited to 63; they differ only in how far they move the
+// cursor.
+TEST(VideoDevice, EveryWriterCountsLimitsAndAdvances) {
   const ToneCase cases[] = {
       {0, 1, 0, 0},   {16, 1, 0, 16},  {17, 0, 0, 17},  {32, 0, 0, 32},
       {47, 0, 0, 47}, {48, 0, 1, 48},  {62, 0, 1, 62},  {63, 0, 1, 63},
       {64, 0, 1, 63}, {200, 0, 1, 63}, {255, 0, 1, 63},
   };
-  for (const bool every_other : {false, true}) {
+  const Writer writers[] = {
+      {"pixel", false, false, 1, 1},
+      {"pixell", false, false, 1, 2},
+      {"run of 1", false, true, 1, 1},
+      {"run of 2", false, true, 2, 1},
+      {"run of 2, step 2", false, true, 2, 2},
+      {"BGI pixel", true, false, 1, 1},
+      {"BGI pixell", true, false, 1, 2},
+      {"BGI run of 1", true, true, 1, 1},
+      {"BGI run of 2", true, true, 2, 1},
+      {"BGI run of 2, step 2", true, true, 2, 2},
+  };
+  for (const Writer& w : writers) {
     for (const ToneCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << "value " << int{c.value}
-                                      << (every_other ? " pixell" : " pixel"));
-      TestProgram prog;
-      prog.prepare_screen();
-      State& st = prog.st;
+      SCOPED_TRACE(testing::Message() << w.name << ", value " << int{c.value});
+      TestProgram prog5;
+      TestProgram4 prog4;
+      State& st = w.bgi ? prog4.st : prog5.st;
+      ScreenOutput& out = w.bgi ? static_cast<ScreenOutput&>(prog4.out)
+                                : static_cast<ScreenOutput&>(prog5.out);
+      const VideoAdapter& video =
+          w.bgi ? prog4.machine.video : prog5.machine.video;
+      st.g_mode = kMode640x480;
+      st.v_mode = kSmallMode;
+      out.open();
       st.x = 300;
       st.y = 200;
       st.blackcount = 10;
       st.whitecount = 20;
-      if (every_other)
-        displayvgapixell(st, prog.machine.pc, c.value);
-      else
-        displayvgapixel(st, prog.machine.pc, c.value);
-      EXPECT_EQ(st.blackcount, 10 + c.black);
-      EXPECT_EQ(st.whitecount, 20 + c.white);
-      EXPECT_EQ(prog.machine.video.pixel(300, 200), c.drawn);
-      EXPECT_EQ(st.x, every_other ? 302 : 301);
+      write_values(out, w, c.value);
+      const auto n = static_cast<uint32_t>(w.count);
+      EXPECT_EQ(st.blackcount, 10 + n * c.black);
+      EXPECT_EQ(st.whitecount, 20 + n * c.white);
+      for (size_t i = 0; i < w.count; ++i)
+        EXPECT_EQ(video.pixel(static_cast<uint16_t>(300 + i * w.step), 200),
+                  c.drawn);
+      EXPECT_EQ(st.x, 300 + w.count * w.step);
       EXPECT_EQ(st.y, 200);
-      EXPECT_EQ(pixels_not_black(prog.machine.video), c.drawn != 0 ? 1 : 0);
+      EXPECT_EQ(pixels_not_black(video), c.drawn != 0 ? int(w.count) : 0);
     }
   }
 }

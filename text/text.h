@@ -1,5 +1,6 @@
-// Text on the graphics screen: the 5.1 program's own font drawing and box
-// fill, and the status panel both programs show beside the picture.
+// Text on the graphics screen that both programs show: the status panel
+// beside the picture, the brightness notice and the labels. The 5.1
+// program's own font drawing is in text_drawing.h.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +10,6 @@
 #include "core/system.h"
 
 namespace ccd {
-
-// Font drawing through the BIOS pixel service, in the palette index
-// held in colour.
-void displayxystring(State& st, const Platform& pc, uint16_t xx, uint16_t yy,
-                     std::string_view message);
-void displayvgachar(State& st, const Platform& pc, const uint8_t* icon);
-void displaychrpixel(State& st, const Platform& pc, uint8_t ch);
-void displaybox(State& st, const Platform& pc, int16_t left, int16_t top,
-                int16_t right, int16_t bottom);
 
 // The status panel and the brightness notice.
 void displaymessage(State& st, System& sys);

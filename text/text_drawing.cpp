@@ -1,5 +1,6 @@
+#include "text/text_drawing.h"
+
 #include "text/font.h"
-#include "text/text.h"
 
 namespace ccd {
 
