@@ -15,6 +15,9 @@
   // Keys typed ahead of the program, as many as the PC's keyboard buffer.
   const TYPE_AHEAD = 15;
   const END_RUN = -1;
+  // The status of a run the host refused to start (an unknown key name);
+  // the programs themselves end with 0 or 1.
+  const HOST_REFUSED = 2;
 
   // Browser key names and their --keys names; printable characters stand
   // for themselves.
@@ -114,9 +117,12 @@
     consoleView.replaceChildren(screen);
   }
 
+  let runNotice = '';       // the host's last message during the run
+
   function notice(text) {
     noticeLine.textContent = text;
     noticeLine.hidden = false;
+    runNotice = text;
   }
 
   function waitKey() {
@@ -158,7 +164,7 @@
     const target = event.target;
     if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement)
       return;
-    if (!module) return;
+    if (!module || !running) return;
     const name = nameOfEvent(event);
     const code = name === null ? -1 : codeOf(name);
     if (code < 0) return;
@@ -254,6 +260,7 @@
     body.classList.remove('has-frame', 'graphics');
     body.removeAttribute('data-status');
     noticeLine.hidden = true;
+    runNotice = '';
     consoleView.replaceChildren();
     statusLine.classList.remove('failed');
     runLabel = [run.program, run.picture.name, ...run.words].join(' ');
@@ -286,6 +293,10 @@
     if (frameShown) {
       statusLine.textContent =
           `${run.program} ended with exit status ${status}.`;
+    } else if (status === HOST_REFUSED) {
+      statusLine.classList.add('failed');
+      statusLine.textContent = `${run.program} did not start (exit status ` +
+                               `${status}): ${runNotice}`;
     } else {
       statusLine.classList.add('failed');
       statusLine.textContent =

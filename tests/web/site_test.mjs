@@ -111,6 +111,20 @@ async function pixelRuns(page, origin) {
         JSON.stringify(placement));
 }
 
+// A --keys name the programs do not know: the native host refuses it with
+// status 2, and so does the page, naming it.
+async function unknownKey(page, origin) {
+  const run = {program: 'ccdpic5', sample: 'ccd99', words: [], keys: 'F6,Nope'};
+  await page.navigate(pageUrl(origin, run, false));
+  await page.waitForState('ended');
+  const ended = await statusOf(page);
+  const native = nativeOf(run);
+  check(ended.status === String(native.status) && ended.failed &&
+        ended.line.includes("'Nope'"),
+        `an unknown key name is refused with the native status ${native.status}`,
+        JSON.stringify(ended));
+}
+
 async function statusOf(page) {
   return page.evaluate(`({state: document.body.dataset.state,
     status: document.body.dataset.status,
@@ -265,6 +279,7 @@ try {
   await pixelRuns(page, origin);
   await fileInput(page, origin);
   await typedKeys(page, origin);
+  await unknownKey(page, origin);
   check(page.errors.length === 0, 'no script error on the page', page.errors.join('\n'));
 } catch (error) {
   check(false, 'the browser tests ran to their end', error.stack);

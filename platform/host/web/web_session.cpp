@@ -4,6 +4,7 @@
 
 #include "platform/argv.h"
 #include "platform/host/host_keyboard.h"
+#include "platform/host/host_message.h"
 #include "platform/host/key_names.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/web/page_calls.h"
@@ -70,8 +71,8 @@ int run_web(const HostInfo& info, const ProgramEntry& entry, WebFiles& files,
   std::string_view unknown;
   std::optional<std::vector<PcKey>> scripted = keys_from_list(keys, &unknown);
   if (!scripted) {
-    page_notice(std::string(info.program) + ": unknown key name '" +
-                std::string(unknown) + "'");
+    page_notice(std::string(info.program) + ": unknown key '" +
+                escape_control_bytes(unknown) + "' in the keys to type");
     return kBadKeysStatus;
   }
   send_text_colours();
