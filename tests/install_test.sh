@@ -36,6 +36,14 @@ for file in bin/ccdpic5 bin/ccdpic4 share/man/man1/ccdpic5.1 \
   [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
 
+# A staged installation for a package: everything under DESTDIR.
+DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr \
+  >"$work/stage.log" 2>&1 || fail "DESTDIR=... cmake --install"
+for file in usr/bin/ccdpic5 usr/share/ccdpic/SVGA256.BGI \
+  usr/share/man/man1/ccdpic4.1; do
+  [[ -f "$work/stage/$file" ]] || fail "not staged under DESTDIR: $file"
+done
+
 # The user: a home of their own with special.cfg, and a folder holding
 # only the picture.
 home=$work/home
