@@ -171,6 +171,7 @@ class WindowDisplay final : public HostDisplay {
   int sized_for_h_ = 0;
   bool resize_pending_ = false;  // sized for while on the full screen
   bool shown_ = false;
+  bool presented_ = false;  // present() since the last key was taken
   bool closed_ = false;
   std::deque<QueuedInput> queued_;
   ScreenPngWriter save_png_;
@@ -186,11 +187,15 @@ void WindowDisplay::present(const VideoAdapter& video) {
     shown_ = true;
   }
   draw();
+  presented_ = true;
   pump(video);
 }
 
+// The host presents the frame just before it asks for a key; a second
+// present of the same frame would only double the time to the next one.
 std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
-  present(video);
+  if (!presented_) present(video);
+  presented_ = false;
   for (;;) {
     while (!queued_.empty()) {
       const QueuedInput input = queued_.front();

@@ -27,10 +27,12 @@ using ScreenPngWriter =
                        const std::vector<PictureText>&)>;
 
 // What the host asks of a window.
+// Every member has an initializer, so that a designated initializer may
+// name only the members it needs.
 struct WindowRequest {
-  std::string title;
-  ScreenPngWriter save_png;  // F12 saves the screen through it
-  WindowStart start;         // its first size, or the full screen
+  std::string title = {};
+  ScreenPngWriter save_png = {};  // F12 saves the screen through it
+  WindowStart start = {};         // its first size, or the full screen
 };
 
 struct WindowModule {
