@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "bench/bench_machine.h"
 #include "commands/commands.h"
@@ -42,7 +43,9 @@ void report_window_size(benchmark::State& state) {
 
 void key_to_frame(benchmark::State& state, bool wide, bool fullscreen) {
   if (!sdl_window_reachable()) {
-    state.SkipWithError("no display to open a window on");
+    const std::string why = std::string("no display to open a window on: ") +
+                            SDL_GetError();
+    state.SkipWithError(why.c_str());
     return;
   }
   BenchProgram prog(samples::Kind::im, wide);

@@ -13,8 +13,8 @@
 #include <deque>
 #include <utility>
 
-#include "platform/host/png_file.h"
 #include "platform/host/sdl_keymap.h"
+#include "platform/host/window_frame.h"
 #include "platform/video/video_adapter.h"
 
 namespace ccd {
@@ -28,14 +28,12 @@ bool set_in_environment(const char* name) {
 
 // SDL's own signal handlers would turn Ctrl+C in the terminal into a
 // window close that only takes effect at the next key; without them the
-// run stops as promptly as one without a window. Nearest-neighbour
-// scaling keeps every emulated pixel a sharp square. The window is drawn
-// in software straight to its X11 or Wayland surface: plenty for one
-// frame per key, and no graphics driver starts worker threads in the
-// process.
+// run stops as promptly as one without a window. The window is drawn in
+// software straight to its X11 or Wayland surface (window_frame.h): plenty
+// for one frame per key, and no graphics driver starts worker threads in
+// the process.
 void set_sdl_hints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // With only an X11 desktop named, probing for Wayland as well would
   // just print complaints when that desktop is not there.
@@ -69,28 +67,10 @@ class SdlVideo {
   bool initialised_;
 };
 
-struct SdlDeleter {
+struct WindowDestroyer {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const {
-    SDL_DestroyRenderer(renderer);
-  }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
-template <class T>
-using SdlPtr = std::unique_ptr<T, SdlDeleter>;
-
-using ArgbColours = std::array<uint32_t, 256>;
-
-ArgbColours argb_colours(const Palette& palette) {
-  ArgbColours colours{};
-  std::transform(
-      palette.begin(), palette.end(), colours.begin(), [](const Rgb6& entry) {
-        return 0xFF000000u | uint32_t{intensity_6_to_8(entry.r)} << 16 |
-               uint32_t{intensity_6_to_8(entry.g)} << 8 |
-               uint32_t{intensity_6_to_8(entry.b)};
-      });
-  return colours;
-}
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroyer>;
 
 // Takes the first free name of the series at once (O_EXCL), so that no
 // file is ever overwritten, not even one another run saves meanwhile.
@@ -134,12 +114,10 @@ struct QueuedInput {
 
 class WindowDisplay final : public HostDisplay {
  public:
-  WindowDisplay(std::unique_ptr<SdlVideo> sdl, SdlPtr<SDL_Window> window,
-                SdlPtr<SDL_Renderer> renderer, ScreenPngWriter save_png,
-                WindowStart start)
+  WindowDisplay(std::unique_ptr<SdlVideo> sdl, WindowPtr window,
+                ScreenPngWriter save_png, WindowStart start)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
-        renderer_(std::move(renderer)),
         save_png_(std::move(save_png)),
         start_(start) {}
 
@@ -150,10 +128,8 @@ class WindowDisplay final : public HostDisplay {
   }
 
  private:
-  void upload(const VideoAdapter& video);
-  bool ensure_texture(int width, int height);
   void size_window_for(int width, int height);
-  void draw();
+  void draw(const VideoAdapter& video);
   void pump(const VideoAdapter& video);
   void handle(const SDL_Event& event, const VideoAdapter& video);
   void handle_window_event(const SDL_WindowEvent& event);
@@ -162,11 +138,9 @@ class WindowDisplay final : public HostDisplay {
   void set_fullscreen(bool full);
 
   std::unique_ptr<SdlVideo> sdl_;  // first, so that it is closed last
-  SdlPtr<SDL_Window> window_;
-  SdlPtr<SDL_Renderer> renderer_;
-  SdlPtr<SDL_Texture> texture_;
-  int texture_w_ = 0;
-  int texture_h_ = 0;
+  WindowPtr window_;
+  WindowFrame frame_;
+  bool redraw_ = false;  // the window's contents were lost
   int sized_for_w_ = 0;  // the frame size the window was last fitted to
   int sized_for_h_ = 0;
   bool resize_pending_ = false;  // sized for while on the full screen
@@ -180,13 +154,14 @@ class WindowDisplay final : public HostDisplay {
 };
 
 void WindowDisplay::present(const VideoAdapter& video) {
-  upload(video);
+  if (video.width() != sized_for_w_ || video.height() != sized_for_h_)
+    size_window_for(video.width(), video.height());
   if (!shown_) {
     SDL_ShowWindow(window_.get());
     if (start_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     shown_ = true;
   }
-  draw();
+  draw(video);
   presented_ = true;
   pump(video);
 }
@@ -212,38 +187,6 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
   }
 }
 
-void WindowDisplay::upload(const VideoAdapter& video) {
-  const int width = video.width();
-  const int height = video.height();
-  const std::vector<uint8_t>& indexes = video.pixels();
-  if (indexes.size() < static_cast<size_t>(width) * height) return;
-  if (!ensure_texture(width, height)) return;
-  if (width != sized_for_w_ || height != sized_for_h_)
-    size_window_for(width, height);
-  void* target = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &target, &pitch) != 0) return;
-  const ArgbColours colours = argb_colours(video.palette());
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* source = indexes.data() + static_cast<size_t>(y) * width;
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) +
-                                            static_cast<ptrdiff_t>(y) * pitch);
-    std::transform(source, source + width, row,
-                   [&colours](uint8_t index) { return colours[index]; });
-  }
-  SDL_UnlockTexture(texture_.get());
-}
-
-bool WindowDisplay::ensure_texture(int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  if (texture_ && width == texture_w_ && height == texture_h_) return true;
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, width, height));
-  texture_w_ = width;
-  texture_h_ = height;
-  return texture_ != nullptr;
-}
-
 // A new screen size gets the window's first size again, unless the
 // window fills the screen. The window never gets smaller than the screen
 // one to one, where the panel's text is still readable.
@@ -263,18 +206,16 @@ void WindowDisplay::size_window_for(int width, int height) {
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
-void WindowDisplay::draw() {
-  SDL_Renderer* renderer = renderer_.get();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  int area_w = 0;
-  int area_h = 0;
-  if (texture_ && SDL_GetRendererOutputSize(renderer, &area_w, &area_h) == 0) {
-    const ScreenRect place = fit_frame(texture_w_, texture_h_, area_w, area_h);
-    const SDL_Rect target{place.x, place.y, place.w, place.h};
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &target);
-  }
-  SDL_RenderPresent(renderer);
+// Only the frame's rectangle goes to the desktop, unless the bars had to
+// be drawn as well.
+void WindowDisplay::draw(const VideoAdapter& video) {
+  redraw_ = false;
+  const auto update = frame_.draw(SDL_GetWindowSurface(window_.get()), video);
+  if (!update) return;
+  if (update->whole)
+    SDL_UpdateWindowSurface(window_.get());
+  else
+    SDL_UpdateWindowSurfaceRects(window_.get(), &update->rect, 1);
 }
 
 void WindowDisplay::pump(const VideoAdapter& video) {
@@ -293,14 +234,10 @@ void WindowDisplay::handle(const SDL_Event& event, const VideoAdapter& video) {
     case SDL_KEYDOWN:
       handle_key(event.key);
       break;
-    case SDL_RENDER_DEVICE_RESET:  // the texture is gone with the device
-      texture_.reset();
-      upload(video);
-      draw();
-      break;
     default:
       break;
   }
+  if (redraw_) draw(video);
 }
 
 void WindowDisplay::handle_window_event(const SDL_WindowEvent& event) {
@@ -312,7 +249,8 @@ void WindowDisplay::handle_window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
-      draw();
+      frame_.forget();
+      redraw_ = true;
       break;
     default:
       break;
@@ -346,7 +284,8 @@ void WindowDisplay::set_fullscreen(bool full) {
   SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
   // Back from the full screen with a screen size never fitted in a window.
   if (!full && resize_pending_) size_window_for(sized_for_w_, sized_for_h_);
-  draw();
+  frame_.forget();
+  redraw_ = true;
 }
 
 // Events the window has no use for would only wake the wait for a key.
@@ -370,20 +309,16 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
   auto sdl = std::make_unique<SdlVideo>();
   if (!sdl->usable()) return nullptr;
   // Hidden until the first present() gives the screen size to fit.
-  SdlPtr<SDL_Window> window{SDL_CreateWindow(
+  WindowPtr window{SDL_CreateWindow(
       request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       640, 480,
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
           (request.start.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))};
   if (!window) return nullptr;
-  SdlPtr<SDL_Renderer> renderer{
-      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE)};
-  if (!renderer) return nullptr;
   SDL_StopTextInput();
   ignore_unused_events();
   return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
-                                         std::move(renderer), request.save_png,
-                                         request.start);
+                                         request.save_png, request.start);
 }
 
 ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h) {
