@@ -29,9 +29,10 @@ uint32_t parse_mode_number(std::string_view word);
 // The texts of the start of a run.
 void write_banner(const Platform& pc, const Version& version);
 void write_usage(const Platform& pc, const Version& version);
-// The values a run sets before it reads its option words.
+
+// Option words: the values a run sets before it reads them, and the words
+// after the file name (at most five of them).
 void set_defaults(State& st);
-// The option words after the file name (at most five of them).
 void read_options(State& st, int argc, char** argv);
 
 }  // namespace ccd

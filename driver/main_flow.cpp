@@ -35,17 +35,6 @@ void report_loaded_picture(const State& st, const System& sys, const char* name,
 
 }  // namespace
 
-void set_defaults(State& st) {
-  st.sum = 0;
-  st.mi = -1;
-  st.editflag = 0;
-  st.blank = 0;
-  st.g_mode = kMode640x480;
-  st.mask = 0;
-  st.viewflag = 0;
-  st.meanflag = 1;
-}
-
 void load_step(State& st, const Platform& pc, std::string_view name,
                std::vector<uint8_t>* pixel_bytes) {
   st.file_hand = st.f->handle();
