@@ -137,7 +137,8 @@ TEST(Export, EveryPixelIsTheFileByteTheWeavePutsThere) {
     const HostRun run = run_5({"--export=out.png"}, c.name);
     // No special.cfg: the run ends after loading, with a note about it.
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors.find("cannot export"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("cannot export"), std::string::npos)
+        << run.errors;
     const std::optional<ReadBack> back = read_grey("out.png");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->format, PNG_FORMAT_GRAY);  // 8-bit grey, no alpha
@@ -299,6 +300,67 @@ TEST(ExportTexts, SnapshotsCarrySoftwareTitleAndCreationTime) {
   EXPECT_NE(texts.find(wanted), std::string::npos) << texts;
   EXPECT_EQ(texts.find("Comment"), std::string::npos) << texts;
   EXPECT_NE(texts.find("640x480, 8-bit palette"), std::string::npos) << texts;
+}
+
+// The text chunks before the picture data as libpng reads them: keyword,
+// text, and whether the chunk is an iTXt one.
+struct ReadText {
+  std::string keyword, text;
+  bool international;
+};
+
+bool read_text_chunks(png_structp png, png_infop info, FILE* file,
+                      std::vector<ReadText>& out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_textp texts = nullptr;
+  const int n = png_get_text(png, info, &texts, nullptr);
+  for (int i = 0; i < n; ++i)
+    out.push_back({texts[i].key,
+                   std::string(texts[i].text,
+                               texts[i].compression == PNG_ITXT_COMPRESSION_NONE
+                                   ? texts[i].itxt_length
+                                   : texts[i].text_length),
+                   texts[i].compression == PNG_ITXT_COMPRESSION_NONE});
+  return true;
+}
+
+std::vector<ReadText> text_chunks_of(const fs::path& path) {
+  std::vector<ReadText> out;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path.c_str(), "rb"), fclose);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (file && png && info && !read_text_chunks(png, info, file.get(), out))
+    out.clear();
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+// A UTF-8 file name reads back as typed from an iTXt chunk; a name that is
+// no UTF-8 keeps its bytes in a tEXt chunk.
+TEST(ExportTexts, TitleAsTypedInUtf8OrAsItsBytes) {
+  const std::string names[] = {
+      "im\xC3\x9C"
+      "ber",
+      "im\xDC"
+      "ber",
+      "im9"};
+  const bool international[] = {true, false, false};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    InTempDir dir;
+    dir.write(names[i], samples::make_flat(Kind::im, 1000, 9));
+    ASSERT_EQ(run_5({"--export=out.png"}, names[i]).status, 1);
+    const std::vector<ReadText> texts = text_chunks_of("out.png");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].keyword, "Title");
+    EXPECT_EQ(texts[0].text, names[i]);
+    EXPECT_EQ(texts[0].international, international[i]);
+    for (size_t k = 1; k < texts.size(); ++k)
+      EXPECT_FALSE(texts[k].international) << texts[k].keyword;
+  }
 }
 
 TEST(ExportTexts, Rfc1123DatesInUtc) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/host/png_file.h"
+#include "platform/host/utf8.h"
 
 namespace ccd {
 namespace {
@@ -17,36 +18,15 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-// The number of continuation bytes a UTF-8 lead byte announces; -1 for a
-// byte that cannot lead.
-int continuation_bytes(unsigned char lead) {
-  if (lead < 0x80) return 0;
-  if (lead >= 0xC2 && lead < 0xE0) return 1;
-  if (lead >= 0xE0 && lead < 0xF0) return 2;
-  if (lead >= 0xF0 && lead < 0xF5) return 3;
-  return -1;
-}
-
-// Well-formed UTF-8: every lead byte with its continuation bytes, no
-// overlong form, no surrogate, nothing past U+10FFFF.
+// Every byte beyond ASCII part of a well-formed UTF-8 sequence.
 bool is_utf8(std::string_view text) {
-  constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  constexpr uint32_t kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int more = continuation_bytes(lead);
-    if (more < 0 || text.size() - i <= static_cast<size_t>(more)) return false;
-    uint32_t code = lead & kLeadBits[more];
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3Fu);
+  while (!text.empty()) {
+    size_t used = 1;
+    if (static_cast<unsigned char>(text[0]) >= 0x80) {
+      used = utf8_sequence(text);
+      if (used == 0) return false;
     }
-    if (code < kLeast[more] || code > 0x10FFFF ||
-        (code >= 0xD800 && code < 0xE000))
-      return false;
-    i += static_cast<size_t>(more) + 1;
+    text.remove_prefix(used);
   }
   return true;
 }
