@@ -51,11 +51,12 @@ TempPicture::~TempPicture() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-void load_phase(State& st, const Platform& pc, const TempPicture& file) {
+void load_phase(State& st, const Platform& pc, const TempPicture& file,
+                std::vector<uint8_t>* pixel_bytes) {
   st.f = pc.files.open_binary(file.path());
   if (!st.f) throw std::runtime_error("cannot open " + file.path());
   set_defaults(st);
-  load_step(st, pc, file.name());
+  load_step(st, pc, file.name(), pixel_bytes);
 }
 
 BenchProgram::BenchProgram(samples::Kind kind, bool wide) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "core/system.h"
@@ -48,8 +49,10 @@ class TempPicture {
 };
 
 // The load phase of a run: the file opened, the run's defaults set and the
-// driver's load step. The state must be fresh.
-void load_phase(State& st, const Platform& pc, const TempPicture& file);
+// driver's load step, keeping the pixel bytes when asked to. The state
+// must be fresh.
+void load_phase(State& st, const Platform& pc, const TempPicture& file,
+                std::vector<uint8_t>* pixel_bytes = nullptr);
 
 // A whole program on a bench PC with a picture loaded and the graphics
 // screen open, as after the start of a run on the 640 x 480 layout (or on

@@ -43,8 +43,8 @@ void report_window_size(benchmark::State& state) {
 
 void key_to_frame(benchmark::State& state, bool wide, bool fullscreen) {
   if (!sdl_window_reachable()) {
-    const std::string why = std::string("no display to open a window on: ") +
-                            SDL_GetError();
+    const std::string why =
+        std::string("no display to open a window on: ") + SDL_GetError();
     state.SkipWithError(why.c_str());
     return;
   }

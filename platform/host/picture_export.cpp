@@ -83,6 +83,14 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes, std::string& error) {
 
 }  // namespace
 
+std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
+                                       const std::vector<PictureText>& texts) {
+  return encode_grey_png({.width = picture.width,
+                          .height = picture.height,
+                          .levels = picture.pixels},
+                         text_chunks(texts), kExportLevel);
+}
+
 std::unique_ptr<PictureExport> PictureExport::claim(std::filesystem::path path,
                                                     bool replace,
                                                     std::string& error) {

@@ -4,6 +4,7 @@
 // name; an existing file is replaced only when that was asked for.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@
 #include "platform/picture/loaded_picture.h"
 
 namespace ccd {
+
+// The PNG file of an export, in memory: 8-bit grey with the texts.
+std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
+                                       const std::vector<PictureText>& texts);
 
 class PictureExport {
  public:
