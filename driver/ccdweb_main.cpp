@@ -39,10 +39,6 @@ void ccd_web_put_file(ccd::WebFiles* files, const char* name,
   files->put(name, std::vector<uint8_t>(bytes, bytes + size));
 }
 
-void ccd_web_remove_file(ccd::WebFiles* files, const char* name) {
-  files->remove(name);
-}
-
 // The key of a --keys name packed as the key wait returns it, or -1 for a
 // name that stands for no key.
 int ccd_web_key_code(const char* name) {

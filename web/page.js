@@ -57,6 +57,7 @@
   let typedAhead = [];
   let waiter = null;        // resolves the program's key wait
   let frameShown = false;
+  let runNotice = '';       // the host's last message during the run
   let runLabel = '';        // the command line of the run, for the status
   let runCount = 0;         // shown as data-run, so scripts tell runs apart
   let textColours = [];
@@ -65,6 +66,10 @@
   // ---- the calls of the web host -------------------------------------
 
   function showFrame(pointer, width, height) {
+    if (!frameShown) {
+      frameShown = true;
+      body.classList.add('has-frame', 'graphics');
+    }
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -73,12 +78,8 @@
     const rgba = new Uint8ClampedArray(module.HEAPU8.buffer, pointer,
                                        width * height * 4);
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
-    if (!frameShown) {
-      frameShown = true;
-      body.classList.add('has-frame', 'graphics');
-      if (!performance.getEntriesByName('ccd-first-frame').length)
-        performance.mark('ccd-first-frame');
-    }
+    if (!performance.getEntriesByName('ccd-first-frame').length)
+      performance.mark('ccd-first-frame');
     if (performance.getEntriesByName('ccd-key').length) {
       performance.measure('ccd-key-to-frame', 'ccd-key');
       performance.clearMarks('ccd-key');
@@ -116,8 +117,6 @@
     }
     consoleView.replaceChildren(screen);
   }
-
-  let runNotice = '';       // the host's last message during the run
 
   function notice(text) {
     noticeLine.textContent = text;

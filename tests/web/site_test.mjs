@@ -125,6 +125,31 @@ async function unknownKey(page, origin) {
         JSON.stringify(ended));
 }
 
+// The canvas is scaled by the largest whole factor that fits the window.
+async function scaling(page, origin) {
+  const sizes = [{width: 1600, height: 1400, scale: 2}, {width: 1000, height: 900, scale: 1},
+                 {width: 2400, height: 2000, scale: 3}];
+  for (const [i, size] of sizes.entries()) {
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    {width: size.width, height: size.height, deviceScaleFactor: 1, mobile: false});
+    if (i === 0) {  // the first frame is fitted as it comes, later ones on resizing
+      await page.navigate(`${origin}/index.html`);
+      await page.waitForState('waiting');
+    }
+    const shown = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      resolve({w: box.width, h: box.height, width: canvas.width, height: canvas.height,
+               rendering: getComputedStyle(canvas).imageRendering});
+    }))`);
+    check(shown.w === shown.width * size.scale && shown.h === shown.height * size.scale &&
+          shown.rendering === 'pixelated',
+          `in a ${size.width} x ${size.height} window the screen is shown crisp at scale ${size.scale}`,
+          JSON.stringify(shown));
+  }
+  await page.send('Emulation.clearDeviceMetricsOverride');
+}
+
 async function statusOf(page) {
   return page.evaluate(`({state: document.body.dataset.state,
     status: document.body.dataset.status,
@@ -280,6 +305,7 @@ try {
   await fileInput(page, origin);
   await typedKeys(page, origin);
   await unknownKey(page, origin);
+  await scaling(page, origin);
   check(page.errors.length === 0, 'no script error on the page', page.errors.join('\n'));
 } catch (error) {
   check(false, 'the browser tests ran to their end', error.stack);

@@ -35,8 +35,6 @@ void WebFiles::put(const std::string& name, std::vector<uint8_t> bytes) {
   files_[name] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
-void WebFiles::remove(const std::string& name) { files_.erase(name); }
-
 std::unique_ptr<ByteFile> WebFiles::open_binary(const std::string& name) {
   const auto found = files_.find(name);
   if (found == files_.end()) return nullptr;

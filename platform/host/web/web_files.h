@@ -17,7 +17,6 @@ class WebFiles final : public FileSystem {
  public:
   // Adds the file, or replaces the one of the same name.
   void put(const std::string& name, std::vector<uint8_t> bytes);
-  void remove(const std::string& name);
 
   std::unique_ptr<ByteFile> open_binary(const std::string& name) override;
   // The same bytes: the page's files have no text mode of their own.
