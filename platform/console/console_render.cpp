@@ -1,5 +1,6 @@
 #include "platform/console/console_render.h"
 
+#include <cerrno>
 #include <string>
 
 namespace ccd {
@@ -151,12 +152,14 @@ void AnsiConsoleRenderer::move_to(int column, int line, std::string& frame) {
 }
 
 void AnsiConsoleRenderer::emit(const std::string& frame) {
-  // A terminal that went away is no reason to stop the program.
-  if (!frame.empty() &&
-      std::fwrite(frame.data(), 1, frame.size(), out_) != frame.size()) {
-    std::clearerr(out_);
-  }
-  std::fflush(out_);
+  // A terminal that went away is no reason to stop the program; the first
+  // failure is kept for the host to report.
+  errno = 0;
+  const bool written =
+      std::fwrite(frame.data(), 1, frame.size(), out_) == frame.size();
+  if ((std::fflush(out_) != 0 || !written) && write_error_ == 0)
+    write_error_ = errno != 0 ? errno : EIO;
+  std::clearerr(out_);
 }
 
 }  // namespace ccd

@@ -34,6 +34,10 @@ class AnsiConsoleRenderer {
   // at the start of a fresh line, ready for the shell.
   void finish(const TextConsole& console);
 
+  // The errno of the first write to the terminal that failed; 0 while
+  // every write went through. A failed write does not stop the drawing.
+  int write_error() const { return write_error_; }
+
  private:
   using Row = std::array<ConsoleCell, kConsoleColumns>;
 
@@ -48,6 +52,7 @@ class AnsiConsoleRenderer {
   int terminal_attribute_ = -1;  // -1: not known
   int terminal_x_ = -1;          // 1-based; -1: not known
   int terminal_y_ = -1;
+  int write_error_ = 0;
 };
 
 }  // namespace ccd

@@ -1,5 +1,6 @@
 #include "platform/host/console_output.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -60,8 +61,17 @@ void ConsoleOutput::print_plain_once() {
   if (plain_printed_) return;
   plain_printed_ = true;
   const std::string text = render_plain(console_);
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fflush(out_);
+  errno = 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+  if (std::fflush(out_) != 0 || !written)
+    plain_write_error_ = errno != 0 ? errno : EIO;
+}
+
+int ConsoleOutput::write_error() const {
+  if (renderer_ && renderer_->write_error() != 0)
+    return renderer_->write_error();
+  return plain_write_error_;
 }
 
 }  // namespace ccd

@@ -38,6 +38,9 @@ class ConsoleOutput {
   void before_mode_set();
   // Called once when the program has ended.
   void finish();
+  // The errno of the first write of the text screen that failed, to the
+  // terminal or as plain text; 0 while every write went through.
+  int write_error() const;
 
  private:
   void changed();
@@ -53,6 +56,7 @@ class ConsoleOutput {
   bool pending_ = false;
   bool plain_printed_ = false;
   bool finished_ = false;
+  int plain_write_error_ = 0;
 };
 
 }  // namespace ccd

@@ -1,5 +1,6 @@
 #include "platform/host/host_session.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,11 @@ class Session final : public LoadedPictureSink {
       status = exit.status;
     }
     console_output_.finish();
+    if (const int error = console_output_.write_error(); error != 0)
+      write_host_message(streams_.err,
+                         program_ + ": cannot write the text screen to "
+                                    "standard output: " +
+                             std::strerror(error));
     for (const std::string& note : notes_)
       write_host_message(streams_.err, note);
     return status;

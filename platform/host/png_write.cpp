@@ -42,16 +42,23 @@ bool write_whole(const std::filesystem::path& path,
 
 // The picture is encoded in memory, written in one piece under a temporary
 // name and then renamed, so that a file of the final name is always
-// complete and is replaced only once.
+// complete and is replaced only once. A name that stands for something
+// other than a file or nothing (a device such as /dev/stdout, a FIFO) is
+// written to directly: renaming would put a file in its place.
 bool write_screen_png(const std::filesystem::path& path,
                       const VideoAdapter& video,
                       const std::vector<PictureText>& texts) {
   const std::vector<uint8_t> bytes = encode_screen(video, texts);
   if (bytes.empty()) return false;
+  std::error_code error;
+  const std::filesystem::file_status target =
+      std::filesystem::status(path, error);
+  if (std::filesystem::exists(target) &&
+      !std::filesystem::is_regular_file(target))
+    return !std::filesystem::is_directory(target) && write_whole(path, bytes);
   std::filesystem::path partial = path;
   partial += ".tmp";
   const bool written = write_whole(partial, bytes);
-  std::error_code error;
   if (written) std::filesystem::rename(partial, path, error);
   if (!written || error) std::filesystem::remove(partial, error);
   return written && !error;
