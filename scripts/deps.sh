@@ -19,7 +19,7 @@ run_packages=(cmake make g++ pkg-config libdeflate-dev libpng-dev libsdl2-dev)
 # Tests, benchmarks, fuzzers, man pages and the package.
 test_packages=(clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine man-db dpkg-dev
-  emscripten chromium nodejs pngcheck)
+  emscripten chromium nodejs pngcheck tmux)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
 command -v npm >/dev/null || test_packages+=(npm)
 
