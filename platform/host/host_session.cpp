@@ -13,7 +13,7 @@
 #include "platform/host/host_options.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/picture_export.h"
-#include "platform/host/png_file.h"
+#include "platform/host/png_text.h"
 #include "platform/host/search_places.h"
 #include "platform/host/searching_files.h"
 #include "platform/host/snapshot_series.h"

@@ -124,11 +124,7 @@ PictureExport::~PictureExport() {
 bool PictureExport::write(const GreyPicture& picture,
                           const std::vector<PictureText>& texts,
                           std::string& error) {
-  const std::vector<uint8_t> bytes =
-      encode_grey_png({.width = picture.width,
-                       .height = picture.height,
-                       .levels = picture.pixels},
-                      text_chunks(texts), kExportLevel);
+  const std::vector<uint8_t> bytes = encode_export_png(picture, texts);
   if (bytes.empty()) {
     error = "the picture cannot be encoded";
     return false;

@@ -26,9 +26,6 @@ bool write_screen_png(const std::filesystem::path& path,
                       const VideoAdapter& video,
                       const std::vector<PictureText>& texts = {});
 
-// The texts a picture of the screen carries: of those that describe the
-// loaded picture, Software, Title and Creation Time.
-std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts);
 
 struct PngPicture {
   uint32_t width = 0;

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/host/png_file.h"
 #include "platform/host/utf8.h"
 
 namespace ccd {

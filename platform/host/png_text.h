@@ -13,4 +13,8 @@ namespace ccd {
 
 std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts);
 
+// The texts a picture of the screen carries: of those that describe the
+// loaded picture, Software, Title and Creation Time.
+std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts);
+
 }  // namespace ccd
