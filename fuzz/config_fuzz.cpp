@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/display.h"
+#include "display/vga_device.h"
 #include "driver/driver.h"
 #include "testkit/test_pc.h"
 
