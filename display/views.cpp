@@ -35,10 +35,9 @@ struct ViewSpec {
   int16_t line_step;
 };
 
-// The values of one screen line: along row `fixed` (rows outer) or down
-// column `fixed` (columns outer), from the inner walk's start on.
-// With the factor at 100 every value is drawn as stored: the line can be
-// the stored row itself, or a plain copy, without the table.
+// Where the colours of a line come from: the table of the brightness
+// factor, or, with the factor at 100, the stored values themselves, so that
+// the line can be the stored row itself, or a plain copy, without the table.
 struct LineSource {
   const ColourTable& table;
   bool as_stored;

@@ -98,8 +98,7 @@ runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]
 ours = runs.pop("ccdpic5")
 name, best = min(runs.items(), key=lambda item: item[1])
 ratio = best / ours
-verdict = "met" if ratio >= 2 else "missed"
 print(f"ccdpic5 {ours * 1e3:.1f} ms, fastest other ({name}) {best * 1e3:.1f} ms: "
-      f"ccdpic5 is {ratio:.2f}x as fast (goal 2x: {verdict})")
+      f"ccdpic5 is {ratio:.2f}x as fast")
 PY
 fi

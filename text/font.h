@@ -1,4 +1,4 @@
-// The system's own 8 x 8 bitmap font of 67 glyphs: digits, capital and
+// The system's own 8 x 8 bitmap font of 68 glyphs: digits, capital and
 // small letters, the marks a file name and a date need, and a solid block.
 #pragma once
 
