@@ -72,6 +72,23 @@ run "picture past 4 GiB" 1 "has a filesize different to previous formats" ccdpic
 grep -qF "File cannot be correctly 'repaired'." out.txt ||
   fail "picture past 4 GiB: not refused at the row limit"
 
+# Words with control bytes: no byte below 20h but the line feed, nor 7Fh,
+# reaches standard output or standard error raw.
+raw_controls() { cat "$@" | LC_ALL=C grep -c -P '[\x01-\x09\x0b-\x1f\x7f]'; }
+evil=$'\e]0;title\a\e[2J\r\x7f'
+fresh && cp im920305 "im$evil"
+for words in "im$evil" "--bogus$evil im920305" "--keys=F1,$evil im920305" \
+  "--snapshot=im920305/$evil im920305" "--keys-file=$evil im920305" \
+  "missing$evil"; do
+  for program in ccdpic5 ccdpic4; do
+    IFS=' ' read -r -a argv <<<"$words"
+    timeout 20 "$build_dir/$program" --display=headless "${argv[@]}" \
+      >out.txt 2>err.txt
+    [[ $(raw_controls out.txt err.txt) -eq 0 ]] ||
+      fail "$program $words: a control byte reached the output raw"
+  done
+done
+
 # ccdpic4 on a terminal ends with its start-up reports on the screen.
 if command -v tmux >/dev/null; then
   fresh

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console/console_render.h"
+#include "platform/host/display_choice.h"
 #include "platform/host/headless_display.h"
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_message.h"
@@ -407,6 +408,8 @@ TEST(HostMessage, ControlBytesAreEscaped) {
   for (const Case& c : cases)
     EXPECT_EQ(escape_control_bytes(c.text), c.shown)
         << testing::PrintToString(c.text);
+  EXPECT_EQ(window_title("ccdpic5", {"im\x1b]0;x\a", "800"}),
+            "ccdpic5 - im\\x1B]0;x\\x07");
 }
 
 // Only the line breaks that end the messages are control bytes.

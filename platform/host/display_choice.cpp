@@ -1,6 +1,7 @@
 #include "platform/host/display_choice.h"
 
 #include "platform/host/headless_display.h"
+#include "platform/host/host_message.h"
 
 #ifdef CCD_HAVE_WINDOW
 #include "platform/host/png_file.h"
@@ -48,7 +49,9 @@ std::unique_ptr<HostDisplay> open_display(DisplayChoice choice,
 std::string window_title(std::string_view program,
                          const std::vector<std::string>& program_args) {
   std::string title(program);
-  if (!program_args.empty()) title += " - " + program_args.front();
+  // The name as typed, its control bytes escaped as in every message.
+  if (!program_args.empty())
+    title += " - " + escape_control_bytes(program_args.front());
   return title;
 }
 

@@ -17,8 +17,8 @@ std::unique_ptr<HostDisplay> open_display(DisplayChoice choice,
                                           std::string& error,
                                           const WindowStart& start = {});
 
-// The window's title: "<program> - <picture file name as typed>", or the
-// program name alone when no file name was given.
+// The window's title: "<program> - <picture file name as typed>" (control
+// bytes escaped), or the program name alone when no file name was given.
 std::string window_title(std::string_view program,
                          const std::vector<std::string>& program_args);
 
