@@ -13,13 +13,14 @@ case "$list" in run | test) ;; *)
   ;;
 esac
 
-# Building and running: the compiler, CMake, libdeflate and libpng, and
-# SDL2 for the window.
-run_packages=(cmake make g++ pkg-config libdeflate-dev libpng-dev libsdl2-dev)
+# Building and running: the compiler, CMake, libdeflate and libpng, SDL2
+# for the window and libchafa for the terminal.
+run_packages=(cmake make g++ pkg-config libdeflate-dev libpng-dev libsdl2-dev
+  libchafa-dev)
 # Tests, benchmarks, fuzzers, man pages and the package.
 test_packages=(clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine man-db dpkg-dev
-  emscripten chromium nodejs pngcheck tmux)
+  emscripten chromium nodejs pngcheck python3 tmux libsixel-bin)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
 command -v npm >/dev/null || test_packages+=(npm)
 

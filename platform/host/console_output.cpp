@@ -44,11 +44,17 @@ void ConsoleOutput::finish() {
 // interval has passed since the last draw.
 void ConsoleOutput::changed() {
   pending_ = true;
+  if (!live_) return;
   if (!last_draw_ || now_() - *last_draw_ >= kFrameInterval) draw();
 }
 
 void ConsoleOutput::draw_pending() {
-  if (renderer_ && pending_) draw();
+  if (renderer_ && pending_ && live_) draw();
+}
+
+void ConsoleOutput::set_live(bool live) {
+  live_ = live;
+  if (!finished_) draw_pending();
 }
 
 void ConsoleOutput::draw() {

@@ -41,6 +41,9 @@ class ConsoleOutput {
   // The errno of the first write of the text screen that failed, to the
   // terminal or as plain text; 0 while every write went through.
   int write_error() const;
+  // While not live, changes are not drawn on the terminal (another picture
+  // covers it); going live draws what changed meanwhile.
+  void set_live(bool live);
 
  private:
   void changed();
@@ -57,6 +60,7 @@ class ConsoleOutput {
   bool plain_printed_ = false;
   bool finished_ = false;
   int plain_write_error_ = 0;
+  bool live_ = true;
 };
 
 }  // namespace ccd

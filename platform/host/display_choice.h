@@ -1,5 +1,6 @@
-// Opens the display a run asked for: the window when one can be shown and
-// was asked for or left to the default, the headless display otherwise.
+// Opens the display a run asked for. Left to the default: the window when
+// one can be shown, otherwise the terminal when keys and output are both a
+// terminal (or a terminal form was asked for), otherwise headless.
 #pragma once
 
 #include <memory>
@@ -7,15 +8,16 @@
 
 #include "platform/host/host_display.h"
 #include "platform/host/host_options.h"
+#include "platform/host/host_session.h"
 
 namespace ccd {
 
-// Null when the window was asked for and cannot be opened; error then
-// tells why.
-std::unique_ptr<HostDisplay> open_display(DisplayChoice choice,
+// Null when the window or the terminal was asked for and cannot be
+// opened; error then tells why.
+std::unique_ptr<HostDisplay> open_display(const HostOptions& options,
                                           const std::string& title,
-                                          std::string& error,
-                                          const WindowStart& start = {});
+                                          const HostStreams& streams,
+                                          std::string& error);
 
 // The window's title: "<program> - <picture file name as typed>" (control
 // bytes escaped), or the program name alone when no file name was given.

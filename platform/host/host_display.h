@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct PcKey {
   uint8_t code = 0;  // character code, or 0 for an extended key
   uint8_t scan = 0;  // scan code of an extended key
   bool extended() const { return code == 0; }
+  bool operator==(const PcKey&) const = default;
 };
 
 // How a window first appears: its whole scale factor (0: the largest that
@@ -42,6 +44,14 @@ class HostDisplay {
   virtual bool shows_nothing() const { return false; }
   // The texts that pictures the display saves of the screen carry.
   virtual void describe(const std::vector<PictureText>& texts) { (void)texts; }
+  // For a display on the terminal the live text console is drawn on: it
+  // calls switch_console(false) while it covers that terminal with the
+  // graphics screen and switch_console(true) once the console may draw
+  // there again.
+  virtual void set_console_switch(std::function<void(bool live)>) {}
+  // The program has ended: the display gives back what it took, before
+  // the text console is drawn a last time.
+  virtual void finish() {}
 };
 
 }  // namespace ccd

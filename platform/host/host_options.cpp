@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/host/key_names.h"
 
@@ -29,10 +30,29 @@ std::string read_display(OptionValue value, HostOptions& options) {
     options.display = DisplayChoice::headless;
   } else if (value == "window") {
     options.display = DisplayChoice::window;
+  } else if (value == "terminal") {
+    options.display = DisplayChoice::terminal;
   } else {
-    return "option '--display' needs the value 'headless' or 'window'";
+    return "option '--display' needs the value 'headless', 'window' or "
+           "'terminal'";
   }
   return {};
+}
+
+std::string read_terminal(OptionValue value, HostOptions& options) {
+  constexpr std::pair<std::string_view, TerminalForm> kForms[] = {
+      {"kitty", TerminalForm::kitty},
+      {"iterm", TerminalForm::iterm},
+      {"sixel", TerminalForm::sixel},
+      {"symbols", TerminalForm::symbols}};
+  for (const auto& [name, form] : kForms) {
+    if (value == name) {
+      options.terminal_form = form;
+      return {};
+    }
+  }
+  return "option '--terminal' needs the value 'kitty', 'iterm', 'sixel' or "
+         "'symbols'";
 }
 
 void add_keys(const std::vector<PcKey>& keys, HostOptions& options) {
@@ -101,6 +121,7 @@ struct OptionRule {
 
 constexpr OptionRule kRules[] = {
     {"--display", true, read_display},
+    {"--terminal", true, read_terminal},
     {"--keys", true, read_keys},
     {"--keys-file", true, read_keys_file},
     {"--snapshot", true, read_snapshot},
@@ -188,6 +209,14 @@ std::string host_usage(std::string_view program) {
          "  --display=window    show the screen in a window (the default "
          "when one can\n"
          "                      be opened)\n"
+         "  --display=terminal  show the screen in this terminal (the "
+         "default without a\n"
+         "                      window when keys and output are a "
+         "terminal)\n"
+         "  --terminal=FORM     how the terminal shows it: kitty, iterm, "
+         "sixel or\n"
+         "                      symbols (default: what the terminal "
+         "speaks)\n"
          "  --keys=LIST         keys typed before any real key, "
          "comma-separated:\n"
          "                      F1..F10, Up, Down, Left, Right, Ins, Del, "
@@ -225,6 +254,7 @@ std::string host_usage(std::string_view program) {
          "  the bar darker/lighter, PgUp/PgDn the bar rows darker/lighter\n"
          "  - or Alt+X ends the run; in the window Alt+Enter full screen, "
          "F12 screenshot\n"
+         "  (F12 in the terminal too)\n"
          "\n"
          "See the manual page " +
          name + "(1).\n";

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/host/host_display.h"
+#include "platform/host/terminal/terminal_form.h"
 
 namespace ccd {
 
-enum class DisplayChoice { automatic, headless, window };
+enum class DisplayChoice { automatic, headless, window, terminal };
 
 struct HostOptions {
   DisplayChoice display = DisplayChoice::automatic;
@@ -17,6 +18,7 @@ struct HostOptions {
   std::string export_path;    // empty: no export of the loaded picture
   bool export_force = false;  // the export may replace an existing file
   WindowStart window;         // --scale, --fullscreen
+  TerminalForm terminal_form = TerminalForm::automatic;  // --terminal
   bool help = false;
   bool version = false;
   // The program's own words after its name: the picture file name first.

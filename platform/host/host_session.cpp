@@ -55,7 +55,12 @@ class Session final : public LoadedPictureSink {
         [this](uint8_t) { console_output_.before_mode_set(); });
     video_.set_mode_listener(
         [this](const ModeInfo& mode) { after_mode_set(mode); });
+    display_.set_console_switch(
+        [this](bool live) { console_output_.set_live(live); });
   }
+  ~Session() override { display_.set_console_switch(nullptr); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
     Platform pc{console_, video_, keyboard_, files_, this};
@@ -66,6 +71,7 @@ class Session final : public LoadedPictureSink {
     } catch (const ProcessExit& exit) {
       status = exit.status;
     }
+    display_.finish();
     console_output_.finish();
     if (const int error = console_output_.write_error(); error != 0)
       write_host_message(streams_.err,
@@ -180,9 +186,9 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
     if (!picture_export)
       return refuse_export(info, streams, options.export_path, error);
   }
-  const std::unique_ptr<HostDisplay> display = open_display(
-      options.display, window_title(info.program, options.program_args), error,
-      options.window);
+  const std::unique_ptr<HostDisplay> display =
+      open_display(options, window_title(info.program, options.program_args),
+                   streams, error);
   if (!display) return refuse(info, streams, error);
   if (!options.snapshot_dir.empty() &&
       !SnapshotSeries(options.snapshot_dir).prepare(error))

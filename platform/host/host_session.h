@@ -15,6 +15,8 @@ struct HostStreams {
   std::FILE* out;        // the program's standard output
   std::FILE* err;        // messages of the host
   bool out_is_terminal;  // draw the console live instead of as plain text
+  int in_fd = -1;        // the keys of a terminal display; -1: none
+  char** environment = nullptr;  // what a terminal display is told from
 };
 
 // words: the command line after the program name. Returns the exit status:

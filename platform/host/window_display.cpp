@@ -1,12 +1,9 @@
 #include "platform/host/window_display.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,38 +69,6 @@ struct WindowDestroyer {
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroyer>;
 
-// Takes the first free name of the series at once (O_EXCL), so that no
-// file is ever overwritten, not even one another run saves meanwhile.
-std::optional<std::string> claim_screenshot_name() {
-  for (int number = 0; number < 100000; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ccdpic-shot-%03d.png", number);
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) break;
-  }
-  return std::nullopt;
-}
-
-void save_screenshot(const VideoAdapter& video, const ScreenPngWriter& save_png,
-                     const std::vector<PictureText>& texts) {
-  const std::optional<std::string> name = claim_screenshot_name();
-  if (!name) {
-    std::fprintf(stderr, "Screenshot not saved: %s\n", std::strerror(errno));
-    return;
-  }
-  if (save_png && save_png(*name, video, texts)) {
-    std::fprintf(stderr, "Screenshot saved as %s\n", name->c_str());
-  } else {
-    std::remove(name->c_str());
-    std::fprintf(stderr, "Screenshot not saved: cannot write %s\n",
-                 name->c_str());
-  }
-}
-
 // Input the window has received and the program has not taken yet, in
 // the order it came. A screenshot waits its turn among the keys, so that
 // it shows the screen as the keys before it have left it.
@@ -115,10 +80,10 @@ struct QueuedInput {
 class WindowDisplay final : public HostDisplay {
  public:
   WindowDisplay(std::unique_ptr<SdlVideo> sdl, WindowPtr window,
-                ScreenPngWriter save_png, WindowStart start)
+                ScreenshotSaver save_screenshot, WindowStart start)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
-        save_png_(std::move(save_png)),
+        save_screenshot_(std::move(save_screenshot)),
         start_(start) {}
 
   void present(const VideoAdapter& video) override;
@@ -148,7 +113,7 @@ class WindowDisplay final : public HostDisplay {
   bool presented_ = false;  // present() since the last key was taken
   bool closed_ = false;
   std::deque<QueuedInput> queued_;
-  ScreenPngWriter save_png_;
+  ScreenshotSaver save_screenshot_;
   std::vector<PictureText> texts_;  // carried by screenshots
   WindowStart start_;
 };
@@ -176,7 +141,8 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
       const QueuedInput input = queued_.front();
       queued_.pop_front();
       if (!input.screenshot) return input.key;
-      save_screenshot(video, save_png_, texts_);
+      if (save_screenshot_)
+        std::fprintf(stderr, "%s\n", save_screenshot_(video, texts_).c_str());
     }
     if (closed_) return std::nullopt;
     SDL_Event event;
@@ -318,7 +284,8 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
   SDL_StopTextInput();
   ignore_unused_events();
   return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
-                                         request.save_png, request.start);
+                                         request.save_screenshot,
+                                         request.start);
 }
 
 ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h) {

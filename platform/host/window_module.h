@@ -20,19 +20,19 @@ namespace ccd {
 
 class VideoAdapter;
 
-// Writes the emulated screen as a PNG file with the texts that describe the
-// picture shown; false on any failure.
-using ScreenPngWriter =
-    std::function<bool(const std::filesystem::path&, const VideoAdapter&,
-                       const std::vector<PictureText>&)>;
+// Saves the emulated screen, with the texts that describe the picture
+// shown, as the next screenshot file and returns the line that tells the
+// user where it went, or why not.
+using ScreenshotSaver = std::function<std::string(
+    const VideoAdapter&, const std::vector<PictureText>&)>;
 
 // What the host asks of a window.
 // Every member has an initializer, so that a designated initializer may
 // name only the members it needs.
 struct WindowRequest {
   std::string title = {};
-  ScreenPngWriter save_png = {};  // F12 saves the screen through it
-  WindowStart start = {};         // its first size, or the full screen
+  ScreenshotSaver save_screenshot = {};  // F12 saves the screen through it
+  WindowStart start = {};                // its first size, or the full screen
 };
 
 struct WindowModule {

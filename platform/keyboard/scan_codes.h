@@ -24,6 +24,7 @@ constexpr uint8_t kShiftF1 = 0x54;
 constexpr uint8_t kCtrlF1 = 0x5E;
 constexpr uint8_t kAltF1 = 0x68;
 constexpr uint8_t kF11 = 0x85;
+constexpr uint8_t kF12 = 0x86;
 
 // The cursor block.
 constexpr uint8_t kHome = 0x47;

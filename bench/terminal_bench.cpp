@@ -1,0 +1,54 @@
+// The terminal display's drawing of one frame: the normal view of the
+// 640 x 480 layout turned into the bytes a terminal is sent, as sixels
+// scaled once and twice, and as coloured symbols on a terminal of 160 x 50
+// cells. This is the work between a key and the frame it brings.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/bench_machine.h"
+#include "display/display.h"
+#include "platform/host/terminal/chafa_library.h"
+#include "platform/host/terminal/picture_painter.h"
+
+namespace ccd::bench {
+namespace {
+
+void paint(benchmark::State& state, TerminalForm form, TerminalSize size) {
+  std::string error;
+  const ChafaLibrary* chafa = load_chafa(error);
+  if (chafa == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  BenchProgram prog(samples::Kind::im, false);
+  normdisp(prog.st, prog.sys);
+  char* no_environment[] = {nullptr};
+  PicturePainter painter(*chafa, form, no_environment);
+  const PictureLayout layout = lay_out_picture(
+      prog.machine.video.width(), prog.machine.video.height(), size, form,
+      painter.default_cell_width(), painter.default_cell_height());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string frame = painter.paint(prog.machine.video, layout);
+    bytes = frame.size();
+    benchmark::DoNotOptimize(frame.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK_CAPTURE(paint, sixel_640x480_scale1, TerminalForm::sixel,
+                  TerminalSize{80, 31, 640, 496})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paint, sixel_640x480_scale2, TerminalForm::sixel,
+                  TerminalSize{160, 61, 1280, 976})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paint, kitty_640x480_scale1, TerminalForm::kitty,
+                  TerminalSize{80, 31, 640, 496})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paint, symbols_640x480_160x50, TerminalForm::symbols,
+                  TerminalSize{160, 50, 0, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ccd::bench

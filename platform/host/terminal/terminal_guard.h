@@ -1,0 +1,46 @@
+// Holds the terminal of a run in the state the picture needs (keys read
+// one by one without echo, the picture on the alternate screen with the
+// cursor hidden) and makes sure it is given back: cooked mode, cursor,
+// main screen and colours restored on every way out. That is the end of
+// the guard's life, and also SIGINT, SIGTERM, SIGHUP, SIGQUIT, a crash
+// signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and exit(); Ctrl+Z
+// gives the terminal back while the process is stopped and takes it again
+// when it continues.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ccd {
+
+class TerminalGuard {
+ public:
+  // Takes the terminal of in_fd (keys) and out_fd (what is shown). Only
+  // one guard exists at a time; null, with the reason in error, when in_fd
+  // is not a terminal or a guard is alive already.
+  static std::unique_ptr<TerminalGuard> take(int in_fd, int out_fd,
+                                             std::string& error);
+  ~TerminalGuard();
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+  // The alternate screen with the cursor hidden, or back to the main
+  // screen as it was. Whoever writes to out_fd through a stdio stream
+  // flushes it first.
+  void show_picture_screen(bool on);
+  bool on_picture_screen() const;
+
+  // Readable when the terminal changed size or the process continued
+  // after a stop: the picture must be drawn again. drain_wakeups() reads
+  // it empty and tells whether anything had come.
+  int wakeup_fd() const;
+  bool drain_wakeups();
+
+  // Gives the terminal back now; the guard then holds nothing.
+  void give_back();
+
+ private:
+  TerminalGuard() = default;
+};
+
+}  // namespace ccd

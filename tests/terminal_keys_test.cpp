@@ -1,0 +1,265 @@
+// The terminal display's key sequences and picture layout.
+#include "platform/host/terminal/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/terminal/picture_layout.h"
+#include "platform/keyboard/scan_codes.h"
+
+namespace ccd {
+namespace {
+
+constexpr PcKey ext(uint8_t scan) { return PcKey{0, scan}; }
+constexpr PcKey chr_key(uint8_t code) { return PcKey{code, 0}; }
+
+std::vector<PcKey> parse(const std::string& bytes) {
+  TerminalKeyParser parser;
+  std::vector<PcKey> keys;
+  parser.feed(bytes, keys);
+  parser.flush(keys);
+  return keys;
+}
+
+struct SequenceCase {
+  const char* bytes;
+  std::vector<PcKey> keys;
+};
+
+TEST(TerminalKeys, SequencesGiveThePcScanCodes) {
+  const SequenceCase cases[] = {
+      // Function keys: SS3 (xterm), CSI ~ (xterm, VT220), Linux console.
+      {"\x1bOP", {ext(scan::kF1)}},
+      {"\x1bOQ", {ext(scan::kF2)}},
+      {"\x1bOR", {ext(scan::kF3)}},
+      {"\x1bOS", {ext(scan::kF4)}},
+      {"\x1b[11~", {ext(scan::kF1)}},
+      {"\x1b[14~", {ext(scan::kF4)}},
+      {"\x1b[15~", {ext(scan::kF5)}},
+      {"\x1b[17~", {ext(scan::kF6)}},
+      {"\x1b[18~", {ext(scan::kF7)}},
+      {"\x1b[19~", {ext(scan::kF8)}},
+      {"\x1b[20~", {ext(scan::kF9)}},
+      {"\x1b[21~", {ext(scan::kF10)}},
+      {"\x1b[23~", {ext(scan::kF11)}},
+      {"\x1b[24~", {ext(scan::kF12)}},
+      {"\x1b[[A", {ext(scan::kF1)}},
+      {"\x1b[[B", {ext(scan::kF2)}},
+      {"\x1b[[E", {ext(scan::kF5)}},
+      // Cursor keys in both cursor modes.
+      {"\x1b[A", {ext(scan::kUp)}},
+      {"\x1b[B", {ext(scan::kDown)}},
+      {"\x1b[C", {ext(scan::kRight)}},
+      {"\x1b[D", {ext(scan::kLeft)}},
+      {"\x1bOA", {ext(scan::kUp)}},
+      {"\x1bOB", {ext(scan::kDown)}},
+      {"\x1bOC", {ext(scan::kRight)}},
+      {"\x1bOD", {ext(scan::kLeft)}},
+      {"\x1b[H", {ext(scan::kHome)}},
+      {"\x1b[F", {ext(scan::kEnd)}},
+      {"\x1bOH", {ext(scan::kHome)}},
+      {"\x1bOF", {ext(scan::kEnd)}},
+      {"\x1b[1~", {ext(scan::kHome)}},
+      {"\x1b[7~", {ext(scan::kHome)}},
+      {"\x1b[4~", {ext(scan::kEnd)}},
+      {"\x1b[8~", {ext(scan::kEnd)}},
+      {"\x1b[2~", {ext(scan::kIns)}},
+      {"\x1b[3~", {ext(scan::kDel)}},
+      {"\x1b[5~", {ext(scan::kPgUp)}},
+      {"\x1b[6~", {ext(scan::kPgDn)}},
+      // Modifiers: Shift keeps a cursor key, Ctrl gives its own code.
+      {"\x1b[1;2A", {ext(scan::kUp)}},
+      {"\x1b[1;5D", {ext(scan::kCtrlLeft)}},
+      {"\x1b[5;5~", {ext(scan::kCtrlPgUp)}},
+      {"\x1b[1;2P", {ext(scan::kShiftF1)}},
+      {"\x1b[15;5~", {ext(scan::kCtrlF1 + 4)}},
+      {"\x1b[1;3Q", {ext(scan::kAltF1 + 1)}},
+      {"\x1b[Z", {ext(scan::kShiftTab)}},
+      // Alt as ESC first; characters as themselves.
+      {"\x1bx", {ext(scan::kAltX)}},
+      {"\x1bX", {ext(scan::kAltX)}},
+      {"\x1bq", {ext(scan::kAltQ)}},
+      {"\x1b"
+       "a",
+       {ext(scan::kAltA)}},
+      {"\x1bm", {ext(scan::kAltX + 5)}},
+      {"\x1b"
+       "1",
+       {ext(scan::kAlt1)}},
+      {"-", {chr_key(chr::kMinus)}},
+      {"a", {chr_key('a')}},
+      {"\r", {chr_key(chr::kEnter)}},
+      {"\x7f", {chr_key(chr::kBackspace)}},
+      {"\t", {chr_key(chr::kTab)}},
+      {"\x1b", {chr_key(chr::kEscape)}},
+      {"\x1b\x1b[A", {chr_key(chr::kEscape), ext(scan::kUp)}},
+      // Several keys in one read keep their order.
+      {"\x1b[17~\x1b[C-",
+       {ext(scan::kF6), ext(scan::kRight), chr_key(chr::kMinus)}},
+  };
+  for (const SequenceCase& c : cases) {
+    EXPECT_EQ(parse(c.bytes), c.keys)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(TerminalKeys, NulIsCtrlAt) {
+  EXPECT_EQ(parse(std::string("\0", 1)),
+            std::vector<PcKey>{ext(scan::kCtrlAt)});
+}
+
+TEST(TerminalKeys, SequencesSplitIntoPiecesWaitForTheirEnd) {
+  const std::string bytes = "\x1b[1;5D\x1b[24~\x1bOP\x1bx-\x1b[[C";
+  const std::vector<PcKey> whole = parse(bytes);
+  ASSERT_EQ(whole.size(), 6u);
+  // Every way of cutting the bytes in two, and byte by byte.
+  for (size_t cut = 1; cut < bytes.size(); ++cut) {
+    TerminalKeyParser parser;
+    std::vector<PcKey> keys;
+    parser.feed(bytes.substr(0, cut), keys);
+    parser.feed(bytes.substr(cut), keys);
+    EXPECT_EQ(keys, whole) << "cut at " << cut;
+    EXPECT_FALSE(parser.waiting());
+  }
+  TerminalKeyParser parser;
+  std::vector<PcKey> keys;
+  for (char byte : bytes) parser.feed(std::string(1, byte), keys);
+  EXPECT_EQ(keys, whole);
+  // A piece that ends inside a sequence gives nothing until it is done.
+  TerminalKeyParser halfway;
+  std::vector<PcKey> none;
+  halfway.feed("\x1b[2", none);
+  EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(halfway.waiting());
+  halfway.feed("4~", none);
+  EXPECT_EQ(none, std::vector<PcKey>{ext(scan::kF12)});
+}
+
+TEST(TerminalKeys, UnknownBytesAreDropped) {
+  const char* noise[] = {
+      "\x1b[99~",               // no such key
+      "\x1b[1;2;3A",            // too many parameters
+      "\x1b[?1;2c",             // a terminal's report
+      "\x1b[1$A",               // an intermediate byte
+      "\x1bOZ",                 // no such SS3 key
+      "\x1b[[Z",                // no such Linux console key
+      "\x1b]11;rgb:0/0/0\x07",  // OSC report, BEL-ended
+      "\x1b_Gi=1;OK\x1b\\",     // kitty's answer
+      "\x1bP1$r0m\x1b\\",       // DCS report
+      "\xc3\xa9",               // UTF-8 é: no PC key here
+      "\xe2\x82\xac",           // UTF-8 €
+      "\x80\xbf\xff",           // stray bytes
+      "\x1b\r",                 // Alt+Enter
+      "\x1b[1;9A",              // Meta+Up
+      "\x1b[24;2~",             // Shift+F12
+      "\x1b[",                  // broken off
+      "\x1b[12",                // broken off
+  };
+  for (const char* bytes : noise) {
+    EXPECT_TRUE(parse(bytes).empty())
+        << "bytes: " << testing::PrintToString(std::string(bytes));
+    // What follows the noise is read as usual.
+    EXPECT_EQ(parse(std::string(bytes) + "\x1b[15~-"),
+              (std::vector<PcKey>{ext(scan::kF5), chr_key(chr::kMinus)}))
+        << "bytes: " << testing::PrintToString(std::string(bytes));
+  }
+  // A sequence cut off by another one: the new one still counts.
+  EXPECT_EQ(parse("\x1b[1\x1b[B"), std::vector<PcKey>{ext(scan::kDown)});
+  // An endless sequence is given up and does not hold the keys after it.
+  const std::vector<PcKey> after_endless =
+      parse(std::string("\x1b[") + std::string(100, '1') + "-");
+  ASSERT_FALSE(after_endless.empty());
+  EXPECT_EQ(after_endless.back(), chr_key(chr::kMinus));
+}
+
+TEST(TerminalKeys, ArbitraryBytesNeverCrash) {
+  // Every byte pair and a long pseudo-random stream: the parser keeps
+  // little and always ends waiting for at most one sequence.
+  TerminalKeyParser parser;
+  std::vector<PcKey> keys;
+  uint32_t state = 12345;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 24);
+  }
+  parser.feed(bytes, keys);
+  parser.flush(keys);
+  EXPECT_FALSE(parser.waiting());
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const char pair[2] = {static_cast<char>(a), static_cast<char>(b)};
+      parser.feed(std::string(pair, 2), keys);
+    }
+  }
+  parser.flush(keys);
+  EXPECT_FALSE(parser.waiting());
+}
+
+TEST(PictureLayout, PixelFormsScaleByWholeFactorsWhenPixelsAreKnown) {
+  // 200 x 60 cells of 10 x 20 pixels: 2000 x 1200 pixels, 59 usable rows
+  // (1180 pixels): 640 x 480 fits twice.
+  const PictureLayout layout = lay_out_picture(640, 480, {200, 60, 2000, 1200},
+                                               TerminalForm::sixel, 10, 20);
+  EXPECT_EQ(layout.scale, 2);
+  EXPECT_EQ(layout.image_width, 1280);
+  EXPECT_EQ(layout.image_height, 960);
+  EXPECT_EQ(layout.columns, 128);
+  EXPECT_EQ(layout.rows, 48);
+  EXPECT_EQ(layout.cell_width, 10);
+  EXPECT_EQ(layout.cell_height, 20);
+  EXPECT_EQ(layout.column, 1 + (200 - 128) / 2);
+  EXPECT_EQ(layout.row, 1 + (59 - 48) / 2);
+  // 80 x 31 cells of 8 x 16: exactly 640 x 480 above the last row.
+  const PictureLayout exact = lay_out_picture(640, 480, {80, 31, 640, 496},
+                                              TerminalForm::kitty, 10, 20);
+  EXPECT_EQ(exact.scale, 1);
+  EXPECT_EQ(exact.columns, 80);
+  EXPECT_EQ(exact.rows, 30);
+  EXPECT_EQ(exact.column, 1);
+  EXPECT_EQ(exact.row, 1);
+}
+
+TEST(PictureLayout, TooSmallTerminalsShrinkThePictureWithItsShape) {
+  const PictureLayout layout = lay_out_picture(800, 600, {80, 25, 640, 400},
+                                               TerminalForm::sixel, 10, 20);
+  EXPECT_EQ(layout.scale, 0);
+  EXPECT_EQ(layout.image_height, 384);  // 24 rows of 16 pixels
+  EXPECT_EQ(layout.image_width, 512);
+  EXPECT_EQ(layout.columns, 64);
+  EXPECT_EQ(layout.rows, 24);
+  // Unknown pixel size: chafa's cell instead.
+  const PictureLayout guessed =
+      lay_out_picture(640, 480, {80, 25, 0, 0}, TerminalForm::sixel, 10, 20);
+  EXPECT_EQ(guessed.cell_width, 10);
+  EXPECT_EQ(guessed.cell_height, 20);
+  EXPECT_EQ(guessed.scale, 1);  // 800 x 480 pixels above the last row
+  EXPECT_EQ(guessed.image_height, 480);
+  EXPECT_EQ(guessed.image_width, 640);
+  EXPECT_EQ(guessed.rows, 24);
+  EXPECT_EQ(guessed.columns, 64);
+}
+
+TEST(PictureLayout, SymbolsFillTheTerminalWithTheFramesShape) {
+  // Cells twice as high as wide: 4:3 needs 2:3 as many rows as columns.
+  const PictureLayout wide =
+      lay_out_picture(640, 480, {200, 50, 0, 0}, TerminalForm::symbols, 10, 20);
+  EXPECT_EQ(wide.rows, 49);
+  EXPECT_EQ(wide.columns, 131);  // 49 * 20 * 640 / (480 * 10) = 130.7
+  EXPECT_EQ(wide.column, 1 + (200 - 131) / 2);
+  const PictureLayout narrow =
+      lay_out_picture(640, 480, {60, 50, 0, 0}, TerminalForm::symbols, 10, 20);
+  EXPECT_EQ(narrow.columns, 60);
+  EXPECT_EQ(narrow.rows, 23);  // 60 * 10 * 480 / (640 * 20) = 22.5
+  EXPECT_EQ(narrow.row, 1 + (49 - 23) / 2);
+  // Nothing fits on a terminal of one row.
+  const PictureLayout none =
+      lay_out_picture(640, 480, {80, 1, 0, 0}, TerminalForm::symbols, 10, 20);
+  EXPECT_EQ(none.columns, 0);
+  EXPECT_EQ(none.rows, 0);
+}
+
+}  // namespace
+}  // namespace ccd

@@ -1,0 +1,135 @@
+"""Runs a program on a pseudo-terminal of a given size and reads what it
+writes there: the frames of --display=terminal --terminal=sixel, each one
+sixel picture. Used by the sixel test and the latency benchmark."""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import struct
+import termios
+import time
+
+# What terminals send for the keys the tests type.
+KEY_BYTES = {
+    "F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "F4": b"\x1bOS",
+    "F5": b"\x1b[15~", "F6": b"\x1b[17~", "F7": b"\x1b[18~",
+    "F8": b"\x1b[19~", "F9": b"\x1b[20~", "F10": b"\x1b[21~",
+    "F12": b"\x1b[24~",
+    "Up": b"\x1b[A", "Down": b"\x1b[B", "Right": b"\x1b[C", "Left": b"\x1b[D",
+    "Home": b"\x1b[H", "End": b"\x1b[F", "Ins": b"\x1b[2~", "Del": b"\x1b[3~",
+    "PgUp": b"\x1b[5~", "PgDn": b"\x1b[6~", "Minus": b"-", "AltX": b"\x1bx",
+}
+
+SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
+
+
+class PtyRun:
+    """The program on a pseudo-terminal of columns x rows cells of
+    cell_w x cell_h pixels."""
+
+    def __init__(self, argv, cwd, columns=80, rows=31, cell_w=8, cell_h=16,
+                 env=None):
+        self.master, slave = pty.openpty()
+        size = struct.pack("HHHH", rows, columns, columns * cell_w,
+                           rows * cell_h)
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, size)
+        self.cooked = termios.tcgetattr(slave)
+        self.slave = slave  # kept open to read the modes after the run
+        self.output = bytearray()
+        self.frame_count = 0
+        self.frame_times = []  # when each frame was complete
+        self._in_frame = False
+        self.pid = os.fork()
+        if self.pid == 0:
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            for fd in (0, 1):
+                os.dup2(slave, fd)
+            os.chdir(cwd)
+            os.execve(argv[0], argv, env if env is not None else os.environ)
+        self.status = None
+
+    def read_for(self, seconds):
+        """Reads whatever comes within the given time."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self._read_some(end - time.monotonic())
+
+    def _read_some(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], max(timeout, 0))
+        if not ready:
+            return False
+        try:
+            data = os.read(self.master, 1 << 16)
+        except OSError:
+            data = b""
+        if not data:
+            return False
+        start = max(0, len(self.output) - 1)
+        self.output += data
+        self._count_frames(start)
+        return True
+
+    def _count_frames(self, start):
+        # A frame is complete with the ST after its DCS; counted as the
+        # bytes come, so that waiting for a frame costs little.
+        while True:
+            if self._in_frame:
+                end = self.output.find(b"\x1b\\", start)
+                if end < 0:
+                    return
+                self._in_frame = False
+                self.frame_count += 1
+                self.frame_times.append(time.monotonic())
+                start = end + 2
+            else:
+                begin = self.output.find(b"\x1bP", start)
+                if begin < 0:
+                    return
+                self._in_frame = True
+                start = begin + 2
+
+    def wait_for(self, predicate, timeout=30.0):
+        """Reads until predicate(output) holds; False on time-out."""
+        end = time.monotonic() + timeout
+        while not predicate(self.output):
+            if time.monotonic() > end:
+                return False
+            if not self._read_some(min(0.5, end - time.monotonic())):
+                if self.finished():
+                    return predicate(self.output)
+        return True
+
+    def frames(self):
+        return SIXEL.findall(self.output)
+
+    def type(self, key):
+        os.write(self.master, KEY_BYTES[key])
+
+    def finished(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+        return self.status is not None
+
+    def wait_end(self, timeout=30.0):
+        end = time.monotonic() + timeout
+        while not self.finished():
+            if time.monotonic() > end:
+                return None
+            self._read_some(0.1)
+        self.read_for(0.2)
+        return os.waitstatus_to_exitcode(self.status)
+
+    def modes_now(self):
+        return termios.tcgetattr(self.slave)
+
+    def close(self):
+        if not self.finished():
+            os.kill(self.pid, 9)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+        os.close(self.slave)

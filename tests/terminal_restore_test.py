@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The terminal is given back on every way out of a run on
+--display=terminal: Ctrl+C typed on the terminal, SIGTERM, SIGHUP, a crash
+signal (SIGSEGV, SIGABRT), and a failure exit of the program before its
+graphics screen opens. Each time the terminal's modes must be as before
+the run, and a run that reached the picture must have left the alternate
+screen with the cursor shown. A signal must still end the process as that
+signal.
+
+Usage: terminal_restore_test.py BUILD_DIR. Exit 77 (skipped) when ccdpic5
+is not built."""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_pty import PtyRun  # noqa: E402
+
+failures = []
+
+
+def fail(message):
+    print("FAIL: " + message)
+    failures.append(message)
+
+
+def given_back(run, what, picture_shown):
+    if run.modes_now() != run.cooked:
+        fail(f"{what}: the terminal's modes were not given back")
+    if picture_shown:
+        tail = bytes(run.output[run.output.rfind(b"\x1b[?1049h"):])
+        if b"\x1b[?1049l" not in tail or b"\x1b[?25h" not in tail:
+            fail(f"{what}: main screen and cursor were not given back")
+
+
+def ended_by(signal_number, how, program, work):
+    run = PtyRun([program, "--display=terminal", "--terminal=sixel",
+                  "im920305"], work, env=dict(os.environ, TERM="xterm"))
+    try:
+        if not run.wait_for(lambda _: run.frame_count >= 1):
+            fail(f"{how}: no first frame")
+            return
+        if how == "Ctrl+C":
+            os.write(run.master, b"\x03")
+        else:
+            os.kill(run.pid, signal_number)
+        status = run.wait_end()
+        if status != -signal_number:
+            fail(f"{how}: the run ended with {status}, not by the signal")
+        given_back(run, how, True)
+        print(f"{how}: given back")
+    finally:
+        run.close()
+
+
+def failure_exit(program, work):
+    # No such picture: the program's failure exit, status 1, on the text
+    # screen before any graphics.
+    run = PtyRun([program, "--display=terminal", "no-such-picture"], work,
+                 env=dict(os.environ, TERM="xterm"))
+    try:
+        status = run.wait_end()
+        if status != 1:
+            fail(f"failure exit: status {status}, wanted 1")
+        given_back(run, "failure exit", False)
+        if b"\x1b[?1049h" in run.output:
+            fail("failure exit: the picture screen was opened")
+        print("failure exit: given back")
+    finally:
+        run.close()
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    program = os.path.join(build, "ccdpic5")
+    if not os.access(program, os.X_OK):
+        print("SKIP: ccdpic5 is not built")
+        return 77
+    work = tempfile.mkdtemp(prefix="ccd-restore-")
+    try:
+        for sample in ("im920305", "special.cfg"):
+            shutil.copy(os.path.join(repo, "samples", sample), work)
+        ended_by(signal.SIGINT, "Ctrl+C", program, work)
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV,
+                       signal.SIGABRT):
+            ended_by(number, signal.Signals(number).name, program, work)
+        failure_exit(program, work)
+    finally:
+        shutil.rmtree(work)
+    if failures:
+        return 1
+    print("PASS: the terminal was given back on every way out")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

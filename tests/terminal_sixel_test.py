@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Both programs on a pseudo-terminal with --display=terminal
+--terminal=sixel: every frame they send is decoded by an independent
+decoder (sixel2png) and compared with the headless snapshot of the same
+keys; F12 saves the same screenshot; minus ends the run and the terminal's
+modes are as they were before it.
+
+The colour error the encoding allows: sixel colour registers hold whole
+percents, so a colour comes back within 2 of its 8-bit value, and chafa
+chooses the registers by median cut over a sample of the picture, which can
+merge colours that cover few pixels (the panel's text) with a neighbour.
+So the mean error per channel must stay under 2.5, at least 99 % of the
+pixels within 6 of the snapshot in every channel, and no picture may be of
+another size.
+
+Usage: terminal_sixel_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png
+or ImageMagick's convert is missing."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_pty import PtyRun  # noqa: E402
+
+MEAN_LIMIT = 2.5
+NEAR = 6
+NEAR_SHARE = 0.99
+KEYS = ["F6", "Right", "F2", "Down"]
+# Of a run with the keys above: a key whose screen equals the one before
+# brings no frame; given more time than that takes, none must come.
+QUIET_SECONDS = 0.7
+
+failures = []
+
+
+def fail(message):
+    print("FAIL: " + message)
+    failures.append(message)
+
+
+def rgb_of(path):
+    """The picture as (width, height, RGB bytes)."""
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"],
+                          capture_output=True, check=True).stdout
+    magic, size, _, pixels = data.split(b"\n", 3)
+    width, height = map(int, size.split())
+    return width, height, pixels
+
+
+def compare(decoded, snapshot, what):
+    w1, h1, a = rgb_of(decoded)
+    w2, h2, b = rgb_of(snapshot)
+    if (w1, h1) != (w2, h2):
+        fail(f"{what}: the terminal showed {w1}x{h1}, the snapshot is "
+             f"{w2}x{h2}")
+        return
+    errors = [abs(x - y) for x, y in zip(a, b)]
+    mean = sum(errors) / len(errors)
+    near = sum(1 for i in range(0, len(errors), 3)
+               if max(errors[i:i + 3]) <= NEAR) / (w1 * h1)
+    print(f"{what}: mean error {mean:.2f}, {near * 100:.2f} % of the pixels "
+          f"within {NEAR}, largest {max(errors)}")
+    if mean >= MEAN_LIMIT or near < NEAR_SHARE:
+        fail(f"{what}: the frame differs from the snapshot more than the "
+             "encoding allows")
+
+
+def same_picture(a, b):
+    return rgb_of(a) == rgb_of(b)
+
+
+def headless_snapshots(program, work, words):
+    shots = os.path.join(work, "headless")
+    subprocess.run([program, "--display=headless", "--keys=" + ",".join(KEYS),
+                    "--snapshot=" + shots, "--", *words],
+                   cwd=work, capture_output=True, timeout=120)
+    return sorted(os.path.join(shots, name) for name in os.listdir(shots))
+
+
+def decode(frame, path):
+    sixel = path + ".six"
+    with open(sixel, "wb") as out:
+        out.write(frame)
+    subprocess.run(["sixel2png", "-i", sixel, "-o", path], check=True,
+                   capture_output=True)
+    return path
+
+
+def check_program(build, name, words, wanted_status, samples):
+    work = tempfile.mkdtemp(prefix="ccd-sixel-")
+    try:
+        for sample in samples:
+            shutil.copy(sample, work)
+        program = os.path.join(build, name)
+        snapshots = headless_snapshots(program, work, words)
+        if len(snapshots) != len(KEYS) + 1:
+            fail(f"{name}: the headless run wrote {len(snapshots)} snapshots")
+            return
+        run = PtyRun([program, "--display=terminal", "--terminal=sixel",
+                      "--", *words], work, columns=80, rows=31, cell_w=8,
+                     cell_h=16, env=dict(os.environ, TERM="xterm"))
+        try:
+            check_run(run, name, work, snapshots, wanted_status)
+        finally:
+            run.close()
+    finally:
+        shutil.rmtree(work)
+
+
+def check_run(run, name, work, snapshots, wanted_status):
+    if not run.wait_for(lambda _: run.frame_count >= 1):
+        fail(f"{name}: no first frame")
+        return
+    shown = [snapshots[0]]
+    for key, snapshot in zip(KEYS, snapshots[1:]):
+        before = run.frame_count
+        run.type(key)
+        if same_picture(snapshot, shown[-1]):
+            run.read_for(QUIET_SECONDS)
+            if run.frame_count != before:
+                fail(f"{name}: {key} sent a frame that did not change")
+        elif not run.wait_for(lambda _: run.frame_count > before):
+            fail(f"{name}: no frame after {key}")
+            return
+        shown.append(snapshot)
+    frames = run.frames()
+    expected = [s for i, s in enumerate(shown)
+                if i == 0 or not same_picture(s, shown[i - 1])]
+    if len(frames) != len(expected):
+        fail(f"{name}: {len(frames)} frames for {len(expected)} screens")
+    for i, (frame, snapshot) in enumerate(zip(frames, expected)):
+        decoded = decode(frame, os.path.join(work, f"frame{i}.png"))
+        compare(decoded, snapshot, f"{name} frame {i}")
+
+    # F12 saves what the screen holds now, then minus ends the run.
+    run.type("F12")
+    run.type("Minus")
+    status = run.wait_end()
+    if status != wanted_status:
+        fail(f"{name}: exit status {status}, wanted {wanted_status}")
+    shot = os.path.join(work, "ccdpic-shot-000.png")
+    if not os.path.exists(shot):
+        fail(f"{name}: F12 saved no screenshot")
+    elif not same_picture(shot, snapshots[-1]):
+        fail(f"{name}: the screenshot is not the screen the keys left")
+    if run.modes_now() != run.cooked:
+        fail(f"{name}: the terminal's modes were not given back")
+    tail = bytes(run.output[run.output.rfind(b"\x1b[?1049h"):])
+    if b"\x1b[?1049l" not in tail or b"\x1b[?25h" not in tail:
+        fail(f"{name}: main screen and cursor were not given back")
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    for tool in ("sixel2png", "convert"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is missing")
+            return 77
+    for name in ("ccdpic5", "ccdpic4"):
+        if not os.access(os.path.join(build, name), os.X_OK):
+            print(f"SKIP: {name} is not built")
+            return 77
+    sample_dir = os.path.join(repo, "samples")
+    samples = [os.path.join(sample_dir, f)
+               for f in ("im920305", "special.cfg", "SVGA256.BGI")]
+    check_program(build, "ccdpic5", ["im920305"], 1, samples)
+    check_program(build, "ccdpic4", ["im920305"], 0, samples)
+    if failures:
+        return 1
+    print("PASS: every frame decoded to the headless snapshot of its keys")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

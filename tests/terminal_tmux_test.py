@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""ccdpic5 in a terminal multiplexer with --display=terminal
+--terminal=symbols, typed at with `tmux send-keys` and read back with
+`capture-pane -e`: the picture area changes with the view keys, the
+colours of its cells follow the frame (the headless snapshot of the same
+keys), and minus ends the run with the terminal given back: the modes as
+before (`stty -g`), the main screen with the cursor shown, exit status 1
+and the empty text screen the program leaves.
+
+A cell of block symbols shows its foreground over the part of the cell its
+symbol covers and its background elsewhere, so its mean colour is known;
+it must match the mean of the frame's pixels under the cell.
+
+Usage: terminal_tmux_test.py BUILD_DIR. Exit 77 (skipped) when tmux or
+ImageMagick's convert is missing."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+COLUMNS, ROWS = 100, 40
+KEYS = ["F6", "Right"]
+# Mean error per channel over the picture's cells, and the share of cells
+# whose colour is within CELL_NEAR: chafa scales the frame to the cells
+# with its own filter, so cells on sharp edges differ the most.
+MEAN_LIMIT = 3.0
+CELL_NEAR = 12
+NEAR_SHARE = 0.98
+
+failures = []
+
+
+def fail(message):
+    print("FAIL: " + message)
+    failures.append(message)
+
+
+# How much of a cell each block symbol covers with the foreground colour.
+def block_coverage():
+    cover = {" ": 0.0, "\u2588": 1.0, "\u2580": 0.5, "\u2590": 0.5,
+             "\u2594": 1 / 8, "\u2595": 1 / 8}
+    for i in range(1, 8):
+        cover[chr(0x2580 + i)] = i / 8  # lower eighths
+        cover[chr(0x2588 + i)] = (8 - i) / 8  # left eighths
+    quadrants = {0x2596: 1, 0x2597: 1, 0x2598: 1, 0x2599: 3, 0x259A: 2,
+                 0x259B: 3, 0x259C: 3, 0x259D: 1, 0x259E: 2, 0x259F: 3}
+    for code, count in quadrants.items():
+        cover[chr(code)] = count / 4
+    return cover
+
+
+COVER = block_coverage()
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def parse_cells(text):
+    """capture-pane -e output as rows of (symbol, fg, bg); fg and bg are
+    (r, g, b) or None for the terminal's default."""
+    fg = bg = None
+    inverse = False
+    rows = []
+    for line in text.split("\n")[:ROWS]:
+        row = []
+        pos = 0
+        while pos < len(line):
+            match = SGR.match(line, pos)
+            if match:
+                fg, bg, inverse = apply_sgr(match.group(1), fg, bg, inverse)
+                pos = match.end()
+                continue
+            shown_fg, shown_bg = (bg, fg) if inverse else (fg, bg)
+            row.append((line[pos], shown_fg, shown_bg))
+            pos += 1
+        rows.append(row)
+    return rows
+
+
+def apply_sgr(params, fg, bg, inverse):
+    values = [int(v) if v else 0 for v in params.split(";")]
+    i = 0
+    while i < len(values):
+        v = values[i]
+        if v == 0:
+            fg = bg = None
+            inverse = False
+        elif v == 7:
+            inverse = True
+        elif v == 27:
+            inverse = False
+        elif v == 39:
+            fg = None
+        elif v == 49:
+            bg = None
+        elif v in (38, 48) and i + 4 < len(values) and values[i + 1] == 2:
+            colour = tuple(values[i + 2:i + 5])
+            fg, bg = (colour, bg) if v == 38 else (fg, colour)
+            i += 4
+        i += 1
+    return fg, bg, inverse
+
+
+def picture_box(cells):
+    """The cells drawn in colours of their own: the picture area."""
+    spots = [(x, y) for y, row in enumerate(cells)
+             for x, (_, fg, bg) in enumerate(row)
+             if fg is not None or bg is not None]
+    if not spots:
+        return None
+    xs = [x for x, _ in spots]
+    ys = [y for _, y in spots]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def cell_means(snapshot, width, height):
+    """The frame's mean colour under each cell of a width x height grid."""
+    data = subprocess.run(["convert", snapshot, "-scale",
+                           f"{width}x{height}!", "-depth", "8", "ppm:-"],
+                          capture_output=True, check=True).stdout
+    pixels = data.split(b"\n", 3)[3]
+    return [[tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+             for x in range(width)] for y in range(height)]
+
+
+def check_colours(cells, box, snapshot, what):
+    """box: the picture area, (left, top, right, bottom) in cells. The
+    multiplexer leaves out blank cells at a line's end, black ones too, so
+    the area is taken from the first screen, whose lines are full."""
+    left, top, right, bottom = box
+    means = cell_means(snapshot, right - left, bottom - top)
+    errors = []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            if x >= len(cells[y]):
+                continue
+            symbol, fg, bg = cells[y][x]
+            cover = COVER.get(symbol)
+            if cover is None or (cover > 0 and fg is None) or (
+                    cover < 1 and bg is None):
+                continue
+            shown = [cover * (fg[c] if fg else 0) +
+                     (1 - cover) * (bg[c] if bg else 0) for c in range(3)]
+            want = means[y - top][x - left]
+            errors.append(max(abs(shown[c] - want[c]) for c in range(3)))
+    if len(errors) < 0.9 * (right - left) * (bottom - top):
+        fail(f"{what}: too few cells of known symbols ({len(errors)})")
+        return
+    mean = sum(errors) / len(errors)
+    near = sum(1 for e in errors if e <= CELL_NEAR) / len(errors)
+    print(f"{what}: picture {right - left}x{bottom - top} cells, mean error "
+          f"{mean:.1f}, {near * 100:.1f} % of the cells within {CELL_NEAR}")
+    if mean > MEAN_LIMIT or near < NEAR_SHARE:
+        fail(f"{what}: the cells' colours do not follow the frame")
+
+
+class Tmux:
+    def __init__(self, work):
+        self.socket = os.path.join(work, "tmux.socket")
+        self.work = work
+
+    def run(self, *args, check=True):
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null",
+                               *args], capture_output=True, text=True,
+                              check=check)
+
+    def value(self, name):
+        return self.run("display-message", "-p", "-t", "run",
+                        "#{" + name + "}").stdout.strip()
+
+    def capture(self):
+        return self.run("capture-pane", "-p", "-e", "-t", "run").stdout
+
+    def wait(self, predicate, timeout=30.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if predicate():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def settled_capture(self, previous):
+        """The screen once it shows a picture other than previous and has
+        stayed so for a while (a frame may arrive in several pieces)."""
+        last = None
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            now = self.capture()
+            if (now == last and now != previous and
+                    picture_box(parse_cells(now)) is not None):
+                return now
+            last = now
+            time.sleep(0.25)
+        return last
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    for tool in ("tmux", "convert"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is missing")
+            return 77
+    program = os.path.join(build, "ccdpic5")
+    if not os.access(program, os.X_OK):
+        print("SKIP: ccdpic5 is not built")
+        return 77
+    work = tempfile.mkdtemp(prefix="ccd-tmux-")
+    tmux = Tmux(work)
+    try:
+        for sample in ("im920305", "special.cfg"):
+            shutil.copy(os.path.join(repo, "samples", sample), work)
+        run_checks(tmux, program, work)
+    finally:
+        tmux.run("kill-server", check=False)
+        shutil.rmtree(work)
+    if failures:
+        return 1
+    print("PASS: the picture followed the keys and the terminal was given "
+          "back")
+    return 0
+
+
+def run_checks(tmux, program, work):
+    subprocess.run([program, "--display=headless", "--keys=" + ",".join(KEYS),
+                    "--snapshot=headless", "im920305"], cwd=work,
+                   capture_output=True, timeout=120)
+    snapshots = sorted(os.path.join(work, "headless", f)
+                       for f in os.listdir(os.path.join(work, "headless")))
+    script = (f"cd '{work}' && stty -g > before && "
+              f"COLORTERM=truecolor '{program}' --display=terminal "
+              "--terminal=symbols im920305; echo $? > status; "
+              "stty -g > after; exec sleep 600")
+    tmux.run("new-session", "-d", "-s", "run", "-x", str(COLUMNS), "-y",
+             str(ROWS), "sh", "-c", script)
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
+        fail("the picture screen never opened")
+        return
+    screen = tmux.settled_capture(None)
+    box = picture_box(parse_cells(screen))
+    # 100 x 39 cells of chafa's 10 x 20 pixels: 4:3 fills the width.
+    if box != (0, 0, COLUMNS, 38):
+        fail(f"the picture stands at {box}")
+        return
+    check_colours(parse_cells(screen), box, snapshots[0], "start")
+    for key, snapshot in zip(KEYS, snapshots[1:]):
+        tmux.run("send-keys", "-t", "run", key)
+        changed = tmux.settled_capture(screen)
+        if changed == screen:
+            fail(f"the picture did not change with {key}")
+        screen = changed
+        check_colours(parse_cells(screen), box, snapshot, key)
+
+    tmux.run("send-keys", "-t", "run", "-l", "-")
+    status_file = os.path.join(work, "status")
+    if not tmux.wait(lambda: os.path.exists(os.path.join(work, "after"))):
+        fail("the run did not end on minus")
+        return
+    with open(status_file) as f:
+        status = f.read().strip()
+    if status != "1":
+        fail(f"exit status {status}, wanted 1")
+    with open(os.path.join(work, "before")) as a, \
+            open(os.path.join(work, "after")) as b:
+        if a.read() != b.read():
+            fail("the terminal's modes were not given back")
+    if tmux.value("alternate_on") != "0":
+        fail("the terminal was left on the alternate screen")
+    if tmux.value("cursor_flag") != "1":
+        fail("the cursor was left hidden")
+    text = tmux.run("capture-pane", "-p", "-t", "run").stdout
+    if text.strip():
+        fail("the text screen after the run is not empty: " + repr(text[:200]))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
