@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds ccdpic5 and shows the bundled sample picture: in a window when a
-# display is reachable, otherwise headless with snapshots in out/sample/.
+# display is reachable, otherwise in this terminal, otherwise (no terminal
+# either) headless with snapshots in out/sample/.
 # Extra words are passed on: ./scripts/run-sample.sh --keys=F6,F7 or 800 view.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +25,7 @@ done
 snapshots=$root/out/sample
 rm -rf "$snapshots"
 headless=0
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! { [ -t 0 ] && [ -t 1 ]; }; then
   headless=1
   platform+=(--display=headless "--snapshot=$snapshots")
 fi

@@ -5,7 +5,8 @@ signal (SIGSEGV, SIGABRT), and a failure exit of the program before its
 graphics screen opens. Each time the terminal's modes must be as before
 the run, and a run that reached the picture must have left the alternate
 screen with the cursor shown. A signal must still end the process as that
-signal.
+signal (in a sanitizer build the sanitizer's own handler reports SIGSEGV
+and ends the process with a status of its own).
 
 Usage: terminal_restore_test.py BUILD_DIR. Exit 77 (skipped) when ccdpic5
 is not built."""
@@ -36,9 +37,18 @@ def given_back(run, what, picture_shown):
             fail(f"{what}: main screen and cursor were not given back")
 
 
-def ended_by(signal_number, how, program, work):
+def sanitized(build):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            return "CCD_SANITIZE:BOOL=ON" in cache.read()
+    except OSError:
+        return False
+
+
+def ended_by(signal_number, how, program, work, reported_by_sanitizer):
     run = PtyRun([program, "--display=terminal", "--terminal=sixel",
-                  "im920305"], work, env=dict(os.environ, TERM="xterm"))
+                  "im920305"], work, env=dict(os.environ, TERM="xterm"),
+                 err_path=os.path.join(work, "stderr.txt"))
     try:
         if not run.wait_for(lambda _: run.frame_count >= 1):
             fail(f"{how}: no first frame")
@@ -48,7 +58,9 @@ def ended_by(signal_number, how, program, work):
         else:
             os.kill(run.pid, signal_number)
         status = run.wait_end()
-        if status != -signal_number:
+        if reported_by_sanitizer and status not in (None, 0):
+            pass
+        elif status != -signal_number:
             fail(f"{how}: the run ended with {status}, not by the signal")
         given_back(run, how, True)
         print(f"{how}: given back")
@@ -60,7 +72,8 @@ def failure_exit(program, work):
     # No such picture: the program's failure exit, status 1, on the text
     # screen before any graphics.
     run = PtyRun([program, "--display=terminal", "no-such-picture"], work,
-                 env=dict(os.environ, TERM="xterm"))
+                 env=dict(os.environ, TERM="xterm"),
+                 err_path=os.path.join(work, "stderr.txt"))
     try:
         status = run.wait_end()
         if status != 1:
@@ -84,10 +97,11 @@ def main():
     try:
         for sample in ("im920305", "special.cfg"):
             shutil.copy(os.path.join(repo, "samples", sample), work)
-        ended_by(signal.SIGINT, "Ctrl+C", program, work)
+        ended_by(signal.SIGINT, "Ctrl+C", program, work, False)
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV,
                        signal.SIGABRT):
-            ended_by(number, signal.Signals(number).name, program, work)
+            ended_by(number, signal.Signals(number).name, program, work,
+                     number == signal.SIGSEGV and sanitized(build))
         failure_exit(program, work)
     finally:
         shutil.rmtree(work)

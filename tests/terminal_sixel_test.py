@@ -101,7 +101,8 @@ def check_program(build, name, words, wanted_status, samples):
             return
         run = PtyRun([program, "--display=terminal", "--terminal=sixel",
                       "--", *words], work, columns=80, rows=31, cell_w=8,
-                     cell_h=16, env=dict(os.environ, TERM="xterm"))
+                     cell_h=16, env=dict(os.environ, TERM="xterm"),
+                     err_path=os.path.join(work, "stderr.txt"))
         try:
             check_run(run, name, work, snapshots, wanted_status)
         finally:
@@ -146,6 +147,13 @@ def check_run(run, name, work, snapshots, wanted_status):
         fail(f"{name}: F12 saved no screenshot")
     elif not same_picture(shot, snapshots[-1]):
         fail(f"{name}: the screenshot is not the screen the keys left")
+    # Told on the terminal's last row, and on stderr, which is no terminal.
+    told = b"Screenshot saved as ccdpic-shot-000.png"
+    if b"\x1b[31;1H\x1b[0m\x1b[2K" + told not in run.output:
+        fail(f"{name}: the screenshot was not reported on the last row")
+    with open(os.path.join(work, "stderr.txt"), "rb") as err:
+        if told not in err.read():
+            fail(f"{name}: the screenshot was not reported on stderr")
     if run.modes_now() != run.cooked:
         fail(f"{name}: the terminal's modes were not given back")
     tail = bytes(run.output[run.output.rfind(b"\x1b[?1049h"):])

@@ -232,7 +232,8 @@ def run_checks(tmux, program, work):
     script = (f"cd '{work}' && stty -g > before && "
               f"COLORTERM=truecolor '{program}' --display=terminal "
               "--terminal=symbols im920305; echo $? > status; "
-              "stty -g > after; exec sleep 600")
+              # Renamed when complete, so that it is never read half made.
+              "stty -g > after.part && mv after.part after; exec sleep 600")
     tmux.run("new-session", "-d", "-s", "run", "-x", str(COLUMNS), "-y",
              str(ROWS), "sh", "-c", script)
     if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
