@@ -74,10 +74,10 @@ class Session final : public LoadedPictureSink {
     display_.finish();
     console_output_.finish();
     if (const int error = console_output_.write_error(); error != 0)
-      write_host_message(streams_.err,
-                         program_ + ": cannot write the text screen to "
-                                    "standard output: " +
-                             std::strerror(error));
+      write_host_message(streams_.err, program_ +
+                                           ": cannot write the text screen to "
+                                           "standard output: " +
+                                           std::strerror(error));
     for (const std::string& note : notes_)
       write_host_message(streams_.err, note);
     return status;
