@@ -27,12 +27,16 @@ declare -A flags=(
 status=0
 for target in loader_fuzz run_fuzz config_fuzz driver_fuzz options_fuzz; do
   echo "== $target"
+  failed=0
   # shellcheck disable=SC2086
   "$build/$target" ${flags[$target]} -max_total_time="$seconds" -timeout=20 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-    "$corpora/$target" >"$build/$target.log" 2>&1 || status=1
+    "$corpora/$target" >"$build/$target.log" 2>&1 || failed=1
   grep -E "DONE|^stat::|ERROR|SUMMARY" "$build/$target.log" |
     grep -v -E "stat::(slowest|peak_rss)" || true
-  [ "$status" -eq 0 ] || tail -n 40 "$build/$target.log"
+  if [ "$failed" -ne 0 ]; then
+    tail -n 40 "$build/$target.log"
+    status=1
+  fi
 done
 exit "$status"
