@@ -106,6 +106,16 @@ class PtyRun:
                     return predicate(self.output)
         return True
 
+    def resize(self, columns, rows, cell_w, cell_h):
+        """A new terminal size; the kernel tells the program (SIGWINCH)."""
+        size = struct.pack("HHHH", rows, columns, columns * cell_w,
+                           rows * cell_h)
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, size)
+
+    def type_all(self, keys):
+        """All keys in one write, as a user typing ahead."""
+        os.write(self.master, b"".join(KEY_BYTES[key] for key in keys))
+
     def frames(self):
         return SIXEL.findall(self.output)
 

@@ -3,7 +3,8 @@
 --terminal=sixel: every frame they send is decoded by an independent
 decoder (sixel2png) and compared with the headless snapshot of the same
 keys; F12 saves the same screenshot; minus ends the run and the terminal's
-modes are as they were before it.
+modes are as they were before it. Keys typed ahead are kept in order, and
+a terminal twice as large gets the screen scaled by 2.
 
 The colour error the encoding allows: sixel colour registers hold whole
 percents, so a colour comes back within 2 of its 8-bit value, and chafa
@@ -161,6 +162,64 @@ def check_run(run, name, work, snapshots, wanted_status):
         fail(f"{name}: main screen and cursor were not given back")
 
 
+def scaled(snapshot, factor, work):
+    path = os.path.join(work, f"scaled{factor}.png")
+    subprocess.run(["convert", snapshot, "-sample", f"{factor * 100}%", path],
+                   check=True)
+    return path
+
+
+def check_typed_ahead_and_resize(build, samples):
+    """ccdpic5 with every key typed at once while it draws: they are taken
+    in order, each screen is shown, F12 among them saves the screen the
+    keys before it left. Then the terminal grows to twice the size in
+    pixels: the screen is drawn again, scaled by 2."""
+    work = tempfile.mkdtemp(prefix="ccd-sixel-")
+    try:
+        for sample in samples:
+            shutil.copy(sample, work)
+        program = os.path.join(build, "ccdpic5")
+        snapshots = headless_snapshots(program, work, ["im920305"])
+        run = PtyRun([program, "--display=terminal", "--terminal=sixel",
+                      "im920305"], work, env=dict(os.environ, TERM="xterm"),
+                     err_path=os.path.join(work, "stderr.txt"))
+        try:
+            if not run.wait_for(lambda _: run.frame_count >= 1):
+                fail("typed ahead: no first frame")
+                return
+            run.type_all(KEYS + ["F12"])
+            screens = len(KEYS) + 1
+            if not run.wait_for(lambda _: run.frame_count >= screens):
+                fail(f"typed ahead: {run.frame_count} frames for {screens} "
+                     "screens")
+                return
+            shot = os.path.join(work, "ccdpic-shot-000.png")
+            run.wait_for(lambda _: os.path.exists(shot))
+            run.read_for(0.3)
+            if not os.path.exists(shot) or not same_picture(shot,
+                                                            snapshots[-1]):
+                fail("typed ahead: the screenshot is not the screen the keys "
+                     "left")
+            if run.frame_count != screens:
+                fail(f"typed ahead: {run.frame_count} frames for {screens} "
+                     "screens")
+            run.resize(160, 61, 8, 16)
+            if not run.wait_for(lambda _: run.frame_count > screens):
+                fail("resized: no new frame")
+                return
+            decoded = decode(run.frames()[-1],
+                             os.path.join(work, "resized.png"))
+            compare(decoded, scaled(snapshots[-1], 2, work),
+                    "ccdpic5 resized to 1280 x 976 pixels")
+            run.type("Minus")
+            if run.wait_end() != 1:
+                fail("typed ahead: the run did not end on minus")
+        finally:
+            run.close()
+    finally:
+        shutil.rmtree(work)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -177,6 +236,7 @@ def main():
                for f in ("im920305", "special.cfg", "SVGA256.BGI")]
     check_program(build, "ccdpic5", ["im920305"], 1, samples)
     check_program(build, "ccdpic4", ["im920305"], 0, samples)
+    check_typed_ahead_and_resize(build, samples)
     if failures:
         return 1
     print("PASS: every frame decoded to the headless snapshot of its keys")

@@ -5,7 +5,8 @@
 colours of its cells follow the frame (the headless snapshot of the same
 keys), and minus ends the run with the terminal given back: the modes as
 before (`stty -g`), the main screen with the cursor shown, exit status 1
-and the empty text screen the program leaves.
+and the empty text screen the program leaves. ccdpic4 ends the same way
+with status 0 and its start-up reports back on the screen.
 
 A cell of block symbols shows its foreground over the part of the cell its
 symbol covers and its background elsewhere, so its mean colour is known;
@@ -159,7 +160,7 @@ def check_colours(cells, box, snapshot, what):
 class Tmux:
     def __init__(self, work):
         self.socket = os.path.join(work, "tmux.socket")
-        self.work = work
+        self.target = None  # the session the queries go to
 
     def run(self, *args, check=True):
         return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null",
@@ -167,11 +168,12 @@ class Tmux:
                               check=check)
 
     def value(self, name):
-        return self.run("display-message", "-p", "-t", "run",
+        return self.run("display-message", "-p", "-t", self.target,
                         "#{" + name + "}").stdout.strip()
 
     def capture(self):
-        return self.run("capture-pane", "-p", "-e", "-t", "run").stdout
+        return self.run("capture-pane", "-p", "-e", "-t",
+                        self.target).stdout
 
     def wait(self, predicate, timeout=30.0):
         end = time.monotonic() + timeout
@@ -203,16 +205,17 @@ def main():
         if shutil.which(tool) is None:
             print(f"SKIP: {tool} is missing")
             return 77
-    program = os.path.join(build, "ccdpic5")
-    if not os.access(program, os.X_OK):
-        print("SKIP: ccdpic5 is not built")
-        return 77
+    for name in ("ccdpic5", "ccdpic4"):
+        if not os.access(os.path.join(build, name), os.X_OK):
+            print(f"SKIP: {name} is not built")
+            return 77
     work = tempfile.mkdtemp(prefix="ccd-tmux-")
     tmux = Tmux(work)
     try:
-        for sample in ("im920305", "special.cfg"):
+        for sample in ("im920305", "special.cfg", "SVGA256.BGI"):
             shutil.copy(os.path.join(repo, "samples", sample), work)
-        run_checks(tmux, program, work)
+        check_view_keys(tmux, os.path.join(build, "ccdpic5"), work)
+        check_text_screen_back(tmux, os.path.join(build, "ccdpic4"), work)
     finally:
         tmux.run("kill-server", check=False)
         shutil.rmtree(work)
@@ -223,23 +226,66 @@ def main():
     return 0
 
 
-def run_checks(tmux, program, work):
+def start(tmux, name, program, work):
+    """Starts the program in a window of its own; the shell records the
+    terminal's modes before and after it and its exit status."""
+    script = (f"cd '{work}' && stty -g > {name}.before && "
+              f"COLORTERM=truecolor '{program}' --display=terminal "
+              f"--terminal=symbols im920305; echo $? > {name}.status; "
+              # Renamed when complete, so that it is never read half made.
+              f"stty -g > {name}.part && mv {name}.part {name}.after; "
+              "exec sleep 600")
+    tmux.target = name
+    tmux.run("new-session", "-d", "-s", name, "-x", str(COLUMNS), "-y",
+             str(ROWS), "sh", "-c", script)
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
+        fail(f"{name}: the picture screen never opened")
+        return None
+    return tmux.settled_capture(None)
+
+
+def check_end(tmux, name, work, wanted_status, wanted_text):
+    """Minus ends the run; the terminal is as before and shows the text
+    screen the program leaves."""
+    tmux.run("send-keys", "-t", name, "-l", "-")
+    if not tmux.wait(lambda: os.path.exists(
+            os.path.join(work, name + ".after"))):
+        fail(f"{name}: the run did not end on minus")
+        return
+    with open(os.path.join(work, name + ".status")) as f:
+        status = f.read().strip()
+    if status != str(wanted_status):
+        fail(f"{name}: exit status {status}, wanted {wanted_status}")
+    with open(os.path.join(work, name + ".before")) as a, \
+            open(os.path.join(work, name + ".after")) as b:
+        if a.read() != b.read():
+            fail(f"{name}: the terminal's modes were not given back")
+    if tmux.value("alternate_on") != "0":
+        fail(f"{name}: the terminal was left on the alternate screen")
+    if tmux.value("cursor_flag") != "1":
+        fail(f"{name}: the cursor was left hidden")
+    text = tmux.run("capture-pane", "-p", "-t", name).stdout
+    if plain_lines(text) != plain_lines(wanted_text):
+        fail(f"{name}: the text screen after the run is {text!r}, wanted "
+             f"{wanted_text!r}")
+
+
+def plain_lines(text):
+    lines = [line.rstrip() for line in text.split("\n")]
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
+
+
+def check_view_keys(tmux, program, work):
     subprocess.run([program, "--display=headless", "--keys=" + ",".join(KEYS),
                     "--snapshot=headless", "im920305"], cwd=work,
                    capture_output=True, timeout=120)
     snapshots = sorted(os.path.join(work, "headless", f)
                        for f in os.listdir(os.path.join(work, "headless")))
-    script = (f"cd '{work}' && stty -g > before && "
-              f"COLORTERM=truecolor '{program}' --display=terminal "
-              "--terminal=symbols im920305; echo $? > status; "
-              # Renamed when complete, so that it is never read half made.
-              "stty -g > after.part && mv after.part after; exec sleep 600")
-    tmux.run("new-session", "-d", "-s", "run", "-x", str(COLUMNS), "-y",
-             str(ROWS), "sh", "-c", script)
-    if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
-        fail("the picture screen never opened")
+    screen = start(tmux, "ccdpic5", program, work)
+    if screen is None:
         return
-    screen = tmux.settled_capture(None)
     box = picture_box(parse_cells(screen))
     # 100 x 39 cells of chafa's 10 x 20 pixels: 4:3 fills the width.
     if box != (0, 0, COLUMNS, 38):
@@ -247,33 +293,26 @@ def run_checks(tmux, program, work):
         return
     check_colours(parse_cells(screen), box, snapshots[0], "start")
     for key, snapshot in zip(KEYS, snapshots[1:]):
-        tmux.run("send-keys", "-t", "run", key)
+        tmux.run("send-keys", "-t", "ccdpic5", key)
         changed = tmux.settled_capture(screen)
         if changed == screen:
             fail(f"the picture did not change with {key}")
         screen = changed
         check_colours(parse_cells(screen), box, snapshot, key)
+    # ccdpic5 ends on an empty text screen.
+    check_end(tmux, "ccdpic5", work, 1, "")
 
-    tmux.run("send-keys", "-t", "run", "-l", "-")
-    status_file = os.path.join(work, "status")
-    if not tmux.wait(lambda: os.path.exists(os.path.join(work, "after"))):
-        fail("the run did not end on minus")
+
+def check_text_screen_back(tmux, program, work):
+    # ccdpic4 gives back the text screen it had before its graphics screen:
+    # what a headless run prints as its plain text screen.
+    headless = subprocess.run([program, "--display=headless", "im920305"],
+                              cwd=work, capture_output=True, text=True,
+                              timeout=120)
+    if start(tmux, "ccdpic4", program, work) is None:
         return
-    with open(status_file) as f:
-        status = f.read().strip()
-    if status != "1":
-        fail(f"exit status {status}, wanted 1")
-    with open(os.path.join(work, "before")) as a, \
-            open(os.path.join(work, "after")) as b:
-        if a.read() != b.read():
-            fail("the terminal's modes were not given back")
-    if tmux.value("alternate_on") != "0":
-        fail("the terminal was left on the alternate screen")
-    if tmux.value("cursor_flag") != "1":
-        fail("the cursor was left hidden")
-    text = tmux.run("capture-pane", "-p", "-t", "run").stdout
-    if text.strip():
-        fail("the text screen after the run is not empty: " + repr(text[:200]))
+    check_end(tmux, "ccdpic4", work, 0, headless.stdout)
+    print("ccdpic4: its start-up reports are back on the terminal")
 
 
 if __name__ == "__main__":
