@@ -216,6 +216,9 @@ def main():
             shutil.copy(os.path.join(repo, "samples", sample), work)
         check_view_keys(tmux, os.path.join(build, "ccdpic5"), work)
         check_text_screen_back(tmux, os.path.join(build, "ccdpic4"), work)
+        if shutil.which("bash"):
+            check_stop_and_continue(tmux, os.path.join(build, "ccdpic5"),
+                                    work)
     finally:
         tmux.run("kill-server", check=False)
         shutil.rmtree(work)
@@ -313,6 +316,53 @@ def check_text_screen_back(tmux, program, work):
         return
     check_end(tmux, "ccdpic4", work, 0, headless.stdout)
     print("ccdpic4: its start-up reports are back on the terminal")
+
+
+def check_stop_and_continue(tmux, program, work):
+    """Ctrl+Z in an interactive shell gives the shell its terminal back as
+    it was; fg takes it again with the picture, and after the run the text
+    screen shows nothing of what the shell wrote meanwhile."""
+    name = "stopped"
+    tmux.target = name
+    tmux.run("new-session", "-d", "-s", name, "-x", str(COLUMNS), "-y",
+             str(ROWS), "bash", "--norc", "--noprofile", "-i")
+    tmux.run("send-keys", "-t", name,
+             f"cd '{work}'; stty -g > {name}.before; COLORTERM=truecolor "
+             f"'{program}' --terminal=symbols im920305", "Enter")
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
+        fail("stopped: the picture screen never opened")
+        return
+    tmux.settled_capture(None)
+    tmux.run("send-keys", "-t", name, "C-z")
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "0"):
+        fail("stopped: Ctrl+Z left the alternate screen on")
+        return
+    if tmux.value("cursor_flag") != "1":
+        fail("stopped: the cursor was left hidden")
+    tmux.run("send-keys", "-t", name,
+             f"stty -g > {name}.part && mv {name}.part {name}.during; "
+             "echo SHELL-WROTE-THIS; fg", "Enter")
+    if not tmux.wait(lambda: os.path.exists(
+            os.path.join(work, name + ".during"))):
+        fail("stopped: the shell did not get the terminal")
+        return
+    with open(os.path.join(work, name + ".before")) as a, \
+            open(os.path.join(work, name + ".during")) as b:
+        if a.read() != b.read():
+            fail("stopped: the shell got the terminal in other modes")
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
+        fail("stopped: fg did not bring the picture back")
+        return
+    tmux.settled_capture(None)
+    tmux.run("send-keys", "-t", name, "-l", "-")
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "0"):
+        fail("stopped: the run did not end on minus")
+        return
+    time.sleep(0.5)
+    text = tmux.run("capture-pane", "-p", "-t", name).stdout
+    if "SHELL-WROTE-THIS" in text:
+        fail("stopped: the text screen was not drawn again after fg")
+    print("stopped and continued: the terminal went back and forth")
 
 
 if __name__ == "__main__":

@@ -33,6 +33,9 @@ class AnsiConsoleRenderer {
   // Draws a last time, resets the colours and leaves the terminal cursor
   // at the start of a fresh line, ready for the shell.
   void finish(const TextConsole& console);
+  // Someone else has written to the terminal: the next draw clears it and
+  // writes every cell again.
+  void forget_terminal() { drawn_ = false; }
 
   // The errno of the first write to the terminal that failed; 0 while
   // every write went through. A failed write does not stop the drawing.

@@ -52,8 +52,12 @@ void ConsoleOutput::draw_pending() {
   if (renderer_ && pending_ && live_) draw();
 }
 
-void ConsoleOutput::set_live(bool live) {
+void ConsoleOutput::set_live(bool live, bool afresh) {
   live_ = live;
+  if (afresh && renderer_) {
+    renderer_->forget_terminal();
+    pending_ = true;
+  }
   if (!finished_) draw_pending();
 }
 

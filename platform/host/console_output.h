@@ -42,8 +42,9 @@ class ConsoleOutput {
   // terminal or as plain text; 0 while every write went through.
   int write_error() const;
   // While not live, changes are not drawn on the terminal (another picture
-  // covers it); going live draws what changed meanwhile.
-  void set_live(bool live);
+  // covers it); going live draws what changed meanwhile, or, afresh, the
+  // whole screen again (others have written to the terminal).
+  void set_live(bool live, bool afresh = false);
 
  private:
   void changed();

@@ -31,6 +31,9 @@ struct WindowStart {
 };
 inline constexpr int kLargestWindowScale = 8;
 
+// Whether the live text console may draw on its terminal.
+enum class ConsoleState { covered, shown, shown_afresh };
+
 class HostDisplay {
  public:
   virtual ~HostDisplay() = default;
@@ -45,10 +48,14 @@ class HostDisplay {
   // The texts that pictures the display saves of the screen carry.
   virtual void describe(const std::vector<PictureText>& texts) { (void)texts; }
   // For a display on the terminal the live text console is drawn on: it
-  // calls switch_console(false) while it covers that terminal with the
-  // graphics screen and switch_console(true) once the console may draw
-  // there again.
-  virtual void set_console_switch(std::function<void(bool live)>) {}
+  // calls switch_console with covered while it covers that terminal with
+  // the graphics screen, with shown once the console may draw there again,
+  // and with shown_afresh when others have written to the terminal
+  // meanwhile (a shell while the run was stopped).
+  virtual void set_console_switch(
+      std::function<void(ConsoleState state)> switch_console) {
+    (void)switch_console;
+  }
   // The program has ended: the display gives back what it took, before
   // the text console is drawn a last time.
   virtual void finish() {}

@@ -55,8 +55,10 @@ class Session final : public LoadedPictureSink {
         [this](uint8_t) { console_output_.before_mode_set(); });
     video_.set_mode_listener(
         [this](const ModeInfo& mode) { after_mode_set(mode); });
-    display_.set_console_switch(
-        [this](bool live) { console_output_.set_live(live); });
+    display_.set_console_switch([this](ConsoleState state) {
+      console_output_.set_live(state != ConsoleState::covered,
+                               state == ConsoleState::shown_afresh);
+    });
   }
   ~Session() override { display_.set_console_switch(nullptr); }
   Session(const Session&) = delete;

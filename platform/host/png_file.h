@@ -26,7 +26,6 @@ bool write_screen_png(const std::filesystem::path& path,
                       const VideoAdapter& video,
                       const std::vector<PictureText>& texts = {});
 
-
 struct PngPicture {
   uint32_t width = 0;
   uint32_t height = 0;

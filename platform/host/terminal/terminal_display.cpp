@@ -77,7 +77,8 @@ class TerminalDisplay final : public HostDisplay {
 
   void present(const VideoAdapter& video) override;
   std::optional<PcKey> wait_key(const VideoAdapter& video) override;
-  void set_console_switch(std::function<void(bool)> switch_console) override {
+  void set_console_switch(
+      std::function<void(ConsoleState)> switch_console) override {
     switch_console_ = std::move(switch_console);
   }
   void finish() override;
@@ -87,6 +88,7 @@ class TerminalDisplay final : public HostDisplay {
 
  private:
   void show_text_screen();
+  void show_console();
   void show_picture_screen();
   void draw(const VideoAdapter& video);
   void write(const std::string& bytes);
@@ -98,7 +100,8 @@ class TerminalDisplay final : public HostDisplay {
   int out_fd_;
   std::unique_ptr<TerminalGuard> guard_;
   std::unique_ptr<PicturePainter> painter_;
-  std::function<void(bool)> switch_console_;
+  std::function<void(ConsoleState)> switch_console_;
+  bool console_disturbed_ = false;  // the shell wrote while we were stopped
   TerminalKeyParser parser_;
   std::deque<QueuedInput> queued_;
   ShownFrame shown_;
@@ -114,6 +117,10 @@ void TerminalDisplay::present(const VideoAdapter& video) {
   if (guard_->drain_wakeups()) {  // resized or continued: draw afresh
     frame_shown_ = false;
     drawn_layout_ = {};
+  }
+  if (guard_->take_continued()) {
+    console_disturbed_ = true;
+    if (!guard_->on_picture_screen()) show_console();
   }
   if (!shows_graphics(video)) {
     show_text_screen();
@@ -153,12 +160,19 @@ void TerminalDisplay::show_text_screen() {
   std::fflush(request_.out);
   guard_->show_picture_screen(false);
   frame_shown_ = false;
-  if (switch_console_) switch_console_(true);
+  show_console();
+}
+
+void TerminalDisplay::show_console() {
+  const ConsoleState state =
+      console_disturbed_ ? ConsoleState::shown_afresh : ConsoleState::shown;
+  console_disturbed_ = false;
+  if (switch_console_) switch_console_(state);
 }
 
 void TerminalDisplay::show_picture_screen() {
   if (guard_->on_picture_screen()) return;
-  if (switch_console_) switch_console_(false);
+  if (switch_console_) switch_console_(ConsoleState::covered);
   std::fflush(request_.out);
   guard_->show_picture_screen(true);
   frame_shown_ = false;

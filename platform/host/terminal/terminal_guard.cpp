@@ -34,6 +34,7 @@ struct HeldTerminal {
   volatile sig_atomic_t held = 0;
   volatile sig_atomic_t picture_screen = 0;
   volatile sig_atomic_t stopped = 0;
+  volatile sig_atomic_t continued = 0;
   int in_fd = -1;
   int out_fd = -1;
   int wake_read = -1;
@@ -142,6 +143,7 @@ void on_continue(int) {
   install(SIGTSTP, on_stop, nullptr);
   if (terminal.held && terminal.stopped) {
     terminal.stopped = 0;
+    terminal.continued = 1;
     retake_terminal(terminal);
     wake_up();
   }
@@ -254,6 +256,13 @@ bool TerminalGuard::drain_wakeups() {
   while (::read(held_terminal().wake_read, buffer, sizeof buffer) > 0)
     woken = true;
   return woken;
+}
+
+bool TerminalGuard::take_continued() {
+  HeldTerminal& terminal = held_terminal();
+  if (!terminal.continued) return false;
+  terminal.continued = 0;
+  return true;
 }
 
 void TerminalGuard::give_back() {

@@ -35,6 +35,9 @@ class TerminalGuard {
   // it empty and tells whether anything had come.
   int wakeup_fd() const;
   bool drain_wakeups();
+  // True once after the process continued from a stop: others (the shell)
+  // may have written to the terminal meanwhile.
+  bool take_continued();
 
   // Gives the terminal back now; the guard then holds nothing.
   void give_back();
