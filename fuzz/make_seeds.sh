@@ -10,6 +10,7 @@ set -euo pipefail
 make_sample=${1:?usage: $0 MAKE_SAMPLE OUT_DIR}
 out=${2:?usage: $0 MAKE_SAMPLE OUT_DIR}
 mkdir -p "$out"/{loader_fuzz,run_fuzz,config_fuzz,driver_fuzz,options_fuzz}
+mkdir -p "$out/terminal_keys_fuzz"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,3 +54,8 @@ printf -- '--display\0headless\0--keys\0F1,F2,Minus\0--snapshot=shots\0im9999\08
   >"$out/options_fuzz/values"
 printf -- '--keys=PgUp,x\0--keys-file=-\0--\0--odd\0view' >"$out/options_fuzz/keys"
 printf -- '--help=\033]0;x\007\0pic' >"$out/options_fuzz/escape"
+
+# Terminal keys: a piece size, then the sequences of xterm and the Linux
+# console for the program's keys, Alt+X and minus.
+printf '\x03\eOP\e[15~\e[17~\e[18~\e[19~\e[A\e[B\e[C\e[D\e[2~\e[3~\e[5~\e[6~\e[H\e[F\e[1;5D\e[[A\ex-' \
+  >"$out/terminal_keys_fuzz/xterm"

@@ -23,9 +23,11 @@ declare -A flags=(
   [config_fuzz]="-max_len=256"
   [driver_fuzz]="-max_len=1024"
   [options_fuzz]="-max_len=512"
+  [terminal_keys_fuzz]="-max_len=256"
 )
 status=0
-for target in loader_fuzz run_fuzz config_fuzz driver_fuzz options_fuzz; do
+for target in loader_fuzz run_fuzz config_fuzz driver_fuzz options_fuzz \
+  terminal_keys_fuzz; do
   echo "== $target"
   failed=0
   # shellcheck disable=SC2086

@@ -71,8 +71,8 @@ constexpr KeyRow kLetterRows[] = {
     {"zxcvbnm", scan::kAltX - 1},
 };
 
-// Modifier bits of xterm's "1 ; m" parameter, which is one more than them.
-constexpr int kShift = 1;
+// Modifier bits of xterm's "1 ; m" parameter, which is one more than them
+// (bit 1 is Shift, which only the function keys tell apart).
 constexpr int kAltOrMeta = 2 | 8;
 constexpr int kCtrl = 4;
 
