@@ -110,7 +110,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   "$build_dir/ccdpic5" im920305 >/dev/null 2>unseen.err
 expect "headless run status" "$?" 1
 expect "headless run note" "$(cat unseen.err)" \
-  "ccdpic5: no display reachable, so the run was headless and showed nothing; to see the screen, write it to PNG files with --snapshot=DIR or run where a window can open"
+  "ccdpic5: no window or terminal to show the screen on, so the run was headless and showed nothing; to see the screen, write it to PNG files with --snapshot=DIR, or run in a terminal or where a window can open"
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   "$build_dir/ccdpic5" --snapshot=seen im920305 >/dev/null 2>seen.err
 expect "snapshot run note" "$(cat seen.err)" ""

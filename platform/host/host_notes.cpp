@@ -42,9 +42,10 @@ std::optional<std::string> long_name_note(std::string_view program,
 
 std::string headless_note(std::string_view program) {
   return std::string(program) +
-         ": no display reachable, so the run was headless and showed "
-         "nothing; to see the screen, write it to PNG files with "
-         "--snapshot=DIR or run where a window can open";
+         ": no window or terminal to show the screen on, so the run was "
+         "headless and showed nothing; to see the screen, write it to PNG "
+         "files with --snapshot=DIR, or run in a terminal or where a window "
+         "can open";
 }
 
 std::string missing_file_note(std::string_view program,
