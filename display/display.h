@@ -34,10 +34,20 @@ inline uint8_t count_tone(State& st, uint8_t ch) {
 
 // The tone counts of up to kLongestRun picture pixels, and their colours
 // limited in `limited`; returns how many were taken (callers loop until
-// all are).
+// all are). The counts are kept in locals so that the loop needs no store
+// into the state per pixel.
 constexpr size_t kLongestRun = 1024;
-size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
-                       uint8_t* limited);
+inline size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
+                              uint8_t* limited) {
+  const size_t counted = n < kLongestRun ? n : kLongestRun;
+  uint32_t white = 0;
+  uint32_t black = 0;
+  for (size_t i = 0; i < counted; ++i)
+    limited[i] = count_tone(white, black, colours[i]);
+  st.whitecount += white;
+  st.blackcount += black;
+  return counted;
+}
 
 // A stored value scaled by the brightness factor. Values of 256 and more
 // show white instead of wrapping round to dark.
