@@ -63,6 +63,7 @@ std::optional<ChafaLibrary> open_library(std::string& error) {
       look_up(handle, "chafa_canvas_draw_all_pixels",
               chafa.canvas_draw_all_pixels, error) &&
       look_up(handle, "chafa_canvas_print", chafa.canvas_print, error) &&
+      look_up(handle, "chafa_set_n_threads", chafa.set_n_threads, error) &&
       // GLib comes with the library; its symbols are found through it.
       look_up(handle, "g_string_free", chafa.string_free, error);
   if (!complete) {

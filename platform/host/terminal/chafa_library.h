@@ -32,6 +32,7 @@ struct ChafaLibrary {
   decltype(&chafa_canvas_unref) canvas_unref;
   decltype(&chafa_canvas_draw_all_pixels) canvas_draw_all_pixels;
   decltype(&chafa_canvas_print) canvas_print;
+  decltype(&chafa_set_n_threads) set_n_threads;
   decltype(&g_string_free) string_free;
 };
 

@@ -85,6 +85,12 @@ PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
           chafa.term_db_detect(chafa.term_db_get_default(), environment)),
       form_(form == TerminalForm::automatic ? detected_form(chafa, term_info_)
                                             : form) {
+  // Measured on 640 x 480 frames: the pixel forms spend their time in
+  // steps that chafa does not share out (the sixel palette's sort, the
+  // image encoding), so its worker threads only add waiting, most of all
+  // on a busy machine (sixels 12 ms on one thread, 14 to 25 ms on many);
+  // symbols gain from them (-1: one per processor, chafa's default).
+  chafa.set_n_threads(form_ == TerminalForm::symbols ? -1 : 1);
   canvas_mode_ = form_ == TerminalForm::symbols
                      ? symbol_colours(chafa, term_info_, environment)
                      : CHAFA_CANVAS_MODE_TRUECOLOR;
