@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_options.h"
 #include "platform/host/terminal/picture_layout.h"
 #include "platform/keyboard/scan_codes.h"
+#include "testkit/host_run.h"
 
 namespace ccd {
 namespace {
@@ -259,6 +261,59 @@ TEST(PictureLayout, SymbolsFillTheTerminalWithTheFramesShape) {
       lay_out_picture(640, 480, {80, 1, 0, 0}, TerminalForm::symbols, 10, 20);
   EXPECT_EQ(none.columns, 0);
   EXPECT_EQ(none.rows, 0);
+}
+
+TEST(TerminalOptions, FormAndDisplayAreRead) {
+  struct Case {
+    std::vector<std::string> words;
+    DisplayChoice display;
+    TerminalForm form;
+  };
+  const Case cases[] = {
+      {{"pic"}, DisplayChoice::automatic, TerminalForm::automatic},
+      {{"--display=terminal", "pic"},
+       DisplayChoice::terminal,
+       TerminalForm::automatic},
+      {{"--terminal=kitty", "pic"},
+       DisplayChoice::automatic,
+       TerminalForm::kitty},
+      {{"--terminal", "iterm", "pic"},
+       DisplayChoice::automatic,
+       TerminalForm::iterm},
+      {{"--display=terminal", "--terminal=sixel"},
+       DisplayChoice::terminal,
+       TerminalForm::sixel},
+      {{"--terminal=sixel", "--terminal=symbols"},
+       DisplayChoice::automatic,
+       TerminalForm::symbols},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const ParsedOptions parsed = parse_host_options(c.words);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.display, c.display);
+    EXPECT_EQ(parsed.options.terminal_form, c.form);
+  }
+  for (const char* bad : {"--terminal=ascii", "--terminal=", "--terminal"}) {
+    const ParsedOptions parsed = parse_host_options({bad});
+    EXPECT_NE(parsed.error.find("--terminal"), std::string::npos) << bad;
+  }
+}
+
+// Output to a file is no terminal: asking for the terminal display, or a
+// form of it, is refused before the program runs.
+TEST(TerminalOptions, AskedForWithoutATerminalIsRefused) {
+  const HostInfo info{"ccdpic5", "ccdpic5 version 5.1"};
+  for (const char* option : {"--display=terminal", "--terminal=symbols"}) {
+    bool ran = false;
+    const test::HostRun run = test::run_in_process(
+        info, [&](int, char**, Platform&) { return ran = true, 0; },
+        {option, "pic.ccd"});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_FALSE(ran) << option;
+    EXPECT_NE(run.errors.find("not both a terminal"), std::string::npos)
+        << run.errors;
+  }
 }
 
 }  // namespace
