@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Times a whole headless run of ccdpic5 on a sample picture (load, start-up
-# views, one PNG snapshot, end by Alt+X) against turning the same picture
-# data into a PNG with ImageMagick and with netpbm.
+# Times, side by side in one hyperfine run, a whole headless run of ccdpic5
+# (load, start-up views, one PNG snapshot of the 640 x 480 screen, end by
+# Alt+X) against netpbm and ImageMagick turning the same picture bytes into
+# a PNG: the picture data of one im file made by make_sample (a photo-like
+# scene with sensor noise), 611 x 575 grey pixels after its 286-byte
+# header. Each peer runs at its defaults and at zlib level 1, the fastest
+# level, which ccdpic5's own encoder uses. A do-nothing command gives the
+# cost of starting a process. The table holds medians.
 #
 #   scripts/compare.sh [BUILD_DIR [MARKDOWN_FILE]]
 #
-# BUILD_DIR defaults to ./build and must hold ccdpic5 and make_sample;
-# hyperfine's table goes to MARKDOWN_FILE too (default
-# BUILD_DIR/compare.md). CONVERT names the ImageMagick binary to use when
-# the one found is not wanted. Exits 1 when a tool is missing.
+# BUILD_DIR defaults to ./build and must hold ccdpic5 and make_sample; the
+# table of medians goes to MARKDOWN_FILE too (default BUILD_DIR/compare.md).
+# CONVERT names the ImageMagick binary to use when the one found is not
+# wanted. Exits 1 when a tool is missing.
 set -euo pipefail
 
 build=$(cd "${1:-./build}" 2>/dev/null && pwd) || {
@@ -16,13 +21,12 @@ build=$(cd "${1:-./build}" 2>/dev/null && pwd) || {
   exit 1
 }
 markdown=${2:-$build/compare.md}
+case "$markdown" in /*) ;; *) markdown="$PWD/$markdown" ;; esac
 
-# The picture data both converters read: 611 columns by 575 lines.
 width=611
 lines=575
-im_header=286
-plain_header=37
-length=352192
+header=286
+length=351937
 
 missing=0
 need() {
@@ -51,6 +55,7 @@ find_convert() {
 need hyperfine "apt-get install hyperfine"
 need rawtopgm "apt-get install netpbm"
 need pnmtopng "apt-get install netpbm"
+need python3 "apt-get install python3"
 convert=$(find_convert)
 need "${convert:-convert}" "apt-get install imagemagick"
 for tool in ccdpic5 make_sample; do
@@ -63,42 +68,51 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ccd_compare_XXXXXX")
 trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$build/make_sample" --kind=im --length=$length -o im920305
+printf 'VGA640x480 5f\n' >special.cfg
+mkdir -p snap
 
-# One scene in two kinds of file: the im file for ccdpic5, the plain file
-# (37-byte header) for netpbm, and the im file's pixel data cut to
-# 611 x 575 bytes for ImageMagick.
-"$build/make_sample" --kind=im --length=$length -o "$work/im920305"
-"$build/make_sample" --kind=plain --length=$length -o "$work/plain0305"
-tail -c +$((im_header + 1)) "$work/im920305" |
-  head -c $((width * lines)) >"$work/picture.raw"
-printf 'VGA640x480 5f\n' >"$work/special.cfg"
-mkdir -p "$work/snap"
+raw="gray:im920305"
+geometry="${width}x${lines}+${header}"
+pgm="rawtopgm -headerskip $header $width $lines im920305"
+hyperfine --warmup 5 --min-runs 40 --ignore-failure \
+  --export-json times.json \
+  --command-name "do nothing" "true" \
+  --command-name "ccdpic5 headless, one snapshot" \
+  "'$build/ccdpic5' --display=headless --snapshot=snap im920305" \
+  --command-name "netpbm, defaults" "$pgm | pnmtopng >netpbm.png" \
+  --command-name "netpbm, zlib level 1" \
+  "$pgm | pnmtopng -compression 1 >netpbm1.png" \
+  --command-name "ImageMagick, defaults" \
+  "'$convert' -size $geometry -depth 8 $raw magick.png" \
+  --command-name "ImageMagick, zlib level 1" \
+  "'$convert' -size $geometry -depth 8 $raw -define png:compression-level=1 magick1.png"
 
-ours="cd '$work' && '$build/ccdpic5' --display=headless --snapshot=snap im920305 >/dev/null"
-magick="'$convert' -size ${width}x${lines} -depth 8 'gray:$work/picture.raw' '$work/magick.png'"
-netpbm="rawtopgm -headerskip $plain_header $width $lines '$work/plain0305' | pnmtopng >'$work/netpbm.png'"
-
-# ccdpic5 ends with status 1 by design, hence --ignore-failure.
-hyperfine --warmup 5 --min-runs 30 --ignore-failure \
-  --export-markdown "$markdown" --export-json "$work/times.json" \
-  --command-name ccdpic5 "$ours" \
-  --command-name "ImageMagick convert" "$magick" \
-  --command-name "rawtopgm | pnmtopng" "$netpbm"
-
-for png in snap/000.png magick.png netpbm.png; do
-  [ -s "$work/$png" ] || echo "compare.sh: warning: $png was not written" >&2
+for png in snap/000.png netpbm.png netpbm1.png magick.png magick1.png; do
+  [ -s "$png" ] || echo "compare.sh: warning: $png was not written" >&2
 done
 
-echo
-echo "Table written to $markdown"
-if command -v python3 >/dev/null 2>&1; then
-  python3 - "$work/times.json" <<'PY'
-import json, sys
-runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ours = runs.pop("ccdpic5")
-name, best = min(runs.items(), key=lambda item: item[1])
-ratio = best / ours
-print(f"ccdpic5 {ours * 1e3:.1f} ms, fastest other ({name}) {best * 1e3:.1f} ms: "
-      f"ccdpic5 is {ratio:.2f}x as fast")
+python3 - times.json "$markdown" <<'PY'
+import json, os, sys
+results = json.load(open(sys.argv[1]))["results"]
+sizes = {"ccdpic5": "snap/000.png", "netpbm, defaults": "netpbm.png",
+         "netpbm, zlib level 1": "netpbm1.png",
+         "ImageMagick, defaults": "magick.png",
+         "ImageMagick, zlib level 1": "magick1.png"}
+ours = next(r for r in results if r["command"].startswith("ccdpic5"))
+lines = ["| Command | Median [ms] | Min [ms] | Max [ms] | PNG bytes | x ccdpic5 |",
+         "|:---|---:|---:|---:|---:|---:|"]
+for r in results:
+    key = "ccdpic5" if r["command"].startswith("ccdpic5") else r["command"]
+    size = sizes.get(key)
+    size = f"{os.path.getsize(size):,}" if size and os.path.exists(size) else ""
+    lines.append(f"| {r['command']} | {r['median'] * 1e3:.1f} | "
+                 f"{r['min'] * 1e3:.1f} | {r['max'] * 1e3:.1f} | {size} | "
+                 f"{r['median'] / ours['median']:.2f} |")
+table = "\n".join(lines) + "\n"
+open(sys.argv[2], "w").write(table)
+print()
+print(table, end="")
+print(f"\nTable written to {sys.argv[2]}")
 PY
-fi
