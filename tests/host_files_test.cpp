@@ -36,6 +36,44 @@ std::string all_bytes(ByteFile& file) {
   return bytes;
 }
 
+// Every byte through read_block in chunks of the given size, a read_byte
+// between the chunks, up to the status that ends them.
+std::pair<std::string, ReadResult> in_blocks(ByteFile& file, size_t chunk) {
+  std::string bytes;
+  std::vector<uint8_t> block(chunk);
+  ReadResult status = ReadResult::byte;
+  while (status == ReadResult::byte) {
+    const size_t got = file.read_block(block.data(), chunk, status);
+    EXPECT_LE(got, chunk);
+    bytes.append(block.begin(), block.begin() + static_cast<ptrdiff_t>(got));
+    uint8_t byte = 0;
+    if (status == ReadResult::byte &&
+        (status = file.read_byte(byte)) == ReadResult::byte)
+      bytes += static_cast<char>(byte);
+  }
+  return {bytes, status};
+}
+
+// A file of the given bytes that ends in the given way, read only through
+// read_byte, so that read_block is the interface's own.
+class StringFile final : public ByteFile {
+ public:
+  StringFile(std::string bytes, ReadResult end)
+      : bytes_(std::move(bytes)), end_(end) {}
+  ReadResult read_byte(uint8_t& out) override {
+    if (next_ == bytes_.size()) return end_;
+    out = static_cast<uint8_t>(bytes_[next_++]);
+    return ReadResult::byte;
+  }
+  uint32_t length() override { return static_cast<uint32_t>(bytes_.size()); }
+  int16_t handle() const override { return 5; }
+
+ private:
+  std::string bytes_;
+  ReadResult end_;
+  size_t next_ = 0;
+};
+
 TEST(HostFiles, ReadsEveryByteThenTheEnd) {
   TempDir dir;
   const fs::path file = dir.path / "im1";
@@ -121,6 +159,36 @@ TEST(HostFiles, LengthPast32BitsIsTheLargestLength) {
   EXPECT_EQ(opened->length(), 0xFFFFFFFFu);
 }
 
+TEST(HostFiles, BlocksGiveTheSameBytesAndEndAsSingleBytes) {
+  TempDir dir;
+  const fs::path path = dir.path / "im2";
+  std::string bytes(150000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 13 + i / 611);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+  HostFileSystem files;
+  for (const size_t chunk :
+       {size_t{1}, size_t{611}, size_t{65536}, size_t{100000}}) {
+    auto opened = files.open_binary(path.string());
+    ASSERT_TRUE(opened);
+    const auto [got, status] = in_blocks(*opened, chunk);
+    EXPECT_EQ(got, bytes) << chunk;
+    EXPECT_EQ(status, ReadResult::end_of_file) << chunk;
+    uint8_t byte = 0;
+    ReadResult after = ReadResult::byte;
+    EXPECT_EQ(opened->read_block(&byte, 1, after), 0u);  // the end stays
+    EXPECT_EQ(after, ReadResult::end_of_file);
+  }
+  for (const ReadResult end : {ReadResult::end_of_file, ReadResult::error}) {
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{1000}}) {
+      StringFile file(bytes.substr(0, 5000), end);
+      const auto [got, status] = in_blocks(file, chunk);
+      EXPECT_EQ(got, bytes.substr(0, 5000)) << chunk;
+      EXPECT_EQ(status, end) << chunk;
+    }
+  }
+}
+
 TEST(HostFiles, ReadErrorComesAfterTheBytesReadBeforeIt) {
   // Two pages of this process's memory, then an unmapped page: reading
   // them through /proc/self/mem gives the two pages, then EIO.
@@ -143,6 +211,16 @@ TEST(HostFiles, ReadErrorComesAfterTheBytesReadBeforeIt) {
   }
   EXPECT_EQ(file->read_byte(byte), ReadResult::error);
   EXPECT_EQ(file->read_byte(byte), ReadResult::error);
+
+  // The same through blocks: the two pages, then the error.
+  ASSERT_EQ(lseek(fd, reinterpret_cast<off_t>(area), SEEK_SET),
+            reinterpret_cast<off_t>(area));
+  auto again = byte_file_on_descriptor(fd, false);
+  const auto [got, status] = in_blocks(*again, 3000);
+  EXPECT_EQ(got.size(), static_cast<size_t>(2 * page));
+  EXPECT_EQ(static_cast<uint8_t>(got.back()),
+            static_cast<uint8_t>((2 * page - 1) * 3));
+  EXPECT_EQ(status, ReadResult::error);
   munmap(area, 2 * page);
 }
 

@@ -3,6 +3,7 @@
 // taken from the open handle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,16 @@ class ByteFile {
  public:
   virtual ~ByteFile() = default;
   virtual ReadResult read_byte(uint8_t& out) = 0;
+  // Up to n bytes into out, the same bytes that as many read_byte calls
+  // would give: the count taken, with status byte while more may follow,
+  // or the end of the file or the error that stopped them. A file may give
+  // fewer than n bytes with status byte (what it has at hand).
+  virtual size_t read_block(uint8_t* out, size_t n, ReadResult& status) {
+    size_t got = 0;
+    status = ReadResult::byte;
+    while (got < n && (status = read_byte(out[got])) == ReadResult::byte) ++got;
+    return got;
+  }
   // The length in bytes; a length past 32 bits is given as FFFFFFFFh,
   // which is no length the programs take for a good picture.
   virtual uint32_t length() = 0;

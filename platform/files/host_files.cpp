@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "platform/files/byte_file.h"
@@ -11,7 +13,8 @@
 namespace ccd {
 namespace {
 
-// A descriptor read a block at a time and handed out one byte at a time.
+// A descriptor read a block at a time and handed out one byte or one run
+// of bytes at a time.
 // A read error is reported once the bytes read before it have been handed
 // out; the end and an error, once met, stay.
 class HostByteFile final : public ByteFile {
@@ -27,6 +30,20 @@ class HostByteFile final : public ByteFile {
     if (next_ == filled_ && !refill()) return outcome_;
     out = buffer_[next_++];
     return ReadResult::byte;
+  }
+
+  // What the buffer holds, or the next read's worth when it is empty.
+  size_t read_block(uint8_t* out, size_t n, ReadResult& status) override {
+    status = ReadResult::byte;
+    if (n == 0) return 0;
+    if (next_ == filled_ && !refill()) {
+      status = outcome_;
+      return 0;
+    }
+    const size_t got = std::min(n, filled_ - next_);
+    std::memcpy(out, buffer_.data() + next_, got);
+    next_ += got;
+    return got;
   }
 
   // Taken from the handle, so that it is the length of the file actually
