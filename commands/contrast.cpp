@@ -8,9 +8,9 @@
 namespace ccd {
 namespace {
 
-// The contrast step on column q, then the colour of the value after it;
-// both looked up in tables made once per drawing, since fudge, factor and
-// mask hold still while it runs.
+// The contrast step on each column right of the mask, then the colour of
+// the value after it; both looked up in tables made once per drawing, since
+// fudge, factor and mask hold still while it runs.
 class StepAndColour {
  public:
   explicit StepAndColour(const State& st)
@@ -18,11 +18,14 @@ class StepAndColour {
     for (int v = 0; v < 256; ++v)
       after_[v] = contrast_step(static_cast<uint8_t>(v), st.fudge);
   }
-  uint8_t operator()(State& st, pixel_arr& row) const {
-    uint8_t& stored = row.pixels[st.q];
-    if (st.q > static_cast<int>(mask_)) stored = after_[stored];
-    return colour_[stored];
+  void operator()(uint8_t* pixels, uint8_t* colours) const {
+    const int mask = mask_;
+    for (int q = 0; q < kEditColumns; ++q) {
+      if (q > mask) pixels[q] = after_[pixels[q]];
+      colours[q] = colour_[pixels[q]];
+    }
   }
+  void store(State&) const {}  // it keeps no cursor of the state's
 
  private:
   uint16_t mask_;
@@ -64,7 +67,7 @@ void fudgedisp(State& st, System& sys) {
   fudgedisp_labels(st, sys);
   st.expose = static_cast<uint16_t>(st.expose + st.fudge);
   start_edit_drawing(st);
-  const StepAndColour step_and_colour(st);
+  StepAndColour step_and_colour(st);
   edit_first_field(st, sys, kFirstFieldEnd, 47, step_and_colour);
   edit_second_field(st, sys, kSecondFieldEnd, step_and_colour);
   st.fudge = 0;
@@ -76,7 +79,7 @@ void fudgedisp(State& st, System& sys) {
 void fudgedisp_2(State& st, System& sys) {
   write_label(st, sys, 280, 70, "CONTR.", "ADJUST");
   start_edit_drawing(st);
-  const StepAndColour step_and_colour(st);
+  StepAndColour step_and_colour(st);
   edit_first_field(st, sys, st.linenum_1, 47, step_and_colour);
   edit_second_field(st, sys, st.linenum_2, step_and_colour);
   wipe_marker_end(st, sys);

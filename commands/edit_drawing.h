@@ -30,21 +30,26 @@ inline void wipe_marker_end(State& st, System& sys) {
   marker_pixel(st, sys, st.y, 0);
 }
 
-// Work(st, row) handles column q of row p and returns the colour to draw.
-// The row's colours go to the pixel writer as one run once the row is done:
-// the work on a column reads nothing that a pixel write changes.
+// work(pixels, colours) handles the 611 columns of one stored row in
+// order: it changes the row where the drawing does and gives each column's
+// colour, keeping its cursors in locals; work.store(st) then puts into the
+// program state what it shows after the row (q ends at 611). The colours go
+// to the pixel writer as one run once the row is done: the work on a
+// column reads nothing that a pixel write changes.
 template <typename Work>
-void edit_row(State& st, System& sys, const Work& work) {
+void edit_row(State& st, System& sys, Work& work) {
   pixel_arr& row = st.at(st.p);
   uint8_t colours[kEditColumns];
-  for (st.q = 0; st.q < kEditColumns; ++st.q) colours[st.q] = work(st, row);
+  work(row.pixels, colours);
+  st.q = kEditColumns;
+  work.store(st);
   sys.out.pixel_run(colours, kEditColumns, 1);
 }
 
 // First-field rows from 0 up to (not including) end, from line 0.
 template <typename Work>
 void edit_first_field(State& st, System& sys, int end, uint8_t marker,
-                      const Work& work) {
+                      Work& work) {
   for (st.p = 0; st.p < end && st.p < kRowsAllocated; ++st.p) {
     edit_row(st, sys, work);
     marker_pixel(st, sys, st.y, marker);
@@ -56,7 +61,7 @@ void edit_first_field(State& st, System& sys, int end, uint8_t marker,
 
 // Second-field rows from 289 up to (not including) end, from line 1.
 template <typename Work>
-void edit_second_field(State& st, System& sys, int end, const Work& work) {
+void edit_second_field(State& st, System& sys, int end, Work& work) {
   st.x = static_cast<uint16_t>(st.x1);
   st.y = 1;
   for (st.p = kSecondFieldStart; st.p < end && st.p < kRowsAllocated; ++st.p) {

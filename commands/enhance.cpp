@@ -10,26 +10,57 @@ namespace {
 // A pixel further than this from both neighbours is a spike.
 constexpr int kDiffCount = 4;
 
-uint8_t repair_and_colour(State& st, pixel_arr& row) {
-  repair_spike(st, row, st.q);
-  return row.pixels[st.q];
+// The spike rule on column q, with the three values it looks at (s, sm,
+// sp) kept in any record with these fields: the program state or a
+// drawing's locals. The left neighbour already carries this pass's repair
+// of column q - 1; column 610's right neighbour is the unused slot 611,
+// which holds 0.
+template <class Values>
+void repair_at(Values& v, int mask, uint8_t* pixels, int q) {
+  if (q <= mask) return;
+  v.s = pixels[q];
+  v.sm = pixels[q - 1];
+  v.sp = pixels[q + 1];
+  const int to_left = std::abs(v.s - v.sm);
+  const int to_right = std::abs(v.s - v.sp);
+  if (to_left <= kDiffCount || to_right <= kDiffCount) return;
+  if (std::abs(v.sp - v.sm) > to_left) return;
+  v.s = static_cast<uint8_t>((v.sm + v.sp) / 2);
+  pixels[q] = v.s;
 }
+
+// The spike repair of a whole row, drawn unscaled.
+class RepairRow {
+ public:
+  explicit RepairRow(const State& st)
+      : mask_(st.mask), values_{st.s, st.sm, st.sp} {}
+  void operator()(uint8_t* pixels, uint8_t* colours) {
+    Values v = values_;
+    const int mask = mask_;
+    for (int q = 0; q < kEditColumns; ++q) {
+      repair_at(v, mask, pixels, q);
+      colours[q] = pixels[q];
+    }
+    values_ = v;
+  }
+  void store(State& st) const {
+    st.s = values_.s;
+    st.sm = values_.sm;
+    st.sp = values_.sp;
+  }
+
+ private:
+  struct Values {
+    uint8_t s, sm, sp;
+  };
+  uint16_t mask_;
+  Values values_;
+};
 
 }  // namespace
 
-// The left neighbour already carries this pass's repair of column q - 1;
-// column 610's right neighbour is the unused slot 611, which holds 0.
 void repair_spike(State& st, pixel_arr& row, int16_t q) {
-  if (q <= static_cast<int>(st.mask)) return;
-  st.s = row.pixels[q];
-  st.sm = row.pixels[q - 1];
-  st.sp = row.pixels[q + 1];
-  const int to_left = std::abs(st.s - st.sm);
-  const int to_right = std::abs(st.s - st.sp);
-  if (to_left <= kDiffCount || to_right <= kDiffCount) return;
-  if (std::abs(st.sp - st.sm) > to_left) return;
-  st.s = static_cast<uint8_t>((st.sm + st.sp) / 2);
-  row.pixels[q] = st.s;
+  repair_at(st, st.mask, row.pixels, q);
 }
 
 void packdisp(State& st, System& sys) {
@@ -37,8 +68,9 @@ void packdisp(State& st, System& sys) {
   st.x = static_cast<uint16_t>(st.x1);
   st.y = 0;
   st.displaynumber = 0;
-  edit_first_field(st, sys, kFirstFieldEnd, 65, repair_and_colour);
-  edit_second_field(st, sys, kSecondFieldEnd, repair_and_colour);
+  RepairRow repair(st);
+  edit_first_field(st, sys, kFirstFieldEnd, 65, repair);
+  edit_second_field(st, sys, kSecondFieldEnd, repair);
   st.fudge = 0;
   wipe_marker_end(st, sys);
   displaymessage(st, sys);
