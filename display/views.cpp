@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "display/display.h"
 #include "text/text.h"
@@ -43,15 +45,20 @@ struct LineSource {
   bool as_stored;
 };
 
+// How many values a line of the inner walk has: at most a screen line.
+size_t line_length(const Walk& walk) {
+  const int span =
+      walk.step > 0 ? walk.finish - walk.start : walk.start - walk.finish;
+  return span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
+}
+
 // The values of one screen line: along row `fixed` (rows outer) or down
 // column `fixed` (columns outer), from the inner walk's start on. Returns
 // where they are: in `line`, or straight in the stored row.
 const uint8_t* gather_line(const State& st, const Pass& pass, int16_t fixed,
                            const LineSource& source, uint8_t* line, size_t& n) {
   const Walk& walk = pass.inner;
-  const int span =
-      walk.step > 0 ? walk.finish - walk.start : walk.start - walk.finish;
-  n = span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
+  n = line_length(walk);
   const pixel_arr* rows = st.pixel_arr_1.get();
   if (pass.rows_outer && walk.step > 0 && source.as_stored)
     return rows[fixed].pixels + walk.start;
@@ -64,27 +71,146 @@ const uint8_t* gather_line(const State& st, const Pass& pass, int16_t fixed,
   return line;
 }
 
+// The turned views walk picture columns, whose values lie a row (622
+// bytes) apart. They are gathered kBlockLines columns at a time; drawn as
+// stored (factor 100), each tile of 8 rows by 8 columns is read as eight
+// 8-byte words and transposed in registers.
+constexpr int kBlockLines = 8;
+using LineBlock = std::array<std::array<uint8_t, kLongestLine>, kBlockLines>;
+
+// Swaps the lanes of `lane` bits picked by `mask` between words a and b.
+inline void swap_lanes(uint64_t& a, uint64_t& b, int lane, uint64_t mask) {
+  const uint64_t t = ((a >> lane) ^ b) & mask;
+  b ^= t;
+  a ^= t << lane;
+}
+
+// Eight words of eight bytes, byte j of word i (lowest address first)
+// becomes byte i of word j: pairs of bytes, of 2-byte and of 4-byte lanes
+// swapped in turn.
+inline void transpose_8x8(std::array<uint64_t, 8>& w) {
+  constexpr uint64_t kBytes = 0x00FF00FF00FF00FFu;
+  constexpr uint64_t kPairs = 0x0000FFFF0000FFFFu;
+  constexpr uint64_t kQuads = 0x00000000FFFFFFFFu;
+  swap_lanes(w[0], w[1], 8, kBytes);
+  swap_lanes(w[2], w[3], 8, kBytes);
+  swap_lanes(w[4], w[5], 8, kBytes);
+  swap_lanes(w[6], w[7], 8, kBytes);
+  swap_lanes(w[0], w[2], 16, kPairs);
+  swap_lanes(w[1], w[3], 16, kPairs);
+  swap_lanes(w[4], w[6], 16, kPairs);
+  swap_lanes(w[5], w[7], 16, kPairs);
+  swap_lanes(w[0], w[4], 32, kQuads);
+  swap_lanes(w[1], w[5], 32, kQuads);
+  swap_lanes(w[2], w[6], 32, kQuads);
+  swap_lanes(w[3], w[7], 32, kQuads);
+}
+
+// Values i to i + 7 of the block's eight lines, as stored.
+template <int column_step>
+void transpose_tile(const pixel_arr* rows, const Walk& walk, int first,
+                    size_t i, LineBlock& block) {
+  // The tile's lowest column: the block's first for a rising walk, its
+  // last for a falling one.
+  const int low = column_step > 0 ? first : first - (kBlockLines - 1);
+  std::array<uint64_t, 8> words;
+  for (int k = 0; k < 8; ++k) {
+    const int p = walk.start + static_cast<int>(i + k) * walk.step;
+    std::memcpy(&words[k], rows[p].pixels + low, 8);
+  }
+  transpose_8x8(words);
+  for (int j = 0; j < 8; ++j) {
+    const int line = column_step > 0 ? j : kBlockLines - 1 - j;
+    std::memcpy(block[line].data() + i, &words[j], 8);
+  }
+}
+
+// The values down `count` columns from `first` on, stepping by column_step
+// (1 or -1): line b of the block is column first + b * column_step along
+// the inner walk, n values each.
+template <int column_step>
+void gather_columns(const State& st, const Walk& walk, int first, int count,
+                    const LineSource& source, LineBlock& block, size_t n) {
+  const pixel_arr* rows = st.pixel_arr_1.get();
+  size_t i = 0;
+  if (source.as_stored && count == kBlockLines &&
+      std::endian::native == std::endian::little)
+    for (; i + 8 <= n; i += 8)
+      transpose_tile<column_step>(rows, walk, first, i, block);
+  for (; i < n; ++i) {
+    const int p = walk.start + static_cast<int>(i) * walk.step;
+    const uint8_t* values = rows[p].pixels + first;
+    for (int b = 0; b < count; ++b) {
+      const uint8_t stored = values[b * column_step];
+      block[b][i] = source.as_stored ? stored : source.table[stored];
+    }
+  }
+}
+
+// How many steps of the outer walk, from `from` on, are left; at most
+// kBlockLines.
+int steps_left(const Walk& walk, int16_t from) {
+  int count = 0;
+  for (int16_t v = from; count < kBlockLines && walk.goes_on(v);
+       v = static_cast<int16_t>(v + walk.step))
+    ++count;
+  return count;
+}
+
+// One screen line handed to the pixel writer, with the cursors as a
+// pixel-by-pixel walk leaves them.
+void draw_line(State& st, System& sys, const Pass& pass, const ViewSpec& view,
+               uint16_t start_x, const uint8_t* values, size_t n) {
+  int16_t& inner = pass.rows_outer ? st.q : st.p;
+  inner = static_cast<int16_t>(pass.inner.start +
+                               static_cast<int>(n) * pass.inner.step);
+  if (n > 0) st.s = values[n - 1];
+  sys.out.pixel_run(values, n, view.writer == Writer::single ? 1 : 2);
+  st.x = start_x;
+  st.y = static_cast<uint16_t>(st.y + view.line_step);
+}
+
+// A pass of a turned view: the columns of the outer walk, a block at a
+// time, drawn line by line in the walk's order.
+void run_column_pass(State& st, System& sys, const Pass& pass,
+                     const ViewSpec& view, uint16_t start_x) {
+  const ColourTable table = colour_table(st.factor);
+  const LineSource source{table, st.factor == 100};
+  const size_t n = line_length(pass.inner);
+  LineBlock block;
+  int16_t& outer = st.q;
+  outer = pass.outer.start;
+  while (pass.outer.goes_on(outer)) {
+    const int count = steps_left(pass.outer, outer);
+    if (pass.outer.step == 1)
+      gather_columns<1>(st, pass.inner, outer, count, source, block, n);
+    else
+      gather_columns<-1>(st, pass.inner, outer, count, source, block, n);
+    for (int b = 0; b < count; ++b) {
+      draw_line(st, sys, pass, view, start_x, block[b].data(), n);
+      outer = static_cast<int16_t>(outer + pass.outer.step);
+    }
+  }
+}
+
 // Every step of the outer loop gathers one screen line (or one line of
 // every other column) and hands it to the pixel writer as one run; the
 // cursors end as a pixel-by-pixel walk leaves them.
 void run_pass(State& st, System& sys, const Pass& pass, const ViewSpec& view,
               uint16_t start_x) {
+  if (!pass.rows_outer && (pass.outer.step == 1 || pass.outer.step == -1)) {
+    run_column_pass(st, sys, pass, view, start_x);
+    return;
+  }
   const ColourTable table = colour_table(st.factor);
   const LineSource source{table, st.factor == 100};
-  const int step = view.writer == Writer::single ? 1 : 2;
   uint8_t line[kLongestLine];
   int16_t& outer = pass.rows_outer ? st.p : st.q;
-  int16_t& inner = pass.rows_outer ? st.q : st.p;
   for (outer = pass.outer.start; pass.outer.goes_on(outer);
        outer = static_cast<int16_t>(outer + pass.outer.step)) {
     size_t n = 0;
     const uint8_t* values = gather_line(st, pass, outer, source, line, n);
-    inner = static_cast<int16_t>(pass.inner.start +
-                                 static_cast<int>(n) * pass.inner.step);
-    if (n > 0) st.s = values[n - 1];
-    sys.out.pixel_run(values, n, step);
-    st.x = start_x;
-    st.y = static_cast<uint16_t>(st.y + view.line_step);
+    draw_line(st, sys, pass, view, start_x, values, n);
   }
 }
 

@@ -71,12 +71,14 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$build/make_sample" --kind=im --length=$length -o im920305
 printf 'VGA640x480 5f\n' >special.cfg
-mkdir -p snap
 
 raw="gray:im920305"
 geometry="${width}x${lines}+${header}"
 pgm="rawtopgm -headerskip $header $width $lines im920305"
-hyperfine --warmup 5 --min-runs 40 --ignore-failure \
+# A snapshot directory must not hold snapshots of an earlier run, so each
+# run starts without one. ccdpic5 ends with status 1 by design, hence
+# --ignore-failure; the files are checked afterwards.
+hyperfine --warmup 5 --min-runs 40 --ignore-failure --prepare "rm -rf snap" \
   --export-json times.json \
   --command-name "do nothing" "true" \
   --command-name "ccdpic5 headless, one snapshot" \
