@@ -439,6 +439,29 @@ TEST(ExportFile, UnwritablePlacesGiveStatusTwoAndChangeNothing) {
   fs::permissions("locked", fs::perms::owner_all);
 }
 
+// A device given as the target is written into and stays a device, also
+// for root, who could otherwise rename a file over it.
+TEST(ExportFile, ForcedExportToADeviceWritesIntoIt) {
+  InTempDir dir;
+  dir.write("im920305", samples::make_picture({}));
+  const HostRun full =
+      run_5({"--export=/dev/full", "--export-force"}, "im920305");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.errors,
+            "ccdpic5: cannot export the picture to '/dev/full': No space left "
+            "on device\n");
+  const HostRun null =
+      run_5({"--export=/dev/null", "--export-force"}, "im920305");
+  EXPECT_EQ(null.status, 1);
+  EXPECT_EQ(null.errors.find("export"), std::string::npos) << null.errors;
+  struct stat info {};
+  ASSERT_EQ(::stat("/dev/full", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
+}
+
 // A file that appears between the claim and the write is not replaced
 // either, and the temporary file goes.
 TEST(ExportFile, NameTakenMeanwhileIsNotReplaced) {

@@ -27,6 +27,23 @@ bool name_taken(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &info) == 0;  // a dangling link counts too
 }
 
+// An existing target that is not a regular file (a device, a pipe) is
+// written into where it stands: renaming over it would replace the device
+// node itself. Opening never waits for a reader.
+bool is_special_file(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
+}
+
+int open_special(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fd;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 std::filesystem::path directory_of(const std::filesystem::path& path) {
   const std::filesystem::path dir = path.parent_path();
   return dir.empty() ? std::filesystem::path(".") : dir;
@@ -99,7 +116,9 @@ std::unique_ptr<PictureExport> PictureExport::claim(std::filesystem::path path,
     return nullptr;
   }
   std::filesystem::path partial;
-  const int fd = create_partial(path, partial);
+  const int fd = replace && is_special_file(path)
+                     ? open_special(path)
+                     : create_partial(path, partial);
   if (fd < 0) {
     error = reason(errno);
     return nullptr;
@@ -118,7 +137,7 @@ PictureExport::PictureExport(std::filesystem::path path,
 
 PictureExport::~PictureExport() {
   if (fd_ >= 0) ::close(fd_);
-  if (!done_) ::unlink(partial_.c_str());
+  if (!done_ && !partial_.empty()) ::unlink(partial_.c_str());
 }
 
 bool PictureExport::write(const GreyPicture& picture,
@@ -140,6 +159,7 @@ bool PictureExport::write(const GreyPicture& picture,
 }
 
 bool PictureExport::put_in_place(std::string& error) {
+  if (partial_.empty()) return done_ = true;  // written where it stands
   const int failure =
       replace_ ? (::rename(partial_.c_str(), path_.c_str()) == 0 ? 0 : errno)
                : link_without_replacing(partial_, path_);

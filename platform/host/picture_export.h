@@ -1,7 +1,8 @@
 // The loaded picture exported to a PNG file of its own. The file is
 // written under a temporary name in the target's directory and then put in
 // place, so that no half-written picture is ever seen under the final
-// name; an existing file is replaced only when that was asked for.
+// name; an existing file is replaced only when that was asked for. An
+// existing device or pipe is written into, never replaced.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,7 @@ class PictureExport {
   bool put_in_place(std::string& error);
 
   std::filesystem::path path_;
-  std::filesystem::path partial_;
+  std::filesystem::path partial_;  // empty: path itself is being written
   int fd_;  // the open temporary file; -1 once closed
   bool replace_;
   bool done_ = false;
