@@ -13,12 +13,11 @@ case "$list" in run | test) ;; *)
   ;;
 esac
 
-# Building and running: the compiler, CMake, libdeflate and libpng, SDL2
+# Building and running: the compiler, CMake, libdeflate, SDL2
 # for the window and libchafa for the terminal.
-run_packages=(cmake make g++ pkg-config libdeflate-dev libpng-dev libsdl2-dev
-  libchafa-dev)
+run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev)
 # Tests, benchmarks, fuzzers, man pages and the package.
-test_packages=(clang libclang-rt-dev libgtest-dev libbenchmark-dev
+test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine man-db dpkg-dev
   emscripten chromium nodejs pngcheck python3 tmux libsixel-bin)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
