@@ -4,7 +4,9 @@
 decoder (sixel2png) and compared with the headless snapshot of the same
 keys; F12 saves the same screenshot; minus ends the run and the terminal's
 modes are as they were before it. Keys typed ahead are kept in order, and
-a terminal twice as large gets the screen scaled by 2.
+a terminal twice as large gets the screen scaled by 2. With
+--terminal=kitty the frames are RGBA images, which must hold the
+snapshots' colours exactly.
 
 The colour error the encoding allows: sixel colour registers hold whole
 percents, so a colour comes back within 2 of its 8-bit value, and chafa
@@ -14,10 +16,12 @@ So the mean error per channel must stay under 2.5, at least 99 % of the
 pixels within 6 of the snapshot in every channel, and no picture may be of
 another size.
 
-Usage: terminal_sixel_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png
+Usage: terminal_images_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png
 or ImageMagick's convert is missing."""
 
+import base64
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -220,6 +224,62 @@ def check_typed_ahead_and_resize(build, samples):
         shutil.rmtree(work)
 
 
+KITTY_COMMAND = re.compile(rb"\x1b_G(.*?)\x1b\\", re.S)
+
+
+def kitty_images(output):
+    """The RGBA pictures in kitty's graphics commands: a=T opens one, the
+    chunks after it carry its pixels in base64, each chunk on its own."""
+    images = []
+    for command in KITTY_COMMAND.findall(output):
+        control, _, payload = command.partition(b";")
+        if b"a=T" in control.split(b","):
+            keys = dict(item.split(b"=", 1) for item in control.split(b","))
+            images.append([int(keys[b"s"]), int(keys[b"v"]), b""])
+        elif images and payload:
+            images[-1][2] += base64.b64decode(payload)
+    return images
+
+
+def check_kitty(build, samples):
+    work = tempfile.mkdtemp(prefix="ccd-kitty-")
+    try:
+        for sample in samples:
+            shutil.copy(sample, work)
+        program = os.path.join(build, "ccdpic5")
+        snapshots = headless_snapshots(program, work, ["im920305"])
+        run = PtyRun([program, "--display=terminal", "--terminal=kitty",
+                      "im920305"], work, env=dict(os.environ, TERM="xterm"),
+                     err_path=os.path.join(work, "stderr.txt"))
+        try:
+            def complete(output):  # images whose last chunk has come
+                return output.count(b"\x1b_Gm=0")
+
+            if not run.wait_for(lambda o: complete(o) >= 1):
+                fail("kitty: no first frame")
+                return
+            run.type(KEYS[0])
+            if not run.wait_for(lambda o: complete(o) >= 2):
+                fail(f"kitty: no frame after {KEYS[0]}")
+                return
+            run.type("Minus")
+            run.wait_end()
+        finally:
+            run.close()
+        images = kitty_images(bytes(run.output))
+        if len(images) != 2:
+            fail(f"kitty: {len(images)} images for 2 screens")
+        for i, (width, height, rgba) in enumerate(images[:2]):
+            w, h, rgb = rgb_of(snapshots[i])
+            shown = bytes(b for j, b in enumerate(rgba) if j % 4 != 3)
+            if (width, height) != (w, h) or shown != rgb:
+                fail(f"kitty frame {i}: not the snapshot's pixels")
+            else:
+                print(f"kitty frame {i}: {width}x{height}, every pixel exact")
+    finally:
+        shutil.rmtree(work)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -237,6 +297,7 @@ def main():
     check_program(build, "ccdpic5", ["im920305"], 1, samples)
     check_program(build, "ccdpic4", ["im920305"], 0, samples)
     check_typed_ahead_and_resize(build, samples)
+    check_kitty(build, samples)
     if failures:
         return 1
     print("PASS: every frame decoded to the headless snapshot of its keys")
