@@ -234,7 +234,10 @@ bool TerminalDisplay::read_input(const VideoAdapter& video) {
     char bytes[4096];
     const ssize_t got = ::read(request_.in_fd, bytes, sizeof bytes);
     if (got < 0) return errno == EINTR || errno == EAGAIN;
-    if (got == 0) return closed_ = true, false;
+    if (got == 0) {  // hung up
+      closed_ = true;
+      return false;
+    }
     parser_.feed(std::string_view(bytes, static_cast<size_t>(got)), keys);
     take_keys(keys);
     return true;
