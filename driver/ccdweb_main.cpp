@@ -12,7 +12,7 @@
 #include "platform/host/key_names.h"
 #include "platform/host/web/web_display.h"
 #include "platform/host/web/web_files.h"
-#include "platform/host/web/web_session.h"
+#include "platform/host/web/run_web.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/files/c_file.h"
-#include "platform/host/host_session.h"
+#include "platform/host/run_host.h"
 
 namespace ccd::test {
 

@@ -14,7 +14,7 @@
 #include "core/version.h"
 #include "driver/programs.h"
 #include "platform/files/c_file.h"
-#include "platform/host/host_session.h"
+#include "platform/host/run_host.h"
 #include "platform/host/png_file.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"

@@ -14,7 +14,7 @@
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_message.h"
 #include "platform/host/host_options.h"
-#include "platform/host/host_session.h"
+#include "platform/host/run_host.h"
 #include "platform/host/key_names.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/png_file.h"

@@ -54,10 +54,10 @@ start_x_server() {
 }
 start_x_server || skip "Xvfb does not start: $(cat "$work/xvfb.log")"
 
-# The test's X server has no session bus beside it; pointing at a bus that
+# The test's X server has no message bus beside it; pointing at a bus that
 # is not there keeps the program from trying to start one, which it cannot
 # do here and which leaves memory behind that a sanitizer build reports.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 
 # A sanitizer report in a run's output is a failure even when the run ends.
 check_clean() {

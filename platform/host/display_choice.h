@@ -8,7 +8,7 @@
 
 #include "platform/host/host_display.h"
 #include "platform/host/host_options.h"
-#include "platform/host/host_session.h"
+#include "platform/host/run_host.h"
 
 namespace ccd {
 

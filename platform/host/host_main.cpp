@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_session.h"
+#include "platform/host/run_host.h"
 
 namespace ccd {
 

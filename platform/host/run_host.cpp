@@ -1,4 +1,4 @@
-#include "platform/host/host_session.h"
+#include "platform/host/run_host.h"
 
 #include <cstring>
 #include <memory>
@@ -34,11 +34,11 @@ std::string export_failure(const std::string& program,
 }
 
 // The emulated PC of one run and the host's hooks into it.
-class Session final : public LoadedPictureSink {
+class HostedRun final : public LoadedPictureSink {
  public:
-  Session(const HostOptions& options, std::string_view program,
-          HostDisplay& display, const HostStreams& streams,
-          PictureExport* picture_export)
+  HostedRun(const HostOptions& options, std::string_view program,
+            HostDisplay& display, const HostStreams& streams,
+            PictureExport* picture_export)
       : streams_(streams),
         program_(program),
         display_(display),
@@ -60,9 +60,9 @@ class Session final : public LoadedPictureSink {
                                state == ConsoleState::shown_afresh);
     });
   }
-  ~Session() override { display_.set_console_switch(nullptr); }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  ~HostedRun() override { display_.set_console_switch(nullptr); }
+  HostedRun(const HostedRun&) = delete;
+  HostedRun& operator=(const HostedRun&) = delete;
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
     Platform pc{console_, video_, keyboard_, files_, this};
@@ -202,13 +202,13 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   if (!options.program_args.empty())
     if (const auto note = long_name_note(info.program, options.program_args[0]))
       write_host_message(streams.err, *note);
-  Session session(options, info.program, *display, streams,
-                  picture_export.get());
-  const int status = session.run(entry, std::move(argv_words));
+  HostedRun hosted(options, info.program, *display, streams,
+                   picture_export.get());
+  const int status = hosted.run(entry, std::move(argv_words));
   // A run that fell back to no screen should not pass without a word.
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&
-      session.left_text_screen())
+      hosted.left_text_screen())
     write_host_message(streams.err, headless_note(info.program));
   return status;
 }

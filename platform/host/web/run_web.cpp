@@ -1,4 +1,4 @@
-#include "platform/host/web/web_session.h"
+#include "platform/host/web/run_web.h"
 
 #include <optional>
 
@@ -18,9 +18,9 @@ namespace {
 
 constexpr int kBadKeysStatus = 2;
 
-class WebSession {
+class WebRun {
  public:
-  WebSession(std::string_view program, std::vector<PcKey> keys, WebFiles& files)
+  WebRun(std::string_view program, std::vector<PcKey> keys, WebFiles& files)
       : files_(files),
         notice_(program),
         keyboard_(std::move(keys), display_, video_,
@@ -78,8 +78,8 @@ int run_web(const HostInfo& info, const ProgramEntry& entry, WebFiles& files,
   send_text_colours();
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), program_args.begin(), program_args.end());
-  WebSession session(info.program, std::move(*scripted), files);
-  return session.run(entry, std::move(argv_words));
+  WebRun hosted(info.program, std::move(*scripted), files);
+  return hosted.run(entry, std::move(argv_words));
 }
 
 }  // namespace ccd
