@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS each, one after the other, on a corpus
 # per target under CORPUS_DIR (default BUILD_DIR/corpus), seeded first by
-# make_seeds.sh. Prints each target's closing lines; a crash, leak or
+# fuzz-seeds.sh. Prints each target's closing lines; a crash, leak or
 # timeout leaves its input in BUILD_DIR/artifacts/ and makes the script
 # fail.
 #
-# Usage: fuzz/run.sh BUILD_DIR SECONDS [CORPUS_DIR]
+# Usage: scripts/fuzz.sh BUILD_DIR SECONDS [CORPUS_DIR]
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR SECONDS [CORPUS_DIR]}" && pwd)
 seconds=${2:?usage: $0 BUILD_DIR SECONDS [CORPUS_DIR]}
 corpora=${3:-$build/corpus}
 here=$(cd "$(dirname "$0")" && pwd)
 
-"$here/make_seeds.sh" "$build/make_sample" "$corpora"
+"$here/fuzz-seeds.sh" "$build/make_sample" "$corpora"
 mkdir -p "$build/artifacts"
 
 # Longest input per target: the loader's must hold a picture past the row

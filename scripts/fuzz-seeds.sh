@@ -5,7 +5,7 @@
 # whole run, both programs with long key lists; for the other targets,
 # valid inputs to start from.
 #
-# Usage: fuzz/make_seeds.sh MAKE_SAMPLE OUT_DIR
+# Usage: scripts/fuzz-seeds.sh MAKE_SAMPLE OUT_DIR
 set -euo pipefail
 make_sample=${1:?usage: $0 MAKE_SAMPLE OUT_DIR}
 out=${2:?usage: $0 MAKE_SAMPLE OUT_DIR}
