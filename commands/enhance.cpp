@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "commands/commands.h"
 #include "commands/edit_drawing.h"
@@ -9,6 +11,15 @@ namespace {
 
 // A pixel further than this from both neighbours is a spike.
 constexpr int kDiffCount = 4;
+
+// A value further than kDiffCount from both neighbours is a spike, unless
+// its neighbours differ from each other by more than from its left one.
+inline bool is_spike(int s, int sm, int sp) {
+  const int to_left = std::abs(s - sm);
+  const int to_right = std::abs(s - sp);
+  return to_left > kDiffCount && to_right > kDiffCount &&
+         std::abs(sp - sm) <= to_left;
+}
 
 // The spike rule on column q, with the three values it looks at (s, sm,
 // sp) kept in any record with these fields: the program state or a
@@ -21,27 +32,44 @@ void repair_at(Values& v, int mask, uint8_t* pixels, int q) {
   v.s = pixels[q];
   v.sm = pixels[q - 1];
   v.sp = pixels[q + 1];
-  const int to_left = std::abs(v.s - v.sm);
-  const int to_right = std::abs(v.s - v.sp);
-  if (to_left <= kDiffCount || to_right <= kDiffCount) return;
-  if (std::abs(v.sp - v.sm) > to_left) return;
+  if (!is_spike(v.s, v.sm, v.sp)) return;
   v.s = static_cast<uint8_t>((v.sm + v.sp) / 2);
   pixels[q] = v.s;
 }
 
-// The spike repair of a whole row, drawn unscaled.
+// Whether any column from `from` up to (not including) `to` is a spike as
+// the row stands. Until the first repair every column sees the values as
+// they stand, so a stretch without one needs no column-by-column pass.
+bool any_spike(const uint8_t* pixels, int from, int to) {
+  bool any = false;
+  for (int q = from; q < to; ++q)
+    any |= is_spike(pixels[q], pixels[q - 1], pixels[q + 1]);
+  return any;
+}
+
+// The spike repair of a whole row, drawn unscaled. Stretches of columns
+// are first tested together; only a stretch with a spike is walked column
+// by column. The last column is always walked, so that s, sm and sp end as
+// a column-by-column pass leaves them.
 class RepairRow {
  public:
   explicit RepairRow(const State& st)
       : mask_(st.mask), values_{st.s, st.sm, st.sp} {}
   void operator()(uint8_t* pixels, uint8_t* colours) {
+    constexpr int kLast = kEditColumns - 1;
+    constexpr int kStretch = 32;
     Values v = values_;
     const int mask = mask_;
-    for (int q = 0; q < kEditColumns; ++q) {
-      repair_at(v, mask, pixels, q);
-      colours[q] = pixels[q];
+    int q = mask + 1;
+    while (q < kLast) {
+      const int end = std::min(q + kStretch, kLast);
+      if (any_spike(pixels, q, end))
+        for (int c = q; c < end; ++c) repair_at(v, mask, pixels, c);
+      q = end;
     }
+    repair_at(v, mask, pixels, kLast);
     values_ = v;
+    std::memcpy(colours, pixels, kEditColumns);
   }
   void store(State& st) const {
     st.s = values_.s;

@@ -117,6 +117,47 @@ TEST(SpikeRepair, MaskedColumnsAreNeverRepaired) {
                  });
 }
 
+// The drawing tests stretches of columns together and walks only those
+// with a spike; on rows full of spikes, chains of them across stretch
+// ends included, it must store exactly what the rule column by column
+// gives, and leave s, sm and sp as that walk does.
+TEST(SpikeRepair, DrawingEqualsTheRuleColumnByColumn) {
+  for (const uint16_t mask : {0, 19, 31, 32, 63, 609, 610}) {
+    TestProgram prog;
+    prog.prepare_screen(true);
+    State& st = prog.st;
+    uint32_t noise = 7u + mask;
+    for (int r = 0; r < 576; ++r) {
+      for (int q = 0; q < 611; ++q) {
+        noise = noise * 1103515245u + 12345u;
+        const uint32_t pick = (noise >> 16) % 16;
+        // Mostly level ground, with spikes, dips and runs of them.
+        st.at(r).pixels[q] = static_cast<uint8_t>(pick < 10   ? 30
+                                                  : pick < 13 ? 60 + pick
+                                                  : pick < 15 ? 2
+                                                              : 200);
+      }
+    }
+    st.mask = mask;
+    State want;
+    want.pixel_arr_1.reset(new pixel_arr[kRowsAllocated]());
+    std::copy_n(st.pixel_arr_1.get(), kRowsAllocated, want.pixel_arr_1.get());
+    want.mask = mask;
+    for (const auto& [from, to] : {std::pair{0, 278}, std::pair{289, 566}})
+      for (int r = from; r < to; ++r)
+        for (int16_t q = 0; q < 611; ++q) repair_spike(want, want.at(r), q);
+
+    packdisp(st, prog.sys);
+    for (int r = 0; r < 576; ++r)
+      ASSERT_TRUE(
+          std::equal(st.at(r).pixels, st.at(r).pixels + 611, want.at(r).pixels))
+          << "mask " << mask << ", row " << r;
+    EXPECT_EQ(st.s, want.s) << mask;
+    EXPECT_EQ(st.sm, want.sm) << mask;
+    EXPECT_EQ(st.sp, want.sp) << mask;
+  }
+}
+
 // The enhanced drawing ends in the normal orientation with fudge 0 and
 // leaves edit mode as it found it.
 TEST(Enhance, LeavesEditModeAsItWas) {
