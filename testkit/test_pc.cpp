@@ -5,7 +5,7 @@
 #include "display/display.h"
 #include "display/vga_device.h"
 #include "intake/intake.h"
-#include "platform/argv.h"
+#include "platform/call_main.h"
 
 namespace ccd::test {
 
@@ -20,12 +20,9 @@ TestProgram::TestProgram() = default;
 int run_words(State& st, System& sys, const std::vector<std::string>& words) {
   std::vector<std::string> args{std::string(sys.version.program)};
   args.insert(args.end(), words.begin(), words.end());
-  Argv argv(std::move(args));
-  try {
-    return run_program(st, sys, argv.argc(), argv.argv());
-  } catch (const ProcessExit& exit) {
-    return exit.status;
-  }
+  return call_main(std::move(args), [&](int argc, char** argv) {
+    return run_program(st, sys, argc, argv);
+  });
 }
 
 int TestProgram::run(const std::vector<std::string>& words) {

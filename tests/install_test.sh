@@ -10,13 +10,8 @@
 # dpkg-shlibdeps) is missing and nothing else failed.
 set -u
 
-build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-repo=$(cd "$(dirname "$0")/.." && pwd)
-[[ -x "$build_dir/ccdpic5" && -x "$build_dir/ccdpic4" ]] ||
-  { echo "SKIP: programs not built"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/programs_setup.sh
+source "$(dirname "$0")/programs_setup.sh"
 prefix=$work/prefix
 failures=0
 missing_tools=()

@@ -8,13 +8,8 @@
 # built.
 set -u
 
-build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-repo=$(cd "$(dirname "$0")/.." && pwd)
-[[ -x "$build_dir/ccdpic5" && -x "$build_dir/ccdpic4" ]] ||
-  { echo "SKIP: programs not built"; exit 77; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/programs_setup.sh
+source "$(dirname "$0")/programs_setup.sh"
 # The user's configuration directory is one of the test's own.
 export XDG_CONFIG_HOME="$work/config"
 cp "$repo/samples/im920305" "$repo/samples/ccd99" "$repo/samples/special.cfg" \

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/argv.h"
+#include "platform/call_main.h"
 #include "platform/host/console_output.h"
 #include "platform/host/display_choice.h"
 #include "platform/host/host_keyboard.h"
@@ -66,13 +66,9 @@ class HostedRun final : public LoadedPictureSink {
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
     Platform pc{console_, video_, keyboard_, files_, this};
-    Argv argv(std::move(argv_words));
-    int status = 0;
-    try {
-      status = entry(argv.argc(), argv.argv(), pc);
-    } catch (const ProcessExit& exit) {
-      status = exit.status;
-    }
+    const int status =
+        call_main(std::move(argv_words),
+                  [&](int argc, char** argv) { return entry(argc, argv, pc); });
     display_.finish();
     console_output_.finish();
     if (const int error = console_output_.write_error(); error != 0)

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/argv.h"
+#include "platform/call_main.h"
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_message.h"
 #include "platform/host/key_names.h"
@@ -33,13 +33,9 @@ class WebRun {
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
     Platform pc{console_, video_, keyboard_, files_};
-    Argv argv(std::move(argv_words));
-    int status = 0;
-    try {
-      status = entry(argv.argc(), argv.argv(), pc);
-    } catch (const ProcessExit& exit) {
-      status = exit.status;
-    }
+    const int status =
+        call_main(std::move(argv_words),
+                  [&](int argc, char** argv) { return entry(argc, argv, pc); });
     show_console(console_);
     return status;
   }
