@@ -78,7 +78,9 @@ pgm="rawtopgm -headerskip $header $width $lines im920305"
 # A snapshot directory must not hold snapshots of an earlier run, so each
 # run starts without one. ccdpic5 ends with status 1 by design, hence
 # --ignore-failure; the files are checked afterwards.
-hyperfine --warmup 5 --min-runs 40 --ignore-failure --prepare "rm -rf snap" \
+hyperfine --warmup 5 --min-runs 40 --ignore-failure \
+  --prepare true --prepare "rm -rf snap" --prepare true --prepare true \
+  --prepare true --prepare true \
   --export-json times.json \
   --command-name "do nothing" "true" \
   --command-name "ccdpic5 headless, one snapshot" \

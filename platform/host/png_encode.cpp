@@ -84,12 +84,14 @@ std::vector<uint8_t> deflated(const std::vector<uint8_t>& rows, int level) {
   const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor{
       libdeflate_alloc_compressor(level)};
   if (!compressor) return {};
-  std::vector<uint8_t> packed(
-      libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+  // Left uninitialised: of its bound, which is larger than the rows, only
+  // the part the compressor writes is ever touched.
+  const size_t bound =
+      libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+  const std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
   const size_t size = libdeflate_zlib_compress(
-      compressor.get(), rows.data(), rows.size(), packed.data(), packed.size());
-  packed.resize(size);
-  return packed;
+      compressor.get(), rows.data(), rows.size(), packed.get(), bound);
+  return std::vector<uint8_t>(packed.get(), packed.get() + size);
 }
 
 void put_extra_chunks(std::vector<uint8_t>& out,
