@@ -75,19 +75,22 @@ printf 'VGA640x480 5f\n' >special.cfg
 raw="gray:im920305"
 geometry="${width}x${lines}+${header}"
 pgm="rawtopgm -headerskip $header $width $lines im920305"
-# A snapshot directory must not hold snapshots of an earlier run, so each
-# run starts without one. ccdpic5 ends with status 1 by design, hence
-# --ignore-failure; the files are checked afterwards.
-hyperfine --warmup 5 --min-runs 40 --ignore-failure \
+# Every command is started without a shell (-N), so that each figure is
+# the command's own; netpbm's pipeline needs one and has it, as it would on
+# a command line. A snapshot directory must not hold snapshots of an
+# earlier run, so each run of ccdpic5 starts without one. ccdpic5 ends
+# with status 1 by design, hence --ignore-failure; the files are checked
+# afterwards.
+hyperfine -N --warmup 5 --min-runs 40 --ignore-failure \
   --prepare true --prepare "rm -rf snap" --prepare true --prepare true \
   --prepare true --prepare true \
   --export-json times.json \
   --command-name "do nothing" "true" \
   --command-name "ccdpic5 headless, one snapshot" \
   "'$build/ccdpic5' --display=headless --snapshot=snap im920305" \
-  --command-name "netpbm, defaults" "$pgm | pnmtopng >netpbm.png" \
+  --command-name "netpbm, defaults" "sh -c '$pgm | pnmtopng >netpbm.png'" \
   --command-name "netpbm, zlib level 1" \
-  "$pgm | pnmtopng -compression 1 >netpbm1.png" \
+  "sh -c '$pgm | pnmtopng -compression 1 >netpbm1.png'" \
   --command-name "ImageMagick, defaults" \
   "'$convert' -size $geometry -depth 8 $raw magick.png" \
   --command-name "ImageMagick, zlib level 1" \
