@@ -21,8 +21,9 @@ class StepAndColour {
   void operator()(uint8_t* pixels, uint8_t* colours) const {
     const int mask = mask_;
     for (int q = 0; q < kEditColumns; ++q) {
-      if (q > mask) pixels[q] = after_[pixels[q]];
-      colours[q] = colour_[pixels[q]];
+      uint8_t stored = pixels[q];
+      if (q > mask) pixels[q] = stored = after_[stored];
+      colours[q] = colour_[stored];
     }
   }
   void store(State&) const {}  // it keeps no cursor of the state's
