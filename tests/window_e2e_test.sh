@@ -18,6 +18,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 [[ -x "$program" ]] || skip "$program is not built"
+[[ -f "$build_dir/ccdpic-window.so" ]] || skip "this build has no window display"
 command -v Xvfb >/dev/null || skip "no Xvfb to run an X server"
 for tool in xdotool compare xprop evilwm; do
   command -v "$tool" >/dev/null ||
