@@ -3,7 +3,7 @@
 # prefix, run from a folder that holds only a picture, with special.cfg in
 # the user's configuration directory and the driver file from the installed
 # data directory, they show what they show inside samples/. The installed
-# man pages render without a warning, and the Debian package holds the
+# man pages are gzipped and render without a warning, and the Debian package holds the
 # programs, the pages and the data, with its dependencies worked out.
 #
 # Usage: install_test.sh BUILD_DIR. Exit 77 when a tool it needs (man,
@@ -24,18 +24,23 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; 
   cat "$work/install.log"
   fail "cmake --install"
 fi
-for file in bin/ccdpic5 bin/ccdpic4 share/man/man1/ccdpic5.1 \
-  share/man/man1/ccdpic4.1 share/ccdpic/SVGA256.BGI share/ccdpic/special.cfg \
+for file in bin/ccdpic5 bin/ccdpic4 share/man/man1/ccdpic5.1.gz \
+  share/man/man1/ccdpic4.1.gz share/ccdpic/SVGA256.BGI share/ccdpic/special.cfg \
   share/ccdpic/samples/im920305 share/ccdpic/samples/ccd92.act \
   share/ccdpic/samples/ccd99 share/doc/ccdpic/LICENSE; do
   [[ -f "$prefix/$file" ]] || fail "not installed: $file"
+done
+# The man pages go in gzipped, as Debian wants, and unpack to the sources.
+for page in ccdpic5.1 ccdpic4.1; do
+  gzip -dc "$prefix/share/man/man1/$page.gz" 2>/dev/null |
+    cmp -s - "$repo/man/$page" || fail "installed $page.gz is not man/$page"
 done
 
 # A staged installation for a package: everything under DESTDIR.
 DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr \
   >"$work/stage.log" 2>&1 || fail "DESTDIR=... cmake --install"
 for file in usr/bin/ccdpic5 usr/share/ccdpic/SVGA256.BGI \
-  usr/share/man/man1/ccdpic4.1; do
+  usr/share/man/man1/ccdpic4.1.gz; do
   [[ -f "$work/stage/$file" ]] || fail "not staged under DESTDIR: $file"
 done
 
@@ -77,7 +82,7 @@ for program in ccdpic5 ccdpic4; do
 done
 
 if command -v man >/dev/null; then
-  for page in "$prefix"/share/man/man1/ccdpic?.1; do
+  for page in "$prefix"/share/man/man1/ccdpic?.1.gz; do
     warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [[ -z "$warnings" ]] || fail "$page: $warnings"
   done
@@ -91,7 +96,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
     deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
     contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
     for file in ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 \
-      ./usr/share/man/man1/ccdpic5.1 ./usr/share/man/man1/ccdpic4.1 \
+      ./usr/share/man/man1/ccdpic5.1.gz ./usr/share/man/man1/ccdpic4.1.gz \
       ./usr/share/ccdpic/SVGA256.BGI ./usr/share/ccdpic/special.cfg \
       ./usr/share/ccdpic/samples/im920305; do
       grep -q -x -F "$file" <<<"$contents" || fail "package lacks $file"
