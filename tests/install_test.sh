@@ -98,7 +98,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
     for file in ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 \
       ./usr/share/man/man1/ccdpic5.1.gz ./usr/share/man/man1/ccdpic4.1.gz \
       ./usr/share/ccdpic/SVGA256.BGI ./usr/share/ccdpic/special.cfg \
-      ./usr/share/ccdpic/samples/im920305; do
+      ./usr/share/ccdpic/samples/im920305 ./usr/share/doc/ccdpic/copyright; do
       grep -q -x -F "$file" <<<"$contents" || fail "package lacks $file"
     done
     depends=$(dpkg-deb -f "$deb" Depends)
