@@ -2,7 +2,9 @@
 # Builds ccdpic5 and shows the bundled sample picture: in a window when a
 # display is reachable, otherwise in this terminal, otherwise (no terminal
 # either) headless with snapshots in out/sample/.
-# Extra words are passed on: ./scripts/run-sample.sh --keys=F6,F7 or 800 view.
+# Extra words are passed on: ./scripts/run-sample.sh --keys=F6,F7 or view
+# nomean (800 wants an 800 x 600 mode in samples/special.cfg, which names
+# a 640 x 480 one).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
