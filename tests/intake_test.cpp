@@ -178,6 +178,29 @@ TEST(Counter, StandsOnLine12PlainAnd16WithTimeStamp) {
   EXPECT_EQ(im.prog.line(16), "Row Count is 575 of 576 rows");
 }
 
+// A verdict whose first line reaches column 80 wraps, and the report and
+// the counter move down with it: ymsg is the line below the verdict, not 11.
+TEST(Counter, FollowsAVerdictThatTakesMoreLines) {
+  const std::string name22(22, 'c');  // the verdict's first line fills 80
+  TextRun exact(name22, samples::make_flat(Kind::plain, 351000, 8));
+  EXPECT_EQ(exact.prog.line(9).size(), 80u);
+  EXPECT_EQ(exact.prog.line(10), "");
+  EXPECT_EQ(exact.prog.line(11),
+            "  Therefore it may, or may not be corrupted when displayed.");
+  EXPECT_EQ(exact.prog.st.ymsg, 12);
+  EXPECT_EQ(exact.prog.line(13), "Row Count is 574 of 576 rows");
+
+  const std::string im_name = "im" + std::string(28, 'x');
+  TextRun im(im_name, samples::make_flat(Kind::im, 351000, 8, 699800865));
+  EXPECT_EQ(im.prog.line(10), "formats.");
+  EXPECT_EQ(im.prog.st.ymsg, 12);
+  EXPECT_EQ(im.prog.line(13),
+            "The Exposure Date and Time obtained from file IM" +
+                std::string(28, 'X'));
+  EXPECT_EQ(im.prog.line(15), "This equates to 5/Mar/92 at 13:07:45 UTC");
+  EXPECT_EQ(im.prog.line(17), "Row Count is 574 of 576 rows");
+}
+
 TEST(Counter, StartsAtZeroRightAligned) {
   TextRun run("ccd99", std::vector<uint8_t>(30, 0));
   EXPECT_EQ(run.prog.line(12), "Row Count is   0 of 576 rows");
