@@ -339,21 +339,24 @@
 
   // ---- the screen's size ---------------------------------------------------
 
-  // Whole multiples only, so every emulated pixel stays a crisp square.
+  // Whole multiples only, so every emulated pixel stays a crisp square; a
+  // window narrower than the screen (a phone) shows it shrunk to its width
+  // rather than cut off at the right.
   function fitCanvas() {
     if (!canvas.width) return;
-    let scale = 1;
+    let shownWidth = canvas.width;
     if (!bare) {
       const box = $('screen-box');
       const full = document.fullscreenElement === box;
       const width = full ? window.innerWidth : box.clientWidth;
       const height = full ? window.innerHeight
                           : window.innerHeight - box.getBoundingClientRect().top - 8;
-      scale = Math.max(1, Math.floor(Math.min(width / canvas.width,
-                                              Math.max(height, 0) / canvas.height)));
+      const scale = Math.max(1, Math.floor(Math.min(width / canvas.width,
+                                                    Math.max(height, 0) / canvas.height)));
+      shownWidth = Math.min(canvas.width * scale, Math.max(width, 1));
     }
-    canvas.style.width = `${canvas.width * scale}px`;
-    canvas.style.height = `${canvas.height * scale}px`;
+    canvas.style.width = `${shownWidth}px`;
+    canvas.style.height = `${Math.round(shownWidth * canvas.height / canvas.width)}px`;
   }
 
   function screenshot() {

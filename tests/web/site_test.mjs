@@ -147,6 +147,22 @@ async function scaling(page, origin) {
           `in a ${size.width} x ${size.height} window the screen is shown crisp at scale ${size.scale}`,
           JSON.stringify(shown));
   }
+  // Narrower than the screen: the whole screen, shrunk, and nothing to
+  // scroll sideways.
+  await page.send('Emulation.setDeviceMetricsOverride',
+                  {width: 420, height: 900, deviceScaleFactor: 1, mobile: false});
+  const narrow = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    resolve({left: box.left, right: box.right, w: box.width, h: box.height,
+             width: canvas.width, height: canvas.height,
+             scrollWidth: document.documentElement.scrollWidth,
+             clientWidth: document.documentElement.clientWidth});
+  }))`);
+  check(narrow.right <= narrow.clientWidth && narrow.scrollWidth <= narrow.clientWidth &&
+        Math.abs(narrow.h - narrow.w * narrow.height / narrow.width) <= 1,
+        'in a 420 x 900 window the whole screen is shown, shrunk to the width',
+        JSON.stringify(narrow));
   await page.send('Emulation.clearDeviceMetricsOverride');
 }
 
