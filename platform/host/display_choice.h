@@ -1,6 +1,7 @@
-// Opens the display a run asked for. Left to the default: the window when
-// one can be shown, otherwise the terminal when keys and output are both a
-// terminal (or a terminal form was asked for), otherwise headless.
+// Opens the display a run asked for; a terminal form given alone asks for
+// the terminal. Left to the default: the window when one can be shown,
+// otherwise the terminal when keys and output are both a terminal,
+// otherwise headless.
 #pragma once
 
 #include <memory>

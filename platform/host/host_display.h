@@ -1,6 +1,7 @@
 // A display the host shows the emulated screen on: the headless one (no
-// screen at all) or a real window. The host calls it only from the
-// program's own thread, when the program waits for a key.
+// screen at all), a real window, the terminal or the web page. The host
+// calls it only from the program's own thread, when the program waits for
+// a key.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +41,8 @@ class HostDisplay {
   // Shows what the program has drawn so far.
   virtual void present(const VideoAdapter& video) = 0;
   // Waits for the next key while showing the screen; nullopt when the
-  // display can give no more keys (headless, or the window was closed),
-  // which the host turns into Alt+X.
+  // display can give no more keys (headless, the window was closed, the
+  // terminal hung up), which the host turns into Alt+X.
   virtual std::optional<PcKey> wait_key(const VideoAdapter& video) = 0;
   // True for the display without a screen.
   virtual bool shows_nothing() const { return false; }
