@@ -446,7 +446,12 @@
       files = module._ccd_web_files_new();
     } catch (error) {
       setState('failed');
-      notice(`The page could not load: ${error}`);
+      // Browsers refuse a page opened as a file its fetches of the files
+      // beside it; say how to serve it instead.
+      const served = window.location.protocol !== 'file:' ? '' :
+          ' The page has to come from a web server, for instance ' +
+          '"python3 -m http.server" in its folder, not from a file.';
+      notice(`The page could not load: ${error}.${served}`);
       return;
     }
     requestRun();

@@ -8,6 +8,7 @@
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {Browser} from './browser.mjs';
 import {runNative} from './native.mjs';
 import {readPng} from './png.mjs';
@@ -164,6 +165,16 @@ async function scaling(page, origin) {
         'in a 420 x 900 window the whole screen is shown, shrunk to the width',
         JSON.stringify(narrow));
   await page.send('Emulation.clearDeviceMetricsOverride');
+}
+
+// Opened as a file instead of from a server, the page cannot fetch its
+// files and says how to serve it.
+async function openedAsFile(page) {
+  await page.navigate(pathToFileURL(join(site, 'index.html')).href);
+  await page.waitForState('failed', {after: -1});
+  const notice = await page.evaluate(`document.getElementById('notice').textContent`);
+  check(notice.includes('web server') && notice.includes('http.server'),
+        'opened as a file, the page says it needs a web server', notice);
 }
 
 async function statusOf(page) {
@@ -323,6 +334,7 @@ try {
   await unknownKey(page, origin);
   await scaling(page, origin);
   check(page.errors.length === 0, 'no script error on the page', page.errors.join('\n'));
+  await openedAsFile(await browser.newPage());
 } catch (error) {
   check(false, 'the browser tests ran to their end', error.stack);
 } finally {
