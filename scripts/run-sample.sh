@@ -34,6 +34,6 @@ fi
 cd "$root/samples"
 status=0
 "$build/ccdpic5" "${platform[@]}" im920305 "${words[@]}" || status=$?
-[ $headless -eq 1 ] && echo "Snapshots: $snapshots" >&2
+[ $headless -eq 1 ] && [ -d "$snapshots" ] && echo "Snapshots: $snapshots" >&2
 # The program ends with status 1 on every way out, the normal end included.
 [ "$status" -le 1 ]
