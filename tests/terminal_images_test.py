@@ -28,7 +28,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import PtyRun  # noqa: E402
+from terminal_pty import PtyRun, skip_reason  # noqa: E402
 
 MEAN_LIMIT = 2.5
 NEAR = 6
@@ -283,14 +283,10 @@ def check_kitty(build, samples):
 def main():
     build = os.path.abspath(sys.argv[1])
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for tool in ("sixel2png", "convert"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is missing")
-            return 77
-    for name in ("ccdpic5", "ccdpic4"):
-        if not os.access(os.path.join(build, name), os.X_OK):
-            print(f"SKIP: {name} is not built")
-            return 77
+    reason = skip_reason(build, ("sixel2png", "convert"))
+    if reason:
+        print(f"SKIP: {reason}")
+        return 77
     sample_dir = os.path.join(repo, "samples")
     samples = [os.path.join(sample_dir, f)
                for f in ("im920305", "special.cfg", "SVGA256.BGI")]

@@ -22,6 +22,19 @@ KEY_BYTES = {
     "PgUp": b"\x1b[5~", "PgDn": b"\x1b[6~", "Minus": b"-", "AltX": b"\x1bx",
 }
 
+def skip_reason(build, tools, programs=("ccdpic5", "ccdpic4")):
+    """Why a test of the built programs cannot run here: a tool missing
+    from PATH or a program not built; None when it can."""
+    import shutil
+    for tool in tools:
+        if shutil.which(tool) is None:
+            return f"{tool} is missing"
+    for name in programs:
+        if not os.access(os.path.join(build, name), os.X_OK):
+            return f"{name} is not built"
+    return None
+
+
 SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
 
 

@@ -23,6 +23,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_pty import skip_reason  # noqa: E402
+
 COLUMNS, ROWS = 100, 40
 KEYS = ["F6", "Right"]
 # Mean error per channel over the picture's cells, and the share of cells
@@ -201,14 +204,10 @@ class Tmux:
 def main():
     build = os.path.abspath(sys.argv[1])
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for tool in ("tmux", "convert"):
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is missing")
-            return 77
-    for name in ("ccdpic5", "ccdpic4"):
-        if not os.access(os.path.join(build, name), os.X_OK):
-            print(f"SKIP: {name} is not built")
-            return 77
+    reason = skip_reason(build, ("tmux", "convert"))
+    if reason:
+        print(f"SKIP: {reason}")
+        return 77
     work = tempfile.mkdtemp(prefix="ccd-tmux-")
     tmux = Tmux(work)
     try:
