@@ -74,7 +74,7 @@ std::optional<ChafaLibrary> open_library(std::string& error) {
 }
 
 struct LoadResult {
-  std::optional<ChafaLibrary> library;
+  std::optional<ChafaLibrary> functions;
   std::string error;
 };
 
@@ -84,14 +84,14 @@ const ChafaLibrary* load_chafa(std::string& error) {
   // Loaded once: the library stays mapped, so its table can be shared.
   static const LoadResult result = [] {
     LoadResult loaded;
-    loaded.library = open_library(loaded.error);
+    loaded.functions = open_library(loaded.error);
     return loaded;
   }();
-  if (!result.library) {
+  if (!result.functions) {
     error = result.error;
     return nullptr;
   }
-  return &*result.library;
+  return &*result.functions;
 }
 
 }  // namespace ccd
