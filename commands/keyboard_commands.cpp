@@ -14,21 +14,10 @@ void enter_edit_mode(State& st, System& sys, int16_t) {
   fudgedisp(st, sys);
 }
 
-// The view turned by this many degrees clockwise.
+// The view turned by this many degrees clockwise (0, 90, 180 or 270).
 void show_view(State& st, System& sys, int16_t degrees) {
-  switch (degrees) {
-    case 90:
-      clock90(st, sys);
-      break;
-    case 180:
-      clock180(st, sys);
-      break;
-    case 270:
-      clock270(st, sys);
-      break;
-    default:
-      normdisp(st, sys);
-  }
+  st.displaynumber = degrees;
+  displaypic(st, sys);
 }
 
 // Brightness: in edit mode the edit-mode drawing, else the current view.
