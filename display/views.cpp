@@ -52,21 +52,17 @@ size_t line_length(const Walk& walk) {
   return span > 0 ? std::min<size_t>(span, kLongestLine) : 0;
 }
 
-// The values of one screen line: along row `fixed` (rows outer) or down
-// column `fixed` (columns outer), from the inner walk's start on. Returns
-// where they are: in `line`, or straight in the stored row.
-const uint8_t* gather_line(const State& st, const Pass& pass, int16_t fixed,
-                           const LineSource& source, uint8_t* line, size_t& n) {
-  const Walk& walk = pass.inner;
+// The values of one screen line along row `row`, from the inner walk's
+// start on. Returns where they are: in `line`, or straight in the stored
+// row.
+const uint8_t* gather_row(const State& st, const Walk& walk, int16_t row,
+                          const LineSource& source, uint8_t* line, size_t& n) {
   n = line_length(walk);
-  const pixel_arr* rows = st.pixel_arr_1.get();
-  if (pass.rows_outer && walk.step > 0 && source.as_stored)
-    return rows[fixed].pixels + walk.start;
+  const uint8_t* stored = st.pixel_arr_1[row].pixels;
+  if (walk.step > 0 && source.as_stored) return stored + walk.start;
   for (size_t i = 0; i < n; ++i) {
-    const int v = walk.start + static_cast<int>(i) * walk.step;
-    const uint8_t stored =
-        pass.rows_outer ? rows[fixed].pixels[v] : rows[v].pixels[fixed];
-    line[i] = source.as_stored ? stored : source.table[stored];
+    const uint8_t value = stored[walk.start + static_cast<int>(i) * walk.step];
+    line[i] = source.as_stored ? value : source.table[value];
   }
   return line;
 }
@@ -170,8 +166,8 @@ void draw_line(State& st, System& sys, const Pass& pass, const ViewSpec& view,
   st.y = static_cast<uint16_t>(st.y + view.line_step);
 }
 
-// A pass of a turned view: the columns of the outer walk, a block at a
-// time, drawn line by line in the walk's order.
+// A pass of a turned view: the columns of the outer walk (stepping by 1 or
+// -1), a block at a time, drawn line by line in the walk's order.
 void run_column_pass(State& st, System& sys, const Pass& pass,
                      const ViewSpec& view, uint16_t start_x) {
   const ColourTable table = colour_table(st.factor);
@@ -193,25 +189,29 @@ void run_column_pass(State& st, System& sys, const Pass& pass,
   }
 }
 
-// Every step of the outer loop gathers one screen line (or one line of
-// every other column) and hands it to the pixel writer as one run; the
-// cursors end as a pixel-by-pixel walk leaves them.
-void run_pass(State& st, System& sys, const Pass& pass, const ViewSpec& view,
-              uint16_t start_x) {
-  if (!pass.rows_outer && (pass.outer.step == 1 || pass.outer.step == -1)) {
-    run_column_pass(st, sys, pass, view, start_x);
-    return;
-  }
+// A pass of the normal or the 180-degree view: every row of the outer walk
+// gathered as one screen line and handed to the pixel writer as one run.
+void run_row_pass(State& st, System& sys, const Pass& pass,
+                  const ViewSpec& view, uint16_t start_x) {
   const ColourTable table = colour_table(st.factor);
   const LineSource source{table, st.factor == 100};
   uint8_t line[kLongestLine];
-  int16_t& outer = pass.rows_outer ? st.p : st.q;
+  int16_t& outer = st.p;
   for (outer = pass.outer.start; pass.outer.goes_on(outer);
        outer = static_cast<int16_t>(outer + pass.outer.step)) {
     size_t n = 0;
-    const uint8_t* values = gather_line(st, pass, outer, source, line, n);
+    const uint8_t* values = gather_row(st, pass.inner, outer, source, line, n);
     draw_line(st, sys, pass, view, start_x, values, n);
   }
+}
+
+// Every pass ends with the cursors where a pixel-by-pixel walk leaves them.
+void run_pass(State& st, System& sys, const Pass& pass, const ViewSpec& view,
+              uint16_t start_x) {
+  if (pass.rows_outer)
+    run_row_pass(st, sys, pass, view, start_x);
+  else
+    run_column_pass(st, sys, pass, view, start_x);
 }
 
 // The frame every view shares: clear, notice, label, two passes, panel.
