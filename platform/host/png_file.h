@@ -19,6 +19,17 @@ constexpr uint8_t intensity_6_to_8(uint8_t v) {
   return static_cast<uint8_t>((v << 2) | (v >> 4));
 }
 
+// Every entry of a palette on that 8-bit scale, red, green and blue.
+using Rgb8Palette = std::array<std::array<uint8_t, 3>, 256>;
+inline Rgb8Palette rgb8_palette(const Palette& palette) {
+  Rgb8Palette colours{};
+  for (size_t i = 0; i < palette.size(); ++i)
+    colours[i] = {intensity_6_to_8(palette[i].r),
+                  intensity_6_to_8(palette[i].g),
+                  intensity_6_to_8(palette[i].b)};
+  return colours;
+}
+
 // Writes the whole screen of the current mode (width x height, one palette
 // index per pixel) with all 256 palette entries, and the texts that
 // describe the picture shown. False on any failure.

@@ -10,18 +10,9 @@ namespace ccd {
 
 namespace {
 
-std::array<PngRgb, 256> png_palette(const Palette& palette) {
-  std::array<PngRgb, 256> colours{};
-  for (size_t i = 0; i < palette.size(); ++i)
-    colours[i] = {intensity_6_to_8(palette[i].r),
-                  intensity_6_to_8(palette[i].g),
-                  intensity_6_to_8(palette[i].b)};
-  return colours;
-}
-
 std::vector<uint8_t> encode_screen(const VideoAdapter& video,
                                    const std::vector<PictureText>& texts) {
-  const std::array<PngRgb, 256> colours = png_palette(video.palette());
+  const Rgb8Palette colours = rgb8_palette(video.palette());
   return encode_palette_png({.width = video.width(),
                              .height = video.height(),
                              .indexes = video.pixels(),

@@ -62,16 +62,6 @@ ChafaPixelMode pixel_mode(TerminalForm form) {
   return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-using RgbTable = std::array<std::array<uint8_t, 3>, 256>;
-
-RgbTable rgb_table(const Palette& palette) {
-  RgbTable table{};
-  for (size_t i = 0; i < palette.size(); ++i)
-    table[i] = {intensity_6_to_8(palette[i].r), intensity_6_to_8(palette[i].g),
-                intensity_6_to_8(palette[i].b)};
-  return table;
-}
-
 void cursor_to(int row, int column, std::string& out) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -132,7 +122,7 @@ void PicturePainter::fill_rgb(const VideoAdapter& video,
   const int frame_h = video.height();
   const std::vector<uint8_t>& indexes = video.pixels();
   if (indexes.size() < static_cast<size_t>(frame_w) * frame_h) return;
-  const RgbTable colours = rgb_table(video.palette());
+  const Rgb8Palette colours = rgb8_palette(video.palette());
   const bool whole = form_ != TerminalForm::symbols && layout.scale >= 1;
   const int k = whole ? layout.scale : 1;
   width = whole ? layout.columns * layout.cell_width : frame_w;

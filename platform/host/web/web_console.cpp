@@ -1,5 +1,6 @@
 #include "platform/host/web/web_console.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -27,13 +28,10 @@ void show_console(const TextConsole& console) {
 
 void send_text_colours() {
   constexpr int kTextColours = 16;
+  const Rgb8Palette colours = rgb8_palette(vga_default_palette());
   std::array<uint8_t, kTextColours * 3> rgb{};
-  const Palette& palette = vga_default_palette();
-  for (int i = 0; i < kTextColours; ++i) {
-    rgb[i * 3] = intensity_6_to_8(palette[i].r);
-    rgb[i * 3 + 1] = intensity_6_to_8(palette[i].g);
-    rgb[i * 3 + 2] = intensity_6_to_8(palette[i].b);
-  }
+  for (int i = 0; i < kTextColours; ++i)
+    std::copy(colours[i].begin(), colours[i].end(), rgb.begin() + i * 3);
   page_set_text_colours(rgb.data());
 }
 
