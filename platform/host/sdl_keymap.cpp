@@ -1,6 +1,5 @@
 #include "platform/host/sdl_keymap.h"
 
-#include <array>
 #include <string_view>
 
 #include "platform/keyboard/scan_codes.h"
@@ -140,17 +139,9 @@ std::optional<PcKey> keypad_operator_key(uint8_t code, uint16_t mod) {
 // Alt with a letter gives the scan code of the letter's key on the PC
 // keyboard, looked up by the letter itself so that Alt+X stays Alt+X on
 // any layout.
-constexpr std::array<uint8_t, 26> kAltLetterScans = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-static_assert(kAltLetterScans['a' - 'a'] == scan::kAltA);
-static_assert(kAltLetterScans['q' - 'a'] == scan::kAltQ);
-static_assert(kAltLetterScans['x' - 'a'] == scan::kAltX);
-
 PcKey letter_key(char letter, uint16_t mod) {
   const int index = letter - 'a';
-  if (held(mod, KMOD_ALT)) return extended(kAltLetterScans[index]);
+  if (held(mod, KMOD_ALT)) return extended(scan::alt_scan_of(letter));
   if (held(mod, KMOD_CTRL))
     return character(static_cast<uint8_t>(chr::kCtrlA + index));
   const bool capital = held(mod, KMOD_SHIFT) != held(mod, KMOD_CAPS);
@@ -165,18 +156,9 @@ char us_shifted(char plain) {
 }
 
 std::optional<PcKey> alt_symbol_key(char symbol) {
-  if (symbol >= '1' && symbol <= '9')
-    return extended(scan::kAlt1 + (symbol - '1'));
-  switch (symbol) {
-    case '0':
-      return extended(scan::kAlt0);
-    case '-':
-      return extended(scan::kAltMinus);
-    case '=':
-      return extended(scan::kAltEquals);
-    default:
-      return std::nullopt;
-  }
+  const uint8_t code = scan::alt_scan_of(symbol);
+  if (code == 0) return std::nullopt;
+  return extended(code);
 }
 
 std::optional<PcKey> ctrl_symbol_key(char symbol) {

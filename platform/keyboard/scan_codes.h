@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace ccd {
 
@@ -53,6 +54,30 @@ constexpr uint8_t kAlt1 = 0x78;
 constexpr uint8_t kAlt0 = 0x81;
 constexpr uint8_t kAltMinus = 0x82;
 constexpr uint8_t kAltEquals = 0x83;
+
+// The scan code of Alt with a character: a letter (either case) gives
+// that of its key, counting up along each letter row of the PC keyboard,
+// a digit, minus and equals the codes above; 0 for any other character,
+// which has none.
+constexpr uint8_t alt_scan_of(char c) {
+  struct LetterRow {
+    std::string_view letters;
+    uint8_t first;
+  };
+  constexpr LetterRow kRows[] = {
+      {"qwertyuiop", kAltQ}, {"asdfghjkl", kAltA}, {"zxcvbnm", kAltX - 1}};
+  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  for (const LetterRow& row : kRows) {
+    const size_t at = row.letters.find(lower);
+    if (at != std::string_view::npos)
+      return static_cast<uint8_t>(row.first + at);
+  }
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(kAlt1 + (c - '1'));
+  if (c == '0') return kAlt0;
+  if (c == '-') return kAltMinus;
+  if (c == '=') return kAltEquals;
+  return 0;
+}
 
 constexpr uint8_t kShiftTab = 0x0F;
 constexpr uint8_t kCtrlAt = 0x03;  // Ctrl+@, the NUL character

@@ -59,18 +59,6 @@ constexpr NumberedKey kCtrlKeys[] = {
     {scan::kHome, scan::kCtrlHome}, {scan::kPgUp, scan::kCtrlPgUp},
 };
 
-// The letter rows of the PC keyboard; Alt with a letter gives the scan
-// code of its key, which counts up along each row.
-struct KeyRow {
-  std::string_view letters;
-  uint8_t first_scan;
-};
-constexpr KeyRow kLetterRows[] = {
-    {"qwertyuiop", scan::kAltQ},
-    {"asdfghjkl", scan::kAltA},
-    {"zxcvbnm", scan::kAltX - 1},
-};
-
 // Modifier bits of xterm's "1 ; m" parameter, which is one more than them
 // (bit 1 is Shift, which only the function keys tell apart).
 constexpr int kAltOrMeta = 2 | 8;
@@ -126,17 +114,9 @@ std::optional<uint8_t> letter_key(char letter) {
 // Alt with a printable character: letters, digits, minus and equals have
 // a code on the PC; other characters have none.
 std::optional<PcKey> alt_key(char c) {
-  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  for (const KeyRow& row : kLetterRows) {
-    const size_t at = row.letters.find(lower);
-    if (at != std::string_view::npos)
-      return extended(static_cast<uint8_t>(row.first_scan + at));
-  }
-  if (c >= '1' && c <= '9') return extended(scan::kAlt1 + (c - '1'));
-  if (c == '0') return extended(scan::kAlt0);
-  if (c == '-') return extended(scan::kAltMinus);
-  if (c == '=') return extended(scan::kAltEquals);
-  return std::nullopt;
+  const uint8_t code = scan::alt_scan_of(c);
+  if (code == 0) return std::nullopt;
+  return extended(code);
 }
 
 // A character byte as the PC delivers it: Backspace, which terminals send
