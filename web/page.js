@@ -131,6 +131,13 @@
     return new Promise((resolve) => { waiter = resolve; });
   }
 
+  // Ends the program's key wait with a key code or END_RUN.
+  function answerWait(code) {
+    const resolve = waiter;
+    waiter = null;
+    resolve(code);
+  }
+
   // ---- keys ------------------------------------------------------------
 
   function codeOf(name) {
@@ -142,11 +149,9 @@
   function handKey(code, time) {
     if (!running || endAsked) return;
     if (waiter) {
-      const resolve = waiter;
-      waiter = null;
       setState('running');
       performance.mark('ccd-key', {startTime: time});
-      resolve(code);
+      answerWait(code);
     } else if (typedAhead.length < TYPE_AHEAD) {
       typedAhead.push(code);
     }
@@ -230,11 +235,7 @@
     scriptedKeys = '';
     if (running) {
       endAsked = true;
-      if (waiter) {
-        const resolve = waiter;
-        waiter = null;
-        resolve(END_RUN);
-      }
+      if (waiter) answerWait(END_RUN);
       return;
     }
     startRun();
