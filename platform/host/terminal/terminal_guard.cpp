@@ -119,8 +119,6 @@ void install(int signal_number, void (*handler)(int),
   ::sigaction(signal_number, &action, previous);
 }
 
-void on_stop(int);
-
 // Ctrl+Z: the shell gets its terminal back while the process is stopped.
 void on_stop(int) {
   const int saved_errno = errno;
