@@ -15,7 +15,10 @@
 namespace ccd::bench {
 namespace {
 
-void load(benchmark::State& state, samples::Kind kind) {
+// Times one load step per round on a fresh program state and a clear
+// console, both made outside the timed part.
+template <typename Step>
+void time_loads(benchmark::State& state, samples::Kind kind, Step step) {
   const TempPicture file(kind);
   BenchPc machine;
   std::optional<State> st;
@@ -24,29 +27,29 @@ void load(benchmark::State& state, samples::Kind kind) {
     st.emplace();
     machine.console.clrscr();
     state.ResumeTiming();
-    load_phase(*st, machine.pc, file);
-    benchmark::DoNotOptimize(st->pixel_arr_1.get());
+    step(*st, machine.pc, file);
   }
   report_per_item(state, file.length(), "ns_per_byte");
+}
+
+void load(benchmark::State& state, samples::Kind kind) {
+  time_loads(state, kind,
+             [](State& st, const Platform& pc, const TempPicture& file) {
+               load_phase(st, pc, file);
+               benchmark::DoNotOptimize(st.pixel_arr_1.get());
+             });
 }
 
 // The same with the pixel bytes kept and woven into the whole picture, as
 // for an export.
 void load_kept(benchmark::State& state, samples::Kind kind) {
-  const TempPicture file(kind);
-  BenchPc machine;
-  std::optional<State> st;
-  for (auto _ : state) {
-    state.PauseTiming();
-    st.emplace();
-    machine.console.clrscr();
-    state.ResumeTiming();
-    std::vector<uint8_t> pixel_bytes;
-    load_phase(*st, machine.pc, file, &pixel_bytes);
-    const GreyPicture picture = weave_fields(pixel_bytes);
-    benchmark::DoNotOptimize(picture.pixels.data());
-  }
-  report_per_item(state, file.length(), "ns_per_byte");
+  time_loads(state, kind,
+             [](State& st, const Platform& pc, const TempPicture& file) {
+               std::vector<uint8_t> pixel_bytes;
+               load_phase(st, pc, file, &pixel_bytes);
+               const GreyPicture picture = weave_fields(pixel_bytes);
+               benchmark::DoNotOptimize(picture.pixels.data());
+             });
 }
 
 // The host's part of an export: the woven picture and its texts encoded as
