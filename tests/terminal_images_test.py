@@ -22,13 +22,11 @@ or ImageMagick's convert is missing."""
 import base64
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import PtyRun, skip_reason  # noqa: E402
+from terminal_pty import PtyRun, samples_dir, skip_reason  # noqa: E402
 
 MEAN_LIMIT = 2.5
 NEAR = 6
@@ -94,11 +92,8 @@ def decode(frame, path):
     return path
 
 
-def check_program(build, name, words, wanted_status, samples):
-    work = tempfile.mkdtemp(prefix="ccd-sixel-")
-    try:
-        for sample in samples:
-            shutil.copy(sample, work)
+def check_program(build, name, words, wanted_status):
+    with samples_dir("ccd-sixel-") as work:
         program = os.path.join(build, name)
         snapshots = headless_snapshots(program, work, words)
         if len(snapshots) != len(KEYS) + 1:
@@ -112,8 +107,6 @@ def check_program(build, name, words, wanted_status, samples):
             check_run(run, name, work, snapshots, wanted_status)
         finally:
             run.close()
-    finally:
-        shutil.rmtree(work)
 
 
 def check_run(run, name, work, snapshots, wanted_status):
@@ -173,15 +166,12 @@ def scaled(snapshot, factor, work):
     return path
 
 
-def check_typed_ahead_and_resize(build, samples):
+def check_typed_ahead_and_resize(build):
     """ccdpic5 with every key typed at once while it draws: they are taken
     in order, each screen is shown, F12 among them saves the screen the
     keys before it left. Then the terminal grows to twice the size in
     pixels: the screen is drawn again, scaled by 2."""
-    work = tempfile.mkdtemp(prefix="ccd-sixel-")
-    try:
-        for sample in samples:
-            shutil.copy(sample, work)
+    with samples_dir("ccd-sixel-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshots = headless_snapshots(program, work, ["im920305"])
         run = PtyRun([program, "--display=terminal", "--terminal=sixel",
@@ -220,8 +210,6 @@ def check_typed_ahead_and_resize(build, samples):
                 fail("typed ahead: the run did not end on minus")
         finally:
             run.close()
-    finally:
-        shutil.rmtree(work)
 
 
 KITTY_COMMAND = re.compile(rb"\x1b_G(.*?)\x1b\\", re.S)
@@ -241,11 +229,8 @@ def kitty_images(output):
     return images
 
 
-def check_kitty(build, samples):
-    work = tempfile.mkdtemp(prefix="ccd-kitty-")
-    try:
-        for sample in samples:
-            shutil.copy(sample, work)
+def check_kitty(build):
+    with samples_dir("ccd-kitty-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshots = headless_snapshots(program, work, ["im920305"])
         run = PtyRun([program, "--display=terminal", "--terminal=kitty",
@@ -276,24 +261,18 @@ def check_kitty(build, samples):
                 fail(f"kitty frame {i}: not the snapshot's pixels")
             else:
                 print(f"kitty frame {i}: {width}x{height}, every pixel exact")
-    finally:
-        shutil.rmtree(work)
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     reason = skip_reason(build, ("sixel2png", "convert"))
     if reason:
         print(f"SKIP: {reason}")
         return 77
-    sample_dir = os.path.join(repo, "samples")
-    samples = [os.path.join(sample_dir, f)
-               for f in ("im920305", "special.cfg", "SVGA256.BGI")]
-    check_program(build, "ccdpic5", ["im920305"], 1, samples)
-    check_program(build, "ccdpic4", ["im920305"], 0, samples)
-    check_typed_ahead_and_resize(build, samples)
-    check_kitty(build, samples)
+    check_program(build, "ccdpic5", ["im920305"], 1)
+    check_program(build, "ccdpic4", ["im920305"], 0)
+    check_typed_ahead_and_resize(build)
+    check_kitty(build)
     if failures:
         return 1
     print("PASS: every frame decoded to the headless snapshot of its keys")

@@ -2,12 +2,15 @@
 writes there: the frames of --display=terminal --terminal=sixel, each one
 sixel picture. Used by the sixel test and the latency benchmark."""
 
+import contextlib
 import fcntl
 import os
 import pty
 import re
 import select
+import shutil
 import struct
+import tempfile
 import termios
 import time
 
@@ -25,7 +28,6 @@ KEY_BYTES = {
 def skip_reason(build, tools, programs=("ccdpic5", "ccdpic4")):
     """Why a test of the built programs cannot run here: a tool missing
     from PATH or a program not built; None when it can."""
-    import shutil
     for tool in tools:
         if shutil.which(tool) is None:
             return f"{tool} is missing"
@@ -33,6 +35,20 @@ def skip_reason(build, tools, programs=("ccdpic5", "ccdpic4")):
         if not os.access(os.path.join(build, name), os.X_OK):
             return f"{name} is not built"
     return None
+
+
+@contextlib.contextmanager
+def samples_dir(prefix, names=("im920305", "special.cfg", "SVGA256.BGI")):
+    """A fresh temporary directory holding copies of the named files of
+    samples/, removed again at the end."""
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        for name in names:
+            shutil.copy(os.path.join(repo, "samples", name), work)
+        yield work
+    finally:
+        shutil.rmtree(work)
 
 
 SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)

@@ -12,13 +12,11 @@ Usage: terminal_restore_test.py BUILD_DIR. Exit 77 (skipped) when ccdpic5
 is not built."""
 
 import os
-import shutil
 import signal
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import PtyRun  # noqa: E402
+from terminal_pty import PtyRun, samples_dir  # noqa: E402
 
 failures = []
 
@@ -88,23 +86,17 @@ def failure_exit(program, work):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     program = os.path.join(build, "ccdpic5")
     if not os.access(program, os.X_OK):
         print("SKIP: ccdpic5 is not built")
         return 77
-    work = tempfile.mkdtemp(prefix="ccd-restore-")
-    try:
-        for sample in ("im920305", "special.cfg"):
-            shutil.copy(os.path.join(repo, "samples", sample), work)
+    with samples_dir("ccd-restore-", ("im920305", "special.cfg")) as work:
         ended_by(signal.SIGINT, "Ctrl+C", program, work, False)
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV,
                        signal.SIGABRT):
             ended_by(number, signal.Signals(number).name, program, work,
                      number == signal.SIGSEGV and sanitized(build))
         failure_exit(program, work)
-    finally:
-        shutil.rmtree(work)
     if failures:
         return 1
     print("PASS: the terminal was given back on every way out")

@@ -20,11 +20,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import skip_reason  # noqa: E402
+from terminal_pty import samples_dir, skip_reason  # noqa: E402
 
 COLUMNS, ROWS = 100, 40
 KEYS = ["F6", "Right"]
@@ -203,24 +202,20 @@ class Tmux:
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     reason = skip_reason(build, ("tmux", "convert"))
     if reason:
         print(f"SKIP: {reason}")
         return 77
-    work = tempfile.mkdtemp(prefix="ccd-tmux-")
-    tmux = Tmux(work)
-    try:
-        for sample in ("im920305", "special.cfg", "SVGA256.BGI"):
-            shutil.copy(os.path.join(repo, "samples", sample), work)
-        check_view_keys(tmux, os.path.join(build, "ccdpic5"), work)
-        check_text_screen_back(tmux, os.path.join(build, "ccdpic4"), work)
-        if shutil.which("bash"):
-            check_stop_and_continue(tmux, os.path.join(build, "ccdpic5"),
-                                    work)
-    finally:
-        tmux.run("kill-server", check=False)
-        shutil.rmtree(work)
+    with samples_dir("ccd-tmux-") as work:
+        tmux = Tmux(work)
+        try:
+            check_view_keys(tmux, os.path.join(build, "ccdpic5"), work)
+            check_text_screen_back(tmux, os.path.join(build, "ccdpic4"), work)
+            if shutil.which("bash"):
+                check_stop_and_continue(tmux, os.path.join(build, "ccdpic5"),
+                                        work)
+        finally:
+            tmux.run("kill-server", check=False)
     if failures:
         return 1
     print("PASS: the picture followed the keys and the terminal was given "
