@@ -14,39 +14,17 @@
 #include "platform/host/search_places.h"
 #include "platform/host/searching_files.h"
 #include "testkit/host_run.h"
+#include "testkit/temp_dir.h"
 
 namespace ccd {
 namespace {
 
 namespace fs = std::filesystem;
 using test::HostRun;
+using test::InTempDir;
 using test::run_headless;
 
 const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
-
-// A fresh directory that is the current directory while the test runs.
-class WorkDir {
- public:
-  WorkDir() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    path_ =
-        fs::temp_directory_path() /
-        ("ccd_places_test_" + std::to_string(getpid()) + "_" + test->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~WorkDir() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  fs::path previous_;
-};
 
 // The whole text of a file opened through the file system; nullopt when
 // it does not open.
@@ -114,7 +92,7 @@ TEST(SearchingFiles, CurrentDirectoryFirstThenThePlacesOfTheName) {
       {"nowhere", false, false, false, false, "", 1},
   };
   for (const Case& c : cases) {
-    WorkDir work;
+    InTempDir work;
     const fs::path config = work.path() / "home" / "ccdpic";
     if (c.here) write_file("special.cfg", "here");
     if (c.here_is_dir) fs::create_directory("special.cfg");
@@ -138,7 +116,7 @@ TEST(SearchingFiles, CurrentDirectoryFirstThenThePlacesOfTheName) {
 }
 
 TEST(SearchingFiles, OtherNamesAreLookedForHereOnly) {
-  WorkDir work;
+  InTempDir work;
   write_file(work.path() / "data" / "other.txt", "x");
   HostFileSystem host;
   int notes = 0;
@@ -178,7 +156,7 @@ TEST(HostNotes, LongNameIsNotedOnceBeforeTheRun) {
 // A second run into the same folder would leave a series that mixes two
 // runs' screens: it is refused before the program starts.
 TEST(SnapshotFolder, HoldingSnapshotsIsRefused) {
-  WorkDir work;
+  InTempDir work;
   auto draw = [](int, char**, Platform& pc) {
     pc.video.set_mode(0x13);
     pc.keyboard.read_key();

@@ -14,12 +14,13 @@
 #include "platform/host/host_keyboard.h"
 #include "platform/host/host_message.h"
 #include "platform/host/host_options.h"
-#include "platform/host/run_host.h"
 #include "platform/host/key_names.h"
 #include "platform/host/mode_notice.h"
 #include "platform/host/png_file.h"
+#include "platform/host/run_host.h"
 #include "platform/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
+#include "testkit/temp_dir.h"
 
 #ifdef CCD_HAVE_WINDOW
 #include "platform/host/window_loader.h"
@@ -30,27 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HostRun;
+using test::InTempDir;
 using test::run_headless;
 using test::run_in_process;
 
 const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
-
-// A fresh directory per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("ccd_host_test_" + std::to_string(getpid()) + "_" +
-             test->test_suite_name() + "_" + test->name());
-    fs::remove_all(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::vector<uint8_t> bytes_of(const std::vector<PcKey>& keys) {
   std::vector<uint8_t> bytes;
@@ -215,10 +200,9 @@ TEST(HostOptions, InvalidOptionsAreNamed) {
 
 // A file of the given bytes in a fresh directory.
 struct KeysFile {
-  TempDir dir;
+  InTempDir dir;
   fs::path path;
   explicit KeysFile(std::string_view bytes) : path(dir.path() / "keys") {
-    fs::create_directories(dir.path());
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -421,8 +405,7 @@ bool no_raw_control_bytes(const std::string& text) {
 }
 
 TEST(HostRun, WordsFromTheCommandLineReachStderrEscaped) {
-  TempDir temp;
-  fs::create_directories(temp.path());
+  InTempDir temp;
   const fs::path file = temp.path() / "plain_file";
   std::fclose(std::fopen(file.c_str(), "w"));
   const std::vector<std::vector<std::string>> command_lines = {
@@ -598,7 +581,7 @@ TEST(HostRun, ScriptedKeysReachTheProgram) {
 // --------------------------------------------------------------- snapshots
 
 TEST(HostRun, SnapshotsAreTakenAtEachWaitOnTheGraphicsScreen) {
-  TempDir temp;
+  InTempDir temp;
   const fs::path dir = temp.path() / "nested" / "shots";
   const HostRun run = run_headless(
       kInfo,
@@ -639,7 +622,7 @@ TEST(HostRun, SnapshotsAreTakenAtEachWaitOnTheGraphicsScreen) {
 }
 
 TEST(HostRun, ScreenOfAModeOutsideTheTableIsBlack640By480) {
-  TempDir temp;
+  InTempDir temp;
   const HostRun run = run_headless(kInfo,
                                    [](int, char**, Platform& pc) {
                                      pc.video.set_mode(0x07);
@@ -658,8 +641,7 @@ TEST(HostRun, ScreenOfAModeOutsideTheTableIsBlack640By480) {
 }
 
 TEST(HostRun, SnapshotDirectoryThatCannotBeMadeIsABadOption) {
-  TempDir temp;
-  fs::create_directories(temp.path());
+  InTempDir temp;
   const fs::path file = temp.path() / "plain_file";
   std::FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
