@@ -92,6 +92,15 @@ def decode(frame, path):
     return path
 
 
+def terminal_run(program, work, form, words, **size):
+    """The program started in `work` on a pseudo-terminal of an xterm,
+    showing its pictures in `form`; its standard error goes to
+    stderr.txt there."""
+    return PtyRun([program, "--display=terminal", f"--terminal={form}",
+                   *words], work, env=dict(os.environ, TERM="xterm"),
+                  err_path=os.path.join(work, "stderr.txt"), **size)
+
+
 def check_program(build, name, words, wanted_status):
     with samples_dir("ccd-sixel-") as work:
         program = os.path.join(build, name)
@@ -99,10 +108,8 @@ def check_program(build, name, words, wanted_status):
         if len(snapshots) != len(KEYS) + 1:
             fail(f"{name}: the headless run wrote {len(snapshots)} snapshots")
             return
-        run = PtyRun([program, "--display=terminal", "--terminal=sixel",
-                      "--", *words], work, columns=80, rows=31, cell_w=8,
-                     cell_h=16, env=dict(os.environ, TERM="xterm"),
-                     err_path=os.path.join(work, "stderr.txt"))
+        run = terminal_run(program, work, "sixel", ["--", *words],
+                           columns=80, rows=31, cell_w=8, cell_h=16)
         try:
             check_run(run, name, work, snapshots, wanted_status)
         finally:
@@ -174,9 +181,7 @@ def check_typed_ahead_and_resize(build):
     with samples_dir("ccd-sixel-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshots = headless_snapshots(program, work, ["im920305"])
-        run = PtyRun([program, "--display=terminal", "--terminal=sixel",
-                      "im920305"], work, env=dict(os.environ, TERM="xterm"),
-                     err_path=os.path.join(work, "stderr.txt"))
+        run = terminal_run(program, work, "sixel", ["im920305"])
         try:
             if not run.wait_for(lambda _: run.frame_count >= 1):
                 fail("typed ahead: no first frame")
@@ -233,9 +238,7 @@ def check_kitty(build):
     with samples_dir("ccd-kitty-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshots = headless_snapshots(program, work, ["im920305"])
-        run = PtyRun([program, "--display=terminal", "--terminal=kitty",
-                      "im920305"], work, env=dict(os.environ, TERM="xterm"),
-                     err_path=os.path.join(work, "stderr.txt"))
+        run = terminal_run(program, work, "kitty", ["im920305"])
         try:
             def complete(output):  # images whose last chunk has come
                 return output.count(b"\x1b_Gm=0")
