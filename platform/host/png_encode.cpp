@@ -94,17 +94,33 @@ std::vector<uint8_t> deflated(const std::vector<uint8_t>& rows, int level) {
   return std::vector<uint8_t>(packed.get(), packed.get() + size);
 }
 
-void put_extra_chunks(std::vector<uint8_t>& out,
-                      std::span<const PngChunk> extra) {
-  for (const PngChunk& chunk : extra)
-    put_chunk(out, std::string_view(chunk.type.data(), chunk.type.size()),
-              chunk.data);
-}
-
 bool valid(const PalettePicture& picture) {
   const uint64_t pixels = uint64_t{picture.width} * picture.height;
   return pixels > 0 && picture.indexes.size() >= pixels &&
          !picture.palette.empty() && picture.palette.size() <= 256;
+}
+
+// The whole file of 8-bit rows of the given colour type: the palette, when
+// there is one, follows IHDR, then the extra chunks. Empty when the rows
+// cannot be packed.
+std::vector<uint8_t> encode_png(uint32_t width, uint32_t height,
+                                uint8_t colour_type,
+                                std::span<const uint8_t> bytes,
+                                std::span<const PngRgb> palette,
+                                std::span<const PngChunk> extra, int level) {
+  const std::vector<uint8_t> packed =
+      deflated(sub_filtered_rows(width, height, bytes), level);
+  if (packed.empty()) return {};
+  std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
+  out.reserve(packed.size() + 1024);
+  put_chunk(out, "IHDR", header_data(width, height, colour_type));
+  if (!palette.empty()) put_chunk(out, "PLTE", palette_data(palette));
+  for (const PngChunk& chunk : extra)
+    put_chunk(out, std::string_view(chunk.type.data(), chunk.type.size()),
+              chunk.data);
+  put_chunk(out, "IDAT", packed);
+  put_chunk(out, "IEND", {});
+  return out;
 }
 
 }  // namespace
@@ -112,19 +128,8 @@ bool valid(const PalettePicture& picture) {
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
                                         std::span<const PngChunk> extra) {
   if (!valid(picture)) return {};
-  const std::vector<uint8_t> packed = deflated(
-      sub_filtered_rows(picture.width, picture.height, picture.indexes),
-      kFastestLevel);
-  if (packed.empty()) return {};
-  std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
-  out.reserve(packed.size() + 1024);
-  put_chunk(out, "IHDR",
-            header_data(picture.width, picture.height, kColourTypePalette));
-  put_chunk(out, "PLTE", palette_data(picture.palette));
-  put_extra_chunks(out, extra);
-  put_chunk(out, "IDAT", packed);
-  put_chunk(out, "IEND", {});
-  return out;
+  return encode_png(picture.width, picture.height, kColourTypePalette,
+                    picture.indexes, picture.palette, extra, kFastestLevel);
 }
 
 std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
@@ -132,17 +137,8 @@ std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
                                      int level) {
   const uint64_t pixels = uint64_t{picture.width} * picture.height;
   if (pixels == 0 || picture.levels.size() < pixels) return {};
-  const std::vector<uint8_t> packed = deflated(
-      sub_filtered_rows(picture.width, picture.height, picture.levels), level);
-  if (packed.empty()) return {};
-  std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
-  out.reserve(packed.size() + 1024);
-  put_chunk(out, "IHDR",
-            header_data(picture.width, picture.height, kColourTypeGrey));
-  put_extra_chunks(out, extra);
-  put_chunk(out, "IDAT", packed);
-  put_chunk(out, "IEND", {});
-  return out;
+  return encode_png(picture.width, picture.height, kColourTypeGrey,
+                    picture.levels, {}, extra, level);
 }
 
 }  // namespace ccd
