@@ -54,11 +54,15 @@ std::vector<FilePlaces> program_file_places(const SearchPlaces& places) {
   return table;
 }
 
-SearchPlaces search_places_here() {
+fs::path running_program() {
   std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : program;
+}
+
+SearchPlaces search_places_here() {
   return {user_config_dir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-          installed_data_dirs(error ? fs::path() : exe)};
+          installed_data_dirs(running_program())};
 }
 
 }  // namespace ccd

@@ -43,6 +43,9 @@ std::filesystem::path user_config_dir(const char* xdg_config_home,
 std::vector<std::filesystem::path> installed_data_dirs(
     const std::filesystem::path& exe);
 
+// The full path of this process's program; empty when it cannot be told.
+std::filesystem::path running_program();
+
 // The places of this process, from its environment and executable.
 SearchPlaces search_places_here();
 

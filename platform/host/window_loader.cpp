@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host/search_places.h"
+
 namespace ccd {
 
 namespace {
@@ -24,12 +26,6 @@ bool desktop_or_chosen_driver() {
   return set_in_environment("DISPLAY") ||
          set_in_environment("WAYLAND_DISPLAY") ||
          set_in_environment("SDL_VIDEODRIVER");
-}
-
-fs::path program_directory() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program.parent_path();
 }
 
 // The module is not unloaded again: SDL may leave handlers and threads of
@@ -51,7 +47,7 @@ const WindowModule* load_module_file(const fs::path& file, std::string& error) {
 }
 
 const WindowModule* load_module(std::string& error) {
-  const fs::path dir = program_directory();
+  const fs::path dir = running_program().parent_path();
   const fs::path beside = dir / kWindowModuleFile;
   const fs::path installed =
       (dir / CCD_WINDOW_MODULE_DIR / kWindowModuleFile).lexically_normal();
