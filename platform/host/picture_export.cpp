@@ -6,15 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
+#include "platform/host/file_in_place.h"
 #include "platform/host/png_encode.h"
 #include "platform/host/png_text.h"
 
 namespace ccd {
 namespace {
 
-constexpr int kNameTries = 100;
 // Exports are kept, so they get a stronger deflate level than snapshots:
 // on these pictures level 6 packs 5 % tighter than level 1 in about three
 // times the time, and the higher levels gain little more for much longer.
@@ -25,44 +24,6 @@ std::string reason(int error_number) { return std::strerror(error_number); }
 bool name_taken(const std::filesystem::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;  // a dangling link counts too
-}
-
-// An existing target that is not a regular file (a device, a pipe) is
-// written into where it stands: renaming over it would replace the device
-// node itself. Opening never waits for a reader.
-bool is_special_file(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
-         !S_ISDIR(info.st_mode);
-}
-
-int open_special(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fd;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
-}
-
-std::filesystem::path directory_of(const std::filesystem::path& path) {
-  const std::filesystem::path dir = path.parent_path();
-  return dir.empty() ? std::filesystem::path(".") : dir;
-}
-
-// A hidden name of our own next to the target, created exclusively (so it
-// never touches another file) with the permissions the umask gives.
-int create_partial(const std::filesystem::path& path,
-                   std::filesystem::path& partial) {
-  for (int n = 0; n < kNameTries; ++n) {
-    partial = directory_of(path) /
-              ("." + path.filename().string() + "." +
-               std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp");
-    const int fd =
-        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 // Puts the file at partial under path unless path exists meanwhile. A hard
@@ -82,20 +43,6 @@ int link_without_replacing(const std::filesystem::path& partial,
   const int error = errno;
   ::unlink(path.c_str());
   return error;
-}
-
-bool write_all(int fd, const std::vector<uint8_t>& bytes, std::string& error) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = wrote < 0 ? reason(errno) : "nothing written";
-      return false;
-    }
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-#include <cstdio>
-#include <system_error>
+#include <unistd.h>
 
-#include "platform/files/c_file.h"
+#include <string>
+
+#include "platform/host/file_in_place.h"
 #include "platform/host/png_encode.h"
 #include "platform/host/png_file.h"
 #include "platform/host/png_text.h"
@@ -20,39 +21,34 @@ std::vector<uint8_t> encode_screen(const VideoAdapter& video,
                             text_chunks(texts));
 }
 
-bool write_whole(const std::filesystem::path& path,
-                 const std::vector<uint8_t>& bytes) {
-  CFile file{std::fopen(path.c_str(), "wb")};
-  if (!file) return false;
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  return (std::fclose(file.release()) == 0) && written;
+// Writes the bytes and closes the file; false when either fails.
+bool write_and_close(int fd, const std::vector<uint8_t>& bytes) {
+  std::string error;
+  const bool written = write_all(fd, bytes, error);
+  return (::close(fd) == 0) && written;
 }
 
 }  // namespace
 
-// The picture is encoded in memory, written in one piece under a temporary
-// name and then renamed, so that a file of the final name is always
-// complete and is replaced only once. A name that stands for something
-// other than a file or nothing (a device such as /dev/stdout, a FIFO) is
-// written to directly: renaming would put a file in its place.
+// The picture is encoded in memory, written in one piece to a temporary
+// file and then renamed, so that a file of the final name is always
+// complete and is replaced only once (file_in_place.h).
 bool write_screen_png(const std::filesystem::path& path,
                       const VideoAdapter& video,
                       const std::vector<PictureText>& texts) {
   const std::vector<uint8_t> bytes = encode_screen(video, texts);
   if (bytes.empty()) return false;
-  std::error_code error;
-  const std::filesystem::file_status target =
-      std::filesystem::status(path, error);
-  if (std::filesystem::exists(target) &&
-      !std::filesystem::is_regular_file(target))
-    return !std::filesystem::is_directory(target) && write_whole(path, bytes);
-  std::filesystem::path partial = path;
-  partial += ".tmp";
-  const bool written = write_whole(partial, bytes);
-  if (written) std::filesystem::rename(partial, path, error);
-  if (!written || error) std::filesystem::remove(partial, error);
-  return written && !error;
+  if (is_special_file(path)) {
+    const int fd = open_special(path);
+    return fd >= 0 && write_and_close(fd, bytes);
+  }
+  std::filesystem::path partial;
+  const int fd = create_partial(path, partial);
+  if (fd < 0) return false;
+  const bool put = write_and_close(fd, bytes) &&
+                   ::rename(partial.c_str(), path.c_str()) == 0;
+  if (!put) ::unlink(partial.c_str());
+  return put;
 }
 
 }  // namespace ccd
