@@ -1,7 +1,5 @@
 #include "bench/bench_machine.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -10,45 +8,19 @@
 #include "testkit/screen_watch.h"
 
 namespace ccd::bench {
-namespace {
-
-std::filesystem::path make_temp_dir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "ccd_bench_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("cannot create a temporary directory");
-  return pattern;
-}
-
-void write_bytes(const std::filesystem::path& path,
-                 const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace
-
 BenchPc::BenchPc() {
   video.set_mode_listener(
       [this](const ModeInfo& mode) { blank_on_text_mode(console, mode); });
 }
 
 TempPicture::TempPicture(samples::Kind kind)
-    : dir_(make_temp_dir()),
-      name_(kind == samples::Kind::act ? "ccd0305.act" : "im920305") {
+    : name_(kind == samples::Kind::act ? "ccd0305.act" : "im920305") {
   samples::SampleSettings sample;
   sample.kind = kind;
   sample.length = samples::good_length_long;
   const std::vector<uint8_t> bytes = samples::make_picture(sample);
   length_ = static_cast<uint32_t>(bytes.size());
-  write_bytes(dir_ / name_, bytes);
-}
-
-TempPicture::~TempPicture() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  dir_.write(name_, bytes);
 }
 
 void load_phase(State& st, const Platform& pc, const TempPicture& file,

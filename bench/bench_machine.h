@@ -14,6 +14,7 @@
 #include "display/vga_output.h"
 #include "platform/platform.h"
 #include "testkit/scripted_keyboard.h"
+#include "testkit/temp_dir.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::bench {
@@ -33,17 +34,14 @@ struct BenchPc {
 class TempPicture {
  public:
   explicit TempPicture(samples::Kind kind);
-  ~TempPicture();
-  TempPicture(const TempPicture&) = delete;
-  TempPicture& operator=(const TempPicture&) = delete;
 
   // The bare name fixes the file kind; the path is what gets opened.
   const std::string& name() const { return name_; }
-  std::string path() const { return (dir_ / name_).string(); }
+  std::string path() const { return (dir_.path() / name_).string(); }
   uint32_t length() const { return length_; }
 
  private:
-  std::filesystem::path dir_;
+  test::TempDir dir_;
   std::string name_;
   uint32_t length_ = 0;
 };
