@@ -26,7 +26,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import PtyRun, samples_dir, skip_reason  # noqa: E402
+from terminal_pty import (PtyRun, fail, failures, samples_dir,  # noqa: E402
+                          skip_reason)
 
 MEAN_LIMIT = 2.5
 NEAR = 6
@@ -35,13 +36,6 @@ KEYS = ["F6", "Right", "F2", "Down"]
 # Of a run with the keys above: a key whose screen equals the one before
 # brings no frame; given more time than that takes, none must come.
 QUIET_SECONDS = 0.7
-
-failures = []
-
-
-def fail(message):
-    print("FAIL: " + message)
-    failures.append(message)
 
 
 def rgb_of(path):

@@ -1,6 +1,7 @@
 """Runs a program on a pseudo-terminal of a given size and reads what it
 writes there: the frames of --display=terminal --terminal=sixel, each one
-sixel picture. Used by the sixel test and the latency benchmark."""
+sixel picture; also the sample folder and failure list the terminal tests
+share. Used by the terminal tests and the latency benchmark."""
 
 import contextlib
 import fcntl
@@ -24,6 +25,16 @@ KEY_BYTES = {
     "Home": b"\x1b[H", "End": b"\x1b[F", "Ins": b"\x1b[2~", "Del": b"\x1b[3~",
     "PgUp": b"\x1b[5~", "PgDn": b"\x1b[6~", "Minus": b"-", "AltX": b"\x1bx",
 }
+
+# The failures of the test that imports this module, each printed when it
+# is found; the test fails when there are any.
+failures = []
+
+
+def fail(message):
+    print("FAIL: " + message)
+    failures.append(message)
+
 
 def skip_reason(build, tools, programs=("ccdpic5", "ccdpic4")):
     """Why a test of the built programs cannot run here: a tool missing

@@ -16,14 +16,7 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import PtyRun, samples_dir  # noqa: E402
-
-failures = []
-
-
-def fail(message):
-    print("FAIL: " + message)
-    failures.append(message)
+from terminal_pty import PtyRun, fail, failures, samples_dir  # noqa: E402
 
 
 def given_back(run, what, picture_shown):

@@ -23,7 +23,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import samples_dir, skip_reason  # noqa: E402
+from terminal_pty import (fail, failures, samples_dir,  # noqa: E402
+                          skip_reason)
 
 COLUMNS, ROWS = 100, 40
 KEYS = ["F6", "Right"]
@@ -33,13 +34,6 @@ KEYS = ["F6", "Right"]
 MEAN_LIMIT = 3.0
 CELL_NEAR = 12
 NEAR_SHARE = 0.98
-
-failures = []
-
-
-def fail(message):
-    print("FAIL: " + message)
-    failures.append(message)
 
 
 # How much of a cell each block symbol covers with the foreground colour.
