@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "display/display.h"
-#include "driver/driver.h"
+#include "program/flow/flow.h"
+#include "program/views/views.h"
 #include "testkit/screen_watch.h"
 
 namespace ccd::bench {

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
-#include "core/system.h"
-#include "display/vga_output.h"
-#include "platform/platform.h"
+#include "host/native/host_files.h"
+#include "pc/machine/platform.h"
+#include "program/bios_output/vga_output.h"
+#include "program/state/state.h"
+#include "program/state/system.h"
 #include "testkit/scripted_keyboard.h"
 #include "testkit/temp_dir.h"
 #include "tools/sample_maker.h"

@@ -10,8 +10,8 @@
 
 #include "bench/bench_counters.h"
 #include "bench/bench_machine.h"
-#include "commands/commands.h"
-#include "text/text.h"
+#include "program/commands/commands.h"
+#include "program/panel/panel.h"
 
 namespace ccd::bench {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "bench/bench_counters.h"
 #include "bench/bench_machine.h"
-#include "intake/intake.h"
-#include "platform/host/picture_export.h"
+#include "host/picture_files/picture_export.h"
+#include "program/intake/intake.h"
 
 namespace ccd::bench {
 namespace {

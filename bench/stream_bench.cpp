@@ -14,7 +14,7 @@
 
 #include "bench/bench_counters.h"
 #include "bench/bench_machine.h"
-#include "display/display.h"
+#include "program/views/views.h"
 
 namespace ccd::bench {
 namespace {

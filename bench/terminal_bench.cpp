@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/bench_machine.h"
-#include "display/display.h"
-#include "platform/host/terminal/chafa_library.h"
-#include "platform/host/terminal/picture_painter.h"
+#include "host/displays/terminal/chafa_library.h"
+#include "host/displays/terminal/picture_painter.h"
+#include "program/views/views.h"
 
 namespace ccd::bench {
 namespace {

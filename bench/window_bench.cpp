@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bench/bench_machine.h"
-#include "commands/commands.h"
-#include "display/display.h"
-#include "platform/host/window_display.h"
+#include "host/displays/window/window_display.h"
+#include "program/commands/commands.h"
+#include "program/views/views.h"
 
 namespace ccd::bench {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "display/vga_device.h"
-#include "driver/driver.h"
+#include "program/bios_output/vga_device.h"
+#include "program/flow/flow.h"
 #include "testkit/test_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bgi/bgi_interface.h"
+#include "pc/bgi/bgi_interface.h"
 #include "testkit/test_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/display_choice.h"
-#include "platform/host/host_message.h"
-#include "platform/host/host_options.h"
-#include "platform/host/key_names.h"
+#include "host/common/host_message.h"
+#include "host/common/key_names.h"
+#include "host/native/display_choice.h"
+#include "host/native/host_options.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/c_file.h"
-#include "platform/host/console_output.h"
+#include "host/native/console_output.h"
+#include "testkit/c_file.h"
 #include "testkit/test_pc.h"
 
 namespace {

@@ -9,8 +9,10 @@
 set -euo pipefail
 make_sample=${1:?usage: $0 MAKE_SAMPLE OUT_DIR}
 out=${2:?usage: $0 MAKE_SAMPLE OUT_DIR}
-mkdir -p "$out"/{loader_fuzz,run_fuzz,config_fuzz,driver_fuzz,options_fuzz}
-mkdir -p "$out/terminal_keys_fuzz"
+# A folder for every target fuzz/targets.txt lists.
+while read -r target _; do
+  [[ -z "$target" || "$target" == \#* ]] || mkdir -p "$out/$target"
+done <"$(dirname "$0")/../fuzz/targets.txt"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -15,23 +15,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/fuzz-seeds.sh" "$build/make_sample" "$corpora"
 mkdir -p "$build/artifacts"
 
-# Longest input per target: the loader's must hold a picture past the row
-# limit; the whole run takes long key lists from the start.
-declare -A flags=(
-  [loader_fuzz]="-max_len=400000"
-  [run_fuzz]="-max_len=512 -len_control=0"
-  [config_fuzz]="-max_len=256"
-  [driver_fuzz]="-max_len=1024"
-  [options_fuzz]="-max_len=512"
-  [terminal_keys_fuzz]="-max_len=256"
-)
+# The targets and their options, as fuzz/targets.txt lists them; a target
+# that was not built (no terminal display) is left out.
 status=0
-for target in loader_fuzz run_fuzz config_fuzz driver_fuzz options_fuzz \
-  terminal_keys_fuzz; do
+while read -r target _ options; do
+  [[ -z "$target" || "$target" == \#* ]] && continue
+  [[ -x "$build/$target" ]] || continue
   echo "== $target"
   failed=0
   # shellcheck disable=SC2086
-  "$build/$target" ${flags[$target]} -max_total_time="$seconds" -timeout=20 \
+  "$build/$target" $options -max_total_time="$seconds" -timeout=20 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     "$corpora/$target" >"$build/$target.log" 2>&1 || failed=1
   grep -E "DONE|^stat::|ERROR|SUMMARY" "$build/$target.log" |
@@ -40,5 +33,5 @@ for target in loader_fuzz run_fuzz config_fuzz driver_fuzz options_fuzz \
     tail -n 40 "$build/$target.log"
     status=1
   fi
-done
+done <"$here/../fuzz/targets.txt"
 exit "$status"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/files/c_file.h"
-#include "platform/host/run_host.h"
+#include "host/native/run_host.h"
+#include "testkit/c_file.h"
 
 namespace ccd::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_main.h"
-#include "platform/host/snapshot_series.h"
+#include "host/native/host_main.h"
+#include "host/picture_files/snapshot_series.h"
 
 namespace ccd::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/byte_file.h"
+#include "pc/files/byte_file.h"
 
 namespace ccd::test {
 

@@ -1,6 +1,6 @@
 #include "testkit/screen_text.h"
 
-#include "text/font.h"
+#include "program/bios_output/font.h"
 
 namespace ccd::test {
 

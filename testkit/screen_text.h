@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console/text_console.h"
-#include "platform/video/video_adapter.h"
+#include "pc/console/text_console.h"
+#include "pc/video/video_adapter.h"
 
 namespace ccd::test {
 

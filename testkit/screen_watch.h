@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/screen_output.h"
-#include "core/state.h"
+#include "program/state/screen_output.h"
+#include "program/state/state.h"
 
 namespace ccd::test {
 

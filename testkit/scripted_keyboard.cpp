@@ -1,6 +1,6 @@
 #include "testkit/scripted_keyboard.h"
 
-#include "platform/keyboard/scan_codes.h"
+#include "pc/keyboard/scan_codes.h"
 
 namespace ccd::test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/keyboard/keyboard.h"
+#include "pc/keyboard/keyboard.h"
 
 namespace ccd::test {
 

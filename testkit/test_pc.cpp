@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "display/display.h"
-#include "display/vga_device.h"
-#include "intake/intake.h"
-#include "platform/call_main.h"
+#include "pc/machine/call_main.h"
+#include "program/bios_output/vga_device.h"
+#include "program/intake/intake.h"
+#include "program/views/views.h"
 
 namespace ccd::test {
 

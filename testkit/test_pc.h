@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "bgi/bgi_output.h"
-#include "core/state.h"
-#include "core/system.h"
-#include "display/vga_output.h"
-#include "driver/driver.h"
-#include "platform/platform.h"
+#include "pc/machine/platform.h"
+#include "program/bgi_output/bgi_output.h"
+#include "program/bios_output/vga_output.h"
+#include "program/flow/flow.h"
+#include "program/state/state.h"
+#include "program/state/system.h"
 #include "testkit/memory_files.h"
 #include "testkit/screen_text.h"
 #include "testkit/scripted_keyboard.h"

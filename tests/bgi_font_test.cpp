@@ -1,7 +1,7 @@
 // The graphics interface's default font: the glyphs it shares with the
 // system font, blank and lit codes, and the shapes that make the marks,
 // blocks, shades, box-drawing lines and accented letters what they are.
-#include "platform/bgi/bgi_font.h"
+#include "pc/bgi/bgi_font.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "text/font.h"
+#include "program/bios_output/font.h"
 
 namespace ccd {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "display/display.h"
-#include "platform/keyboard/scan_codes.h"
+#include "pc/keyboard/scan_codes.h"
+#include "program/panel/panel.h"
+#include "program/views/views.h"
 #include "testkit/screen_watch.h"
 #include "testkit/test_pc.h"
-#include "text/text.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::test {

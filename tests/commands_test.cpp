@@ -1,7 +1,7 @@
 // The keyboard commands: the contrast and brightness keys, the keys that
 // act only in edit mode, the page keys, the keys that end a run and the
 // order in which keys are taken.
-#include "commands/commands.h"
+#include "program/commands/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard/scan_codes.h"
+#include "pc/keyboard/scan_codes.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 

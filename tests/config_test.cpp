@@ -2,8 +2,8 @@
 // are refused.
 #include <gtest/gtest.h>
 
-#include "display/display.h"
-#include "display/vga_device.h"
+#include "program/bios_output/vga_device.h"
+#include "program/views/views.h"
 #include "testkit/test_pc.h"
 
 namespace ccd::test {

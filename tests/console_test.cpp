@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console/console_render.h"
-#include "platform/console/text_console.h"
-#include "platform/host/console_output.h"
+#include "host/common/console_render.h"
+#include "host/native/console_output.h"
+#include "pc/console/text_console.h"
 
 namespace ccd {
 namespace {

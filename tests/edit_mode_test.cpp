@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "commands/commands.h"
-#include "display/display.h"
-#include "platform/keyboard/scan_codes.h"
+#include "pc/keyboard/scan_codes.h"
+#include "program/bios_output/text_drawing.h"
+#include "program/commands/commands.h"
+#include "program/panel/panel.h"
+#include "program/views/views.h"
 #include "testkit/screen_watch.h"
 #include "testkit/test_pc.h"
-#include "text/text.h"
-#include "text/text_drawing.h"
 
 namespace ccd::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/commands.h"
+#include "program/commands/commands.h"
+#include "program/panel/panel.h"
 #include "testkit/test_pc.h"
-#include "text/text.h"
 
 namespace ccd::test {
 namespace {

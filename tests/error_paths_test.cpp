@@ -11,11 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/version.h"
-#include "driver/programs.h"
-#include "platform/files/c_file.h"
-#include "platform/host/run_host.h"
-#include "platform/host/png_file.h"
+#include "host/native/host_files.h"
+#include "host/native/run_host.h"
+#include "host/picture_files/png_file.h"
+#include "program/flow/programs.h"
+#include "program/state/version.h"
+#include "testkit/c_file.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_pc.h"

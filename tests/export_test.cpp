@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/programs.h"
-#include "intake/intake.h"
-#include "platform/clock/utc_time.h"
-#include "platform/host/picture_export.h"
+#include "host/picture_files/picture_export.h"
+#include "pc/clock/utc_time.h"
+#include "program/flow/programs.h"
+#include "program/intake/intake.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_pc.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard/scan_codes.h"
+#include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
 #include "testkit/screen_watch.h"
 #include "testkit/temp_dir.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
+#include "program/bios_output/text_drawing.h"
+#include "program/panel/panel.h"
 #include "testkit/test_pc.h"
-#include "text/text.h"
-#include "text/text_drawing.h"
 
 namespace ccd::test {
 namespace {

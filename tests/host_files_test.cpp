@@ -1,5 +1,7 @@
 // The host's files: a picture read byte by byte to its end, its length from
 // the open handle, and directories that are no files to open.
+#include "host/native/host_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/files/byte_file.h"
+#include "pc/files/byte_file.h"
 
 namespace ccd {
 namespace {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_notes.h"
-#include "platform/host/search_places.h"
-#include "platform/host/searching_files.h"
+#include "host/native/host_files.h"
+#include "host/native/host_notes.h"
+#include "host/native/search_places.h"
+#include "host/native/searching_files.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"
 

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/console_render.h"
-#include "platform/host/display_choice.h"
-#include "platform/host/headless_display.h"
-#include "platform/host/host_keyboard.h"
-#include "platform/host/host_message.h"
-#include "platform/host/host_options.h"
-#include "platform/host/key_names.h"
-#include "platform/host/mode_notice.h"
-#include "platform/host/png_file.h"
-#include "platform/host/run_host.h"
-#include "platform/keyboard/scan_codes.h"
+#include "host/common/console_render.h"
+#include "host/common/host_keyboard.h"
+#include "host/common/host_message.h"
+#include "host/common/key_names.h"
+#include "host/common/mode_notice.h"
+#include "host/displays/headless/headless_display.h"
+#include "host/native/display_choice.h"
+#include "host/native/host_options.h"
+#include "host/native/run_host.h"
+#include "host/picture_files/png_file.h"
+#include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"
 
 #ifdef CCD_HAVE_WINDOW
-#include "platform/host/window_loader.h"
+#include "host/native/window_loader.h"
 #endif
 
 namespace ccd {

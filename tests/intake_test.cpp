@@ -1,12 +1,12 @@
 // The text phase of a run: name test, length verdict, row counter, loading,
 // bar detection, statistics and the exposure time stamp.
-#include "intake/intake.h"
+#include "program/intake/intake.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/argv.h"
+#include "pc/machine/argv.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 

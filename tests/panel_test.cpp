@@ -1,6 +1,8 @@
 // The status panel: where every label and value goes and in which colour,
 // how the values are written, the title and notice with their boxes, and
 // the tone counters it shows and resets.
+#include "program/panel/panel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "display/display.h"
-#include "display/vga_device.h"
+#include "program/bios_output/font.h"
+#include "program/bios_output/text_drawing.h"
+#include "program/bios_output/vga_device.h"
+#include "program/views/views.h"
 #include "testkit/test_pc.h"
-#include "text/font.h"
-#include "text/text.h"
-#include "text/text_drawing.h"
 
 namespace ccd::test {
 namespace {

@@ -1,14 +1,14 @@
 // The terminal display's key sequences and picture layout.
-#include "platform/host/terminal/terminal_keys.h"
+#include "host/displays/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host/host_options.h"
-#include "platform/host/terminal/picture_layout.h"
-#include "platform/keyboard/scan_codes.h"
+#include "host/displays/terminal/picture_layout.h"
+#include "host/native/host_options.h"
+#include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
 
 namespace ccd {

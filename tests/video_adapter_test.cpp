@@ -1,4 +1,4 @@
-#include "platform/video/video_adapter.h"
+#include "pc/video/video_adapter.h"
 
 #include <gtest/gtest.h>
 

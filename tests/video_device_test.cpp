@@ -3,8 +3,8 @@
 // limit, and the column cut of the 640 x 480 layout.
 #include <gtest/gtest.h>
 
-#include "display/display.h"
-#include "display/vga_device.h"
+#include "program/bios_output/vga_device.h"
+#include "program/views/views.h"
 #include "testkit/test_pc.h"
 
 namespace ccd::test {

@@ -2,15 +2,16 @@
 // pixel of the picture on both screens, what they hand to the pixel writer,
 // the brightness factor, the view labels, and page changes that keep the
 // orientation.
+#include "program/views/views.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "display/display.h"
+#include "program/bios_output/font.h"
 #include "testkit/test_pc.h"
-#include "text/font.h"
 
 namespace ccd::test {
 namespace {

@@ -1,14 +1,14 @@
 // The window's drawing of the emulated screen onto a surface, checked on
 // plain SDL surfaces (no display needed): scaled squares, black bars, and
 // what is handed to the desktop.
-#include "platform/host/window_frame.h"
+#include "host/displays/window/window_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "platform/host/png_file.h"
+#include "host/picture_files/png_file.h"
 
 namespace ccd {
 namespace {

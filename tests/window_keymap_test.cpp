@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/sdl_keymap.h"
-#include "platform/host/window_display.h"
-#include "platform/keyboard/scan_codes.h"
+#include "host/displays/window/sdl_keymap.h"
+#include "host/displays/window/window_display.h"
+#include "pc/keyboard/scan_codes.h"
 
 namespace ccd {
 namespace {

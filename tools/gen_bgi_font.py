@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes platform/bgi/bgi_font.cpp, the default 8 x 8 font of the emulated
+"""Writes pc/bgi/bgi_font.cpp, the default 8 x 8 font of the emulated
 graphics interface: one glyph for each of the 256 codes, laid out as the PC
 code page 437.
 
-The letters, digits and the few marks that text/font.cpp already has are
+The letters, digits and the few marks that program/bios_output/font.cpp already has are
 taken from there unchanged, so both programs' text looks alike. The rest is
 drawn here in the same style (row 0 at the top, column 0 left empty as the
 gap between characters) or built from parts:
@@ -22,8 +22,8 @@ import unicodedata
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SYSTEM_FONT = ROOT / "text" / "font.cpp"
-OUTPUT = ROOT / "platform" / "bgi" / "bgi_font.cpp"
+SYSTEM_FONT = ROOT / "program" / "bios_output" / "font.cpp"
+OUTPUT = ROOT / "pc" / "bgi" / "bgi_font.cpp"
 
 # Code page 437 shows symbols for the control codes 01h..1Fh and 7Fh; the
 # Python codec maps only the printable ones, so these are listed here.
@@ -381,7 +381,7 @@ def decomposed(char):
 
 
 def system_font():
-    """Code -> rows of every glyph in text/font.cpp."""
+    """Code -> rows of every glyph in program/bios_output/font.cpp."""
     text = SYSTEM_FONT.read_text()
     named = {m[1]: [int(v, 16) for v in re.findall(r"0x[0-9A-Fa-f]+", m[2])]
              for m in re.finditer(r"constexpr Glyph (\w+) = \{([^}]*)\}",
@@ -461,7 +461,7 @@ def cpp_source(font):
         "// each of the 256 character codes in the PC code page 437 layout:",
         "// rows top to bottom, bit 7 the leftmost pixel. Written by",
         "// tools/gen_bgi_font.py; change the glyphs there, not here.",
-        '#include "platform/bgi/bgi_font.h"',
+        '#include "pc/bgi/bgi_font.h"',
         "",
         "namespace ccd {",
         "namespace {",

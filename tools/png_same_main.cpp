@@ -4,7 +4,7 @@
 // read.
 #include <cstdio>
 
-#include "platform/host/png_file.h"
+#include "host/picture_files/png_file.h"
 
 namespace {
 

@@ -1,0 +1,56 @@
+#include "host/common/host_message.h"
+
+#include "host/common/utf8.h"
+
+namespace ccd {
+
+namespace {
+
+void append_hex(uint8_t byte, std::string& out) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 0x0F];
+}
+
+bool is_c1_control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<uint8_t>(sequence[0]) == 0xC2 &&
+         static_cast<uint8_t>(sequence[1]) < 0xA0;
+}
+
+}  // namespace
+
+std::string escape_control_bytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto byte = static_cast<uint8_t>(text[0]);
+    size_t used = 1;
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+    } else if (const size_t n = byte >= 0x80 ? utf8_sequence(text) : 0;
+               n > 0 && !is_c1_control(text.substr(0, n))) {
+      out += text.substr(0, n);
+      used = n;
+    } else {
+      append_hex(byte, out);
+    }
+    text.remove_prefix(used);
+  }
+  return out;
+}
+
+void write_host_message(std::FILE* stream, std::string_view line) {
+  const std::string text = escape_control_bytes(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace ccd

@@ -1,0 +1,44 @@
+// Where the graphics screen goes on a terminal, and how large: kept free
+// of the terminal so that it can be checked on its own.
+#pragma once
+
+#include "host/displays/terminal/terminal_form.h"
+
+namespace ccd {
+
+// The size of a terminal as TIOCGWINSZ tells it; a pixel size of 0 is
+// not known (many terminals and multiplexers do not tell it).
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  int width_px = 0;
+  int height_px = 0;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+struct PictureLayout {
+  int column = 1;  // the top-left cell of the picture, 1-based
+  int row = 1;
+  int columns = 0;  // the picture's size in cells
+  int rows = 0;
+  int cell_width = 0;  // one cell in pixels, as the picture counts them
+  int cell_height = 0;
+  int image_width = 0;  // the frame as drawn, in pixels (pixel forms)
+  int image_height = 0;
+  int scale = 0;  // the whole factor, 0 when scaled down to fit
+  bool operator==(const PictureLayout&) const = default;
+};
+
+// The layout of a frame of frame_w x frame_h on a terminal of the given
+// size. The last row stays free for messages. A form that draws pixels
+// (kitty, iTerm, sixel) scales the frame by the largest whole factor that
+// fits, or when even one to one does not fit shrinks it with its shape
+// kept; cells are the terminal's own when its pixel size is known, the
+// given default cell otherwise. Symbols fill as many cells as fit with the
+// frame's shape kept, cells taken of the same shape. The picture is
+// centred. All sizes 0 when nothing fits.
+PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
+                              TerminalForm form, int default_cell_w,
+                              int default_cell_h);
+
+}  // namespace ccd

@@ -1,0 +1,284 @@
+#include "host/displays/terminal/terminal_display.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "host/displays/terminal/chafa_library.h"
+#include "host/displays/terminal/picture_painter.h"
+#include "host/displays/terminal/terminal_guard.h"
+#include "host/displays/terminal/terminal_keys.h"
+#include "host/picture_files/screenshot.h"
+#include "pc/keyboard/scan_codes.h"
+#include "pc/video/video_adapter.h"
+
+namespace ccd {
+
+namespace {
+
+// How long the rest of a key's sequence may take to arrive: longer than a
+// terminal or a network splits one, shorter than a person types.
+constexpr int kSequenceWaitMs = 50;
+
+// Input the terminal has sent and the program has not taken yet, in the
+// order it came. A screenshot waits its turn among the keys, so that it
+// shows the screen as the keys before it have left it.
+struct QueuedInput {
+  bool screenshot = false;
+  PcKey key{};
+};
+
+// What was last sent to the terminal, to send a frame only when it changed.
+struct ShownFrame {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::vector<uint8_t> pixels;
+  Palette palette{};
+
+  bool same_as(const VideoAdapter& video) const {
+    return width == video.width() && height == video.height() &&
+           palette == video.palette() && pixels == video.pixels();
+  }
+  void take(const VideoAdapter& video) {
+    width = video.width();
+    height = video.height();
+    pixels = video.pixels();
+    palette = video.palette();
+  }
+};
+
+TerminalSize terminal_size(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
+      size.ws_row == 0)
+    return {80, 24, 0, 0};
+  return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+}
+
+bool shows_graphics(const VideoAdapter& video) {
+  return video.mode_set() && !video.mode().text;
+}
+
+class TerminalDisplay final : public HostDisplay {
+ public:
+  TerminalDisplay(const TerminalRequest& request,
+                  std::unique_ptr<TerminalGuard> guard,
+                  std::unique_ptr<PicturePainter> painter)
+      : request_(request),
+        out_fd_(::fileno(request.out)),
+        guard_(std::move(guard)),
+        painter_(std::move(painter)) {}
+  ~TerminalDisplay() override { finish(); }
+
+  void present(const VideoAdapter& video) override;
+  std::optional<PcKey> wait_key(const VideoAdapter& video) override;
+  void set_console_switch(
+      std::function<void(ConsoleState)> switch_console) override {
+    switch_console_ = std::move(switch_console);
+  }
+  void finish() override;
+  void describe(const std::vector<PictureText>& texts) override {
+    texts_ = texts;
+  }
+
+ private:
+  void show_text_screen();
+  void show_console();
+  void show_picture_screen();
+  void draw(const VideoAdapter& video);
+  void write(const std::string& bytes);
+  void tell(const std::string& message);
+  bool read_input(const VideoAdapter& video);
+  void take_keys(const std::vector<PcKey>& keys);
+
+  TerminalRequest request_;
+  int out_fd_;
+  std::unique_ptr<TerminalGuard> guard_;
+  std::unique_ptr<PicturePainter> painter_;
+  std::function<void(ConsoleState)> switch_console_;
+  bool console_disturbed_ = false;  // the shell wrote while we were stopped
+  TerminalKeyParser parser_;
+  std::deque<QueuedInput> queued_;
+  ShownFrame shown_;
+  bool frame_shown_ = false;
+  TerminalSize drawn_size_{};
+  PictureLayout drawn_layout_{};
+  bool closed_ = false;
+  std::vector<PictureText> texts_;  // carried by screenshots
+};
+
+void TerminalDisplay::present(const VideoAdapter& video) {
+  if (!guard_) return;
+  if (guard_->drain_wakeups()) {  // resized or continued: draw afresh
+    frame_shown_ = false;
+    drawn_layout_ = {};
+  }
+  if (guard_->take_continued()) {
+    console_disturbed_ = true;
+    if (!guard_->on_picture_screen()) show_console();
+  }
+  if (!shows_graphics(video)) {
+    show_text_screen();
+    return;
+  }
+  show_picture_screen();
+  if (frame_shown_ && shown_.same_as(video) &&
+      terminal_size(out_fd_) == drawn_size_)
+    return;
+  draw(video);
+}
+
+std::optional<PcKey> TerminalDisplay::wait_key(const VideoAdapter& video) {
+  present(video);
+  for (;;) {
+    while (!queued_.empty()) {
+      const QueuedInput input = queued_.front();
+      queued_.pop_front();
+      if (!input.screenshot) return input.key;
+      tell(save_screenshot(video, texts_));
+    }
+    if (closed_ || !guard_ || !read_input(video)) return std::nullopt;
+  }
+}
+
+void TerminalDisplay::finish() {
+  if (!guard_) return;
+  show_text_screen();
+  std::fflush(request_.out);
+  guard_->give_back();
+  guard_.reset();
+}
+
+// The main screen with the text console, live again.
+void TerminalDisplay::show_text_screen() {
+  if (!guard_->on_picture_screen()) return;
+  std::fflush(request_.out);
+  guard_->show_picture_screen(false);
+  frame_shown_ = false;
+  show_console();
+}
+
+void TerminalDisplay::show_console() {
+  const ConsoleState state =
+      console_disturbed_ ? ConsoleState::shown_afresh : ConsoleState::shown;
+  console_disturbed_ = false;
+  if (switch_console_) switch_console_(state);
+}
+
+void TerminalDisplay::show_picture_screen() {
+  if (guard_->on_picture_screen()) return;
+  if (switch_console_) switch_console_(ConsoleState::covered);
+  std::fflush(request_.out);
+  guard_->show_picture_screen(true);
+  frame_shown_ = false;
+  drawn_layout_ = {};
+}
+
+void TerminalDisplay::draw(const VideoAdapter& video) {
+  const TerminalSize size = terminal_size(out_fd_);
+  const PictureLayout layout = lay_out_picture(
+      video.width(), video.height(), size, painter_->form(),
+      painter_->default_cell_width(), painter_->default_cell_height());
+  std::string bytes;
+  // A new place or size leaves parts of the old picture: clear them.
+  if (!(layout == drawn_layout_)) bytes = "\x1b[0m\x1b[2J";
+  bytes += painter_->paint(video, layout);
+  write(bytes);
+  shown_.take(video);
+  frame_shown_ = true;
+  drawn_size_ = size;
+  drawn_layout_ = layout;
+}
+
+void TerminalDisplay::write(const std::string& bytes) {
+  // A terminal that went away is no reason to stop the program.
+  if (!bytes.empty() &&
+      std::fwrite(bytes.data(), 1, bytes.size(), request_.out) != bytes.size())
+    std::clearerr(request_.out);
+  std::fflush(request_.out);
+}
+
+// A message on the free last row of the picture screen; on the error
+// stream as well when that is not this terminal.
+void TerminalDisplay::tell(const std::string& message) {
+  if (guard_ && guard_->on_picture_screen()) {
+    const TerminalSize size = terminal_size(out_fd_);
+    write("\x1b[" + std::to_string(size.rows) + ";1H\x1b[0m\x1b[2K" +
+          message.substr(0, static_cast<size_t>(size.columns)));
+  }
+  if (request_.err && !::isatty(::fileno(request_.err)))
+    std::fprintf(request_.err, "%s\n", message.c_str());
+}
+
+// Waits for input or a change of the terminal's size. False when the
+// terminal has no more keys to give (hung up, or its input ended).
+bool TerminalDisplay::read_input(const VideoAdapter& video) {
+  pollfd watched[2] = {{request_.in_fd, POLLIN, 0},
+                       {guard_->wakeup_fd(), POLLIN, 0}};
+  const int timeout = parser_.waiting() ? kSequenceWaitMs : -1;
+  const int ready = ::poll(watched, 2, timeout);
+  if (ready < 0) return errno == EINTR;
+  std::vector<PcKey> keys;
+  if (ready == 0) {
+    parser_.flush(keys);
+    take_keys(keys);
+    return true;
+  }
+  if (watched[1].revents & POLLIN) present(video);
+  if (watched[0].revents & POLLIN) {
+    char bytes[4096];
+    const ssize_t got = ::read(request_.in_fd, bytes, sizeof bytes);
+    if (got < 0) return errno == EINTR || errno == EAGAIN;
+    if (got == 0) {  // hung up
+      closed_ = true;
+      return false;
+    }
+    parser_.feed(std::string_view(bytes, static_cast<size_t>(got)), keys);
+    take_keys(keys);
+    return true;
+  }
+  if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    closed_ = true;
+    return false;
+  }
+  return true;
+}
+
+void TerminalDisplay::take_keys(const std::vector<PcKey>& keys) {
+  for (const PcKey& key : keys) {
+    if (key.extended() && key.scan == scan::kF12)
+      queued_.push_back({.screenshot = true});
+    else
+      queued_.push_back({.key = key});
+  }
+}
+
+}  // namespace
+
+bool terminal_display_reachable(int in_fd, std::FILE* out) {
+  return out != nullptr && ::isatty(in_fd) == 1 && ::isatty(::fileno(out)) == 1;
+}
+
+std::unique_ptr<HostDisplay> open_terminal_display(
+    const TerminalRequest& request, std::string& error) {
+  if (!terminal_display_reachable(request.in_fd, request.out)) {
+    error = "keys and screen are not both a terminal";
+    return nullptr;
+  }
+  const ChafaLibrary* chafa = load_chafa(error);
+  if (chafa == nullptr) return nullptr;
+  auto painter = std::make_unique<PicturePainter>(*chafa, request.form,
+                                                  request.environment);
+  std::unique_ptr<TerminalGuard> guard =
+      TerminalGuard::take(request.in_fd, ::fileno(request.out), error);
+  if (!guard) return nullptr;
+  return std::make_unique<TerminalDisplay>(request, std::move(guard),
+                                           std::move(painter));
+}
+
+}  // namespace ccd

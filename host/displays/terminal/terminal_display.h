@@ -1,0 +1,34 @@
+// The display of a run in a terminal, for instance over SSH: the text
+// screen stays on the terminal's main screen as on any terminal; while the
+// graphics screen is open it is shown on the alternate screen through
+// libchafa, redrawn when it changed at each wait for a key and when the
+// terminal changes size. Keys are read from the terminal one by one. F12
+// saves the screen as a PNG file in the current directory.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/common/host_display.h"
+#include "host/displays/terminal/picture_layout.h"
+
+namespace ccd {
+
+struct TerminalRequest {
+  TerminalForm form = TerminalForm::automatic;
+  int in_fd = 0;                 // the terminal's keys
+  std::FILE* out = nullptr;      // the terminal's screen
+  std::FILE* err = nullptr;      // messages when not on the terminal itself
+  char** environment = nullptr;  // what chafa detects the terminal from
+};
+
+// True when keys and screen are both a terminal.
+bool terminal_display_reachable(int in_fd, std::FILE* out);
+
+// The display, or null with the reason in error: no terminal, or libchafa
+// cannot be loaded.
+std::unique_ptr<HostDisplay> open_terminal_display(
+    const TerminalRequest& request, std::string& error);
+
+}  // namespace ccd

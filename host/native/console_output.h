@@ -1,0 +1,67 @@
+// How the host shows the emulated text screen. On a terminal it follows
+// the screen live and leaves it in place at the end; changes that come in
+// quick succession (a row counter, say) are drawn together, at most once
+// per frame interval, and whatever is still undrawn is drawn before the
+// program waits for a key, before a mode set and at the end, so the user
+// sees every screen the program stops at. Otherwise (output to a file or a
+// pipe) the screen is written once as plain text: when the program first
+// sets a video mode, the moment the text phase of its run is over, or at
+// the end of a run that never does.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "host/common/console_render.h"
+#include "pc/console/text_console.h"
+
+namespace ccd {
+
+class ConsoleOutput {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // About one frame of a 60 Hz screen.
+  static constexpr Clock::duration kFrameInterval =
+      std::chrono::milliseconds(16);
+
+  ConsoleOutput(TextConsole& console, std::FILE* out, bool terminal,
+                std::function<Clock::time_point()> now = Clock::now);
+  ~ConsoleOutput();
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  // Called each time the program waits for a key.
+  void before_key_wait();
+  // Called before every video mode set.
+  void before_mode_set();
+  // Called once when the program has ended.
+  void finish();
+  // The errno of the first write of the text screen that failed, to the
+  // terminal or as plain text; 0 while every write went through.
+  int write_error() const;
+  // While not live, changes are not drawn on the terminal (another picture
+  // covers it); going live draws what changed meanwhile, or, afresh, the
+  // whole screen again (others have written to the terminal).
+  void set_live(bool live, bool afresh = false);
+
+ private:
+  void changed();
+  void draw_pending();
+  void draw();
+  void print_plain_once();
+
+  TextConsole& console_;
+  std::FILE* out_;
+  std::function<Clock::time_point()> now_;
+  std::optional<AnsiConsoleRenderer> renderer_;
+  std::optional<Clock::time_point> last_draw_;
+  bool pending_ = false;
+  bool plain_printed_ = false;
+  bool finished_ = false;
+  int plain_write_error_ = 0;
+  bool live_ = true;
+};
+
+}  // namespace ccd

@@ -1,0 +1,28 @@
+// Opens the display a run asked for; a terminal form given alone asks for
+// the terminal. Left to the default: the window when one can be shown,
+// otherwise the terminal when keys and output are both a terminal,
+// otherwise headless.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/common/host_display.h"
+#include "host/native/host_options.h"
+#include "host/native/run_host.h"
+
+namespace ccd {
+
+// Null when the window or the terminal was asked for and cannot be
+// opened; error then tells why.
+std::unique_ptr<HostDisplay> open_display(const HostOptions& options,
+                                          const std::string& title,
+                                          const HostStreams& streams,
+                                          std::string& error);
+
+// The window's title: "<program> - <picture file name as typed>" (control
+// bytes escaped), or the program name alone when no file name was given.
+std::string window_title(std::string_view program,
+                         const std::vector<std::string>& program_args);
+
+}  // namespace ccd

@@ -1,0 +1,24 @@
+#include "host/native/host_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/native/run_host.h"
+
+namespace ccd {
+
+int host_main(int argc, char** argv, const HostInfo& info,
+              const ProgramEntry& entry) {
+  const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const HostStreams streams{stdout, stderr, isatty(fileno(stdout)) == 1,
+                            STDIN_FILENO, environ};
+  const int status = run_host(words, info, entry, streams);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
+
+}  // namespace ccd

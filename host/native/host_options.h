@@ -1,0 +1,45 @@
+// The platform options that stand before the program's own command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/common/host_display.h"
+#include "host/displays/terminal/terminal_form.h"
+
+namespace ccd {
+
+enum class DisplayChoice { automatic, headless, window, terminal };
+
+struct HostOptions {
+  DisplayChoice display = DisplayChoice::automatic;
+  std::vector<PcKey> keys;    // typed before any real key
+  std::string snapshot_dir;   // empty: no snapshots
+  std::string export_path;    // empty: no export of the loaded picture
+  bool export_force = false;  // the export may replace an existing file
+  WindowStart window;         // --scale, --fullscreen
+  TerminalForm terminal_form = TerminalForm::automatic;  // --terminal
+  bool help = false;
+  bool version = false;
+  // The program's own words after its name: the picture file name first.
+  std::vector<std::string> program_args;
+};
+
+struct ParsedOptions {
+  HostOptions options;
+  std::string error;  // names the faulty option; empty when all are valid
+  bool ok() const { return error.empty(); }
+};
+
+// Reads the words after the program name. Platform options begin with
+// "--"; the first word that does not, and everything after it, belongs to
+// the program. A bare "--" ends the platform options, so that a picture
+// file name may itself begin with "--". An option that takes a value has
+// it after '=' or in the next word. Several --keys and --keys-file add up
+// in order; any other repeated option takes its last value.
+ParsedOptions parse_host_options(const std::vector<std::string>& words);
+
+// The --help text for the program named.
+std::string host_usage(std::string_view program);
+
+}  // namespace ccd

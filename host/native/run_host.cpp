@@ -1,0 +1,213 @@
+#include "host/native/run_host.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "host/common/host_keyboard.h"
+#include "host/common/host_message.h"
+#include "host/common/mode_notice.h"
+#include "host/native/console_output.h"
+#include "host/native/display_choice.h"
+#include "host/native/host_files.h"
+#include "host/native/host_notes.h"
+#include "host/native/host_options.h"
+#include "host/native/search_places.h"
+#include "host/native/searching_files.h"
+#include "host/picture_files/picture_export.h"
+#include "host/picture_files/png_text.h"
+#include "host/picture_files/snapshot_series.h"
+#include "pc/machine/call_main.h"
+#include "pc/machine/platform.h"
+
+namespace ccd {
+
+namespace {
+
+constexpr int kBadOptionStatus = 2;
+constexpr int kExportFailedStatus = 2;
+
+std::string export_failure(const std::string& program,
+                           const std::filesystem::path& path,
+                           const std::string& error) {
+  return program + ": cannot export the picture to '" + path.string() +
+         "': " + error;
+}
+
+// The emulated PC of one run and the host's hooks into it.
+class HostedRun final : public LoadedPictureSink {
+ public:
+  HostedRun(const HostOptions& options, std::string_view program,
+            HostDisplay& display, const HostStreams& streams,
+            PictureExport* picture_export)
+      : streams_(streams),
+        program_(program),
+        display_(display),
+        export_(picture_export),
+        files_(host_files_, program_file_places(search_places_here()),
+               [this](const FilePlaces& places) {
+                 notes_.push_back(missing_file_note(program_, places));
+               }),
+        notice_(program),
+        console_output_(console_, streams.out, streams.out_is_terminal),
+        keyboard_(options.keys, display, video_, [this] { before_wait(); }) {
+    if (!options.snapshot_dir.empty()) snapshots_.emplace(options.snapshot_dir);
+    video_.set_before_mode_listener(
+        [this](uint8_t) { console_output_.before_mode_set(); });
+    video_.set_mode_listener(
+        [this](const ModeInfo& mode) { after_mode_set(mode); });
+    display_.set_console_switch([this](ConsoleState state) {
+      console_output_.set_live(state != ConsoleState::covered,
+                               state == ConsoleState::shown_afresh);
+    });
+  }
+  ~HostedRun() override { display_.set_console_switch(nullptr); }
+  HostedRun(const HostedRun&) = delete;
+  HostedRun& operator=(const HostedRun&) = delete;
+
+  int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
+    Platform pc{console_, video_, keyboard_, files_, this};
+    const int status =
+        call_main(std::move(argv_words),
+                  [&](int argc, char** argv) { return entry(argc, argv, pc); });
+    display_.finish();
+    console_output_.finish();
+    if (const int error = console_output_.write_error(); error != 0)
+      write_host_message(streams_.err, program_ +
+                                           ": cannot write the text screen to "
+                                           "standard output: " +
+                                           std::strerror(error));
+    for (const std::string& note : notes_)
+      write_host_message(streams_.err, note);
+    return status;
+  }
+
+  // Whether the program left the text screen for its graphics screen.
+  bool left_text_screen() const { return left_text_screen_; }
+
+ private:
+  // The program waits for a key: record and show what it has drawn.
+  void before_wait() {
+    console_output_.before_key_wait();
+    if (snapshots_ && video_.mode_set()) take_snapshot();
+    display_.present(video_);
+  }
+
+  void take_snapshot() {
+    const int number = snapshots_->taken();
+    if (snapshots_->take(video_) || snapshot_failed_) return;
+    snapshot_failed_ = true;  // one message is enough
+    write_host_message(streams_.err, program_ + ": cannot write the snapshot " +
+                                         snapshots_->path_of(number).string());
+  }
+
+  bool wants_pixels() const override { return export_ != nullptr; }
+
+  // Pictures of the screen carry some of the texts from now on; the export
+  // carries them all, and a failed export ends the run.
+  void picture_loaded(const GreyPicture& picture,
+                      const std::vector<PictureText>& texts) override {
+    const std::vector<PictureText> shown = screen_texts(texts);
+    if (snapshots_) snapshots_->describe(shown);
+    display_.describe(shown);
+    std::string error;
+    if (!export_ || export_->write(picture, texts, error)) return;
+    write_host_message(streams_.err,
+                       export_failure(program_, export_->path(), error));
+    throw ProcessExit{kExportFailedStatus};
+  }
+
+  void after_mode_set(const ModeInfo& mode) {
+    if (!mode.text) left_text_screen_ = true;
+    blank_on_text_mode(console_, mode);
+    if (const auto notice = notice_.after_mode_set(mode))
+      write_host_message(streams_.err, *notice);
+  }
+
+  const HostStreams& streams_;
+  std::string program_;
+  HostDisplay& display_;
+  PictureExport* export_;  // null: no export
+  TextConsole console_;
+  VideoAdapter video_;
+  HostFileSystem host_files_;
+  SearchingFileSystem files_;
+  std::vector<std::string> notes_;  // written after the text screen
+  bool left_text_screen_ = false;
+  std::optional<SnapshotSeries> snapshots_;
+  bool snapshot_failed_ = false;
+  UnusableModeNotice notice_;
+  ConsoleOutput console_output_;
+  HostKeyboard keyboard_;
+};
+
+int refuse(const HostInfo& info, const HostStreams& streams,
+           const std::string& error) {
+  const std::string program(info.program);
+  write_host_message(streams.err, program + ": " + error);
+  write_host_message(streams.err, "Try '" + program + " --help'.");
+  return kBadOptionStatus;
+}
+
+int refuse_export(const HostInfo& info, const HostStreams& streams,
+                  const std::string& path, const std::string& error) {
+  write_host_message(streams.err,
+                     export_failure(std::string(info.program), path, error));
+  return kExportFailedStatus;
+}
+
+void print(std::FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+int run_host(const std::vector<std::string>& words, const HostInfo& info,
+             const ProgramEntry& entry, const HostStreams& streams) {
+  const ParsedOptions parsed = parse_host_options(words);
+  if (!parsed.ok()) return refuse(info, streams, parsed.error);
+  const HostOptions& options = parsed.options;
+  if (options.help) {
+    print(streams.out, host_usage(info.program));
+    return 0;
+  }
+  if (options.version) {
+    print(streams.out, info.version_line);
+    print(streams.out, "\n");
+    return 0;
+  }
+  std::string error;
+  // The export's place is claimed first, so that a refusal changes nothing.
+  std::unique_ptr<PictureExport> picture_export;
+  if (!options.export_path.empty()) {
+    picture_export =
+        PictureExport::claim(options.export_path, options.export_force, error);
+    if (!picture_export)
+      return refuse_export(info, streams, options.export_path, error);
+  }
+  const std::unique_ptr<HostDisplay> display =
+      open_display(options, window_title(info.program, options.program_args),
+                   streams, error);
+  if (!display) return refuse(info, streams, error);
+  if (!options.snapshot_dir.empty() &&
+      !SnapshotSeries(options.snapshot_dir).prepare(error))
+    return refuse(info, streams, "option '--snapshot': " + error);
+
+  std::vector<std::string> argv_words{std::string(info.program)};
+  argv_words.insert(argv_words.end(), options.program_args.begin(),
+                    options.program_args.end());
+  if (!options.program_args.empty())
+    if (const auto note = long_name_note(info.program, options.program_args[0]))
+      write_host_message(streams.err, *note);
+  HostedRun hosted(options, info.program, *display, streams,
+                   picture_export.get());
+  const int status = hosted.run(entry, std::move(argv_words));
+  // A run that fell back to no screen should not pass without a word.
+  if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
+      options.snapshot_dir.empty() && options.export_path.empty() &&
+      hosted.left_text_screen())
+    write_host_message(streams.err, headless_note(info.program));
+  return status;
+}
+
+}  // namespace ccd

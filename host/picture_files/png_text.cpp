@@ -1,0 +1,61 @@
+#include "host/picture_files/png_text.h"
+
+#include <array>
+#include <string_view>
+
+#include "host/common/utf8.h"
+
+namespace ccd {
+namespace {
+
+constexpr std::array<char, 4> kText{'t', 'E', 'X', 't'};
+constexpr std::array<char, 4> kItxt{'i', 'T', 'X', 't'};
+
+bool is_ascii(std::string_view text) {
+  for (unsigned char ch : text)
+    if (ch >= 0x80) return false;
+  return true;
+}
+
+// Every byte beyond ASCII part of a well-formed UTF-8 sequence.
+bool is_utf8(std::string_view text) {
+  while (!text.empty()) {
+    size_t used = 1;
+    if (static_cast<unsigned char>(text[0]) >= 0x80) {
+      used = utf8_sequence(text);
+      if (used == 0) return false;
+    }
+    text.remove_prefix(used);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts) {
+  std::vector<PngChunk> chunks;
+  for (const PictureText& text : texts) {
+    const bool international = !is_ascii(text.text) && is_utf8(text.text);
+    PngChunk chunk{international ? kItxt : kText, {}};
+    std::vector<uint8_t>& data = chunk.data;
+    data.assign(text.keyword.begin(), text.keyword.end());
+    data.push_back(0);
+    // Not compressed, compression method 0, no language, no translated
+    // keyword.
+    if (international) data.insert(data.end(), {0, 0, 0, 0});
+    data.insert(data.end(), text.text.begin(), text.text.end());
+    chunks.push_back(std::move(chunk));
+  }
+  return chunks;
+}
+
+std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts) {
+  std::vector<PictureText> kept;
+  for (const PictureText& text : texts)
+    if (text.keyword == "Software" || text.keyword == "Title" ||
+        text.keyword == "Creation Time")
+      kept.push_back(text);
+  return kept;
+}
+
+}  // namespace ccd

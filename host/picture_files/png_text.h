@@ -1,0 +1,20 @@
+// Descriptive texts as PNG chunks: a text of plain ASCII, or of bytes that
+// are no UTF-8, goes into a tEXt chunk (read as Latin-1); a text in UTF-8
+// beyond ASCII into an iTXt chunk, so that a file name such as "Über"
+// reads back as typed.
+#pragma once
+
+#include <vector>
+
+#include "host/picture_files/png_encode.h"
+#include "pc/machine/loaded_picture.h"
+
+namespace ccd {
+
+std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts);
+
+// The texts a picture of the screen carries: of those that describe the
+// loaded picture, Software, Title and Creation Time.
+std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts);
+
+}  // namespace ccd

@@ -1,0 +1,38 @@
+// The emulated PC as the programs see it: text console, video adapter,
+// keyboard and files, and the way a process ends; and where the host, if
+// it wants to, hears about the loaded picture.
+#pragma once
+
+#include "pc/console/text_console.h"
+#include "pc/files/byte_file.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/machine/loaded_picture.h"
+#include "pc/video/video_adapter.h"
+
+namespace ccd {
+
+// Thrown by Platform::exit and caught by the host's entry, so that ending
+// the process unwinds cleanly (and a test can watch for it).
+struct ProcessExit {
+  int status;
+};
+
+// Setting the text mode blanks the text screen in the normal attribute, as
+// the BIOS does; whoever assembles a PC hands every mode set to this.
+inline void blank_on_text_mode(TextConsole& console, const ModeInfo& mode) {
+  if (!mode.text) return;
+  console.clrscr();
+  console.normvideo();
+}
+
+struct Platform {
+  TextConsole& console;
+  VideoAdapter& video;
+  Keyboard& keyboard;
+  FileSystem& files;
+  LoadedPictureSink* picture_sink = nullptr;  // null: nobody listens
+
+  [[noreturn]] void exit(int status) const { throw ProcessExit{status}; }
+};
+
+}  // namespace ccd

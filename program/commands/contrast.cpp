@@ -1,0 +1,90 @@
+#include <array>
+
+#include "program/commands/commands.h"
+#include "program/commands/edit_drawing.h"
+#include "program/panel/panel.h"
+#include "program/views/views.h"
+
+namespace ccd {
+namespace {
+
+// The contrast step on each column right of the mask, then the colour of
+// the value after it; both looked up in tables made once per drawing, since
+// fudge, factor and mask hold still while it runs.
+class StepAndColour {
+ public:
+  explicit StepAndColour(const State& st)
+      : mask_(st.mask), colour_(colour_table(st.factor)) {
+    for (int v = 0; v < 256; ++v)
+      after_[v] = contrast_step(static_cast<uint8_t>(v), st.fudge);
+  }
+  void operator()(uint8_t* pixels, uint8_t* colours) const {
+    const int mask = mask_;
+    for (int q = 0; q < kEditColumns; ++q) {
+      uint8_t stored = pixels[q];
+      if (q > mask) pixels[q] = stored = after_[stored];
+      colours[q] = colour_[stored];
+    }
+  }
+  void store(State&) const {}  // it keeps no cursor of the state's
+
+ private:
+  uint16_t mask_;
+  ColourTable colour_;
+  std::array<uint8_t, 256> after_{};
+};
+
+void fudgedisp_labels(State& st, System& sys) {
+  if (st.msgflag == 1 && st.blank == 0 && st.factflag == 0)
+    write_label(st, sys, 250, 78, "INITIAL", "DISPLAY");
+  if (st.msgflag != 1 && st.blank == 0 && st.factflag == 0)
+    write_label(st, sys, 280, 69, "CONTR.", "ADJUST");
+  if (st.blank != 0) {
+    sys.out.clear();
+    st.blank = 0;
+    write_label(st, sys, 250, 65, " EDIT", " MODE");
+  }
+  if (st.factflag != 0) factmsg_1(st, sys);
+}
+
+void start_edit_drawing(State& st) {
+  st.x = static_cast<uint16_t>(st.x1);
+  st.y = 0;
+  st.editflag = 0;
+  st.displaynumber = 0;
+}
+
+}  // namespace
+
+// Dark values stop at 4; bright ones stop at 255 rather than wrap to dark.
+uint8_t contrast_step(uint8_t stored, int16_t fudge) {
+  int v = stored + fudge;
+  if (v <= 4) v = 4;
+  if (v > 255) v = 255;
+  return static_cast<uint8_t>(v);
+}
+
+void fudgedisp(State& st, System& sys) {
+  fudgedisp_labels(st, sys);
+  st.expose = static_cast<uint16_t>(st.expose + st.fudge);
+  start_edit_drawing(st);
+  StepAndColour step_and_colour(st);
+  edit_first_field(st, sys, kFirstFieldEnd, 47, step_and_colour);
+  edit_second_field(st, sys, kSecondFieldEnd, step_and_colour);
+  st.fudge = 0;
+  wipe_marker_end(st, sys);
+  displaymessage(st, sys);
+}
+
+// Only the rows above the bar, in both fields, take the fine step.
+void fudgedisp_2(State& st, System& sys) {
+  write_label(st, sys, 280, 70, "CONTR.", "ADJUST");
+  start_edit_drawing(st);
+  StepAndColour step_and_colour(st);
+  edit_first_field(st, sys, st.linenum_1, 47, step_and_colour);
+  edit_second_field(st, sys, st.linenum_2, step_and_colour);
+  wipe_marker_end(st, sys);
+  displaymessage(st, sys);
+}
+
+}  // namespace ccd

@@ -1,0 +1,106 @@
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "pc/keyboard/scan_codes.h"
+#include "program/commands/commands.h"
+#include "program/flow/flow.h"
+#include "program/intake/intake.h"
+#include "program/views/views.h"
+
+namespace ccd {
+namespace {
+
+// The name as typed, upper-cased, cut to the 39 characters it has room for.
+void keep_filename(State& st, const char* name) {
+  const size_t room = st.filename.size() - 1;
+  size_t i = 0;
+  for (; i < room && name[i] != '\0'; ++i)
+    st.filename[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  st.filename[i] = '\0';
+}
+
+// Tells the host, if it listens, about the loaded picture: its texts and,
+// if it asked for them, the pixel data as read, woven into one picture.
+void report_loaded_picture(const State& st, const System& sys, const char* name,
+                           const std::vector<uint8_t>& pixel_bytes) {
+  LoadedPictureSink* sink = sys.pc.picture_sink;
+  if (sink == nullptr) return;
+  const GreyPicture picture =
+      sink->wants_pixels() ? weave_fields(pixel_bytes) : GreyPicture{};
+  sink->picture_loaded(picture,
+                       describe_picture(st, name, sys.version.version_line));
+}
+
+}  // namespace
+
+void load_step(State& st, const Platform& pc, std::string_view name,
+               std::vector<uint8_t>* pixel_bytes) {
+  st.file_hand = st.f->handle();
+  st.file_lgth = st.f->length();
+  st.size = st.file_lgth;
+  setstartbyte(st, name);
+  allocate_buffer(st, pc);
+  size_verdict(st, pc);
+  counter_line(st, pc);
+  loadpicture(st, pc, pixel_bytes);
+  mean_dev_calc(st);
+}
+
+namespace {
+
+// Everything before the graphics screen: the picture is loaded and judged.
+void text_phase(State& st, System& sys, int argc, char** argv) {
+  const Platform& pc = sys.pc;
+  pc.console.clrscr();
+  write_banner(pc, sys.version);
+  if (argc < 2) {
+    write_usage(pc, sys.version);
+    pc.exit(1);
+  }
+  st.f = pc.files.open_binary(argv[1]);
+  if (!st.f) {
+    pc.console.printf("\nCannot OPEN File ");
+    pc.console.printf_chars(argv[1]);
+    pc.console.printf(" \n");
+    pc.exit(1);
+  }
+  keep_filename(st, argv[1]);
+  set_defaults(st);
+  read_options(st, argc, argv);
+  std::vector<uint8_t> pixel_bytes;  // kept only when the host wants them
+  const bool keep = pc.picture_sink && pc.picture_sink->wants_pixels();
+  load_step(st, pc, argv[1], keep ? &pixel_bytes : nullptr);
+  report_loaded_picture(st, sys, argv[1], pixel_bytes);
+  if (sys.version.reads_config) readconfig(st, pc);
+  st.offset = 0;
+  settoppage(st);
+  if (st.g_mode == kMode800x600) set800page(st);
+}
+
+// The first views, drawn one after the other without waiting for a key.
+void first_views(State& st, System& sys) {
+  sys.out.open();
+  st.factor = 100;
+  st.msgflag = 1;
+  if (st.viewflag == 1) normdisp(st, sys);
+  if (st.meanflag == 1) fudgedisp(st, sys);
+  if (st.msgflagg == 0) st.msgflag = 0;
+  packdisp(st, sys);
+}
+
+}  // namespace
+
+int run_program(State& st, System& sys, int argc, char** argv) {
+  text_phase(st, sys, argc, argv);
+  first_views(st, sys);
+  do {
+    getkeyin(st, sys);
+  } while (st.keyin != kEndKey);
+  sys.out.close();
+  free_buffer(st);
+  return sys.version.normal_exit_status;
+}
+
+}  // namespace ccd

@@ -1,0 +1,83 @@
+// Reading the picture file: the name test that fixes the file kind, the
+// image buffer, the length verdict, the row counter, the read loop with its
+// bar detection, the exposure statistics and the exposure time stamp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine/platform.h"
+#include "program/state/state.h"
+
+namespace ccd {
+
+// Header lengths of the three kinds of picture file.
+constexpr uint32_t kPlainHeader = 37;
+constexpr uint32_t kImHeader = 286;
+constexpr uint32_t kActHeader = 370;
+// Pixels of a full row, and of the short row that starts the second field.
+constexpr int kRowPixels = 611;
+constexpr int kShortRow = 288;
+constexpr int kShortRowPixels = 355;
+
+// Name test: sets startbyte (and mask for the im kind) from the name.
+void setstartbyte(State& st, std::string_view name);
+// The zero-filled image buffer of 600 rows; ends the run if it cannot be had.
+void allocate_buffer(State& st, const Platform& pc);
+void free_buffer(State& st);
+
+// Length verdict and the row counter line, printed before loading.
+void size_verdict(State& st, const Platform& pc);
+void counter_line(State& st, const Platform& pc);
+// After every byte: the counter kept current, and the 600-row limit.
+void counter_update(State& st, const Platform& pc);
+// For every complete 611-pixel row: the bar detection.
+void row_end_check(State& st);
+
+// Whether a file of this length has one of the known good lengths.
+bool is_good_length(uint32_t size);
+
+// The read loop over the open picture file; closes it at the end. With
+// pixel_bytes, every byte of the pixel data is also kept there as read
+// (not divided by 4), in file order.
+void loadpicture(State& st, const Platform& pc,
+                 std::vector<uint8_t>* pixel_bytes = nullptr);
+
+// Statistics over the stored grey levels: every stored pixel adds its grey
+// level to sum and one to mi. The loader keeps both in a cursor of its own
+// while the data streams in, so the rule takes any record with these two
+// fields: the program state or that cursor.
+template <class Tally>
+inline void mean_dev(Tally& tally, uint8_t ch) {
+  tally.sum += ch;
+  tally.mi += 1;
+}
+void mean_dev_calc(State& st);
+
+// The exposure time stamp, reported on the text screen.
+void exposure(State& st, const Platform& pc);
+void get_date(State& st, const Platform& pc, uint32_t result);
+// A time stamp is judged plausible when its UTC year is 1991 to 1998.
+bool plausible_exposure_year(int year);
+// The time stamp that loading read, if the file carries a complete one.
+std::optional<uint32_t> exposure_time(const State& st);
+
+// The whole picture as the normal view weaves its two fields, from the
+// pixel data bytes in file order: line 2i is first-field row i, line 2i + 1
+// second-field row 289 + i (i from 0 to 287), 611 bytes each. The short row
+// 288 and rows past 576 are left out; what the data does not reach is 0.
+GreyPicture weave_fields(std::span<const uint8_t> pixel_bytes);
+
+// The texts that describe a loaded picture: Title (the name as typed),
+// Source, Software, Creation Time (only for a plausible time stamp) and a
+// Comment with the file kind, the length verdict, the rows loaded, the bar
+// rows and the mean grey level.
+std::vector<PictureText> describe_picture(const State& st,
+                                          std::string_view name_as_typed,
+                                          std::string_view software);
+
+}  // namespace ccd

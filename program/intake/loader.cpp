@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "pc/files/byte_file.h"
+#include "program/intake/intake.h"
+
+namespace ccd {
+namespace {
+
+// Header bytes that carry the time stamp, counted from its first byte.
+constexpr uint32_t kStampBytes = 10;
+constexpr uint32_t kActStampStart = 80;
+// The pixel data is taken from the file this many bytes at a time.
+constexpr size_t kBlockBytes = 16384;
+
+void capture_stamp_byte(State& st, uint8_t byte) {
+  if (st.startbyte == kImHeader && st.count < kStampBytes)
+    st.buff[st.count] = byte;
+  if (st.startbyte == kActHeader && st.count >= kActStampStart &&
+      st.count < kActStampStart + kStampBytes)
+    st.buff[st.count - kActStampStart] = byte;
+}
+
+bool stamp_complete(const State& st) {
+  return (st.startbyte == kImHeader && st.count == kStampBytes) ||
+         (st.startbyte == kActHeader &&
+          st.count == kActStampStart + kStampBytes);
+}
+
+// The cursors of the read loop, held in locals while the pixel data
+// streams in (stores into the buffer would otherwise force every one of them
+// back to memory) and written back to the program state before anything
+// else looks at it: at every row end and counter update, and at the end.
+struct DataCursor {
+  uint32_t count;
+  int p, q;  // wider than the state's 16 bits; they never leave 0..611
+  uint16_t linesum;
+  uint32_t sum;
+  int32_t mi;
+  uint8_t ch;
+
+  explicit DataCursor(const State& st)
+      : count(st.count),
+        p(st.p),
+        q(st.q),
+        linesum(st.linesum),
+        sum(st.sum),
+        mi(st.mi),
+        ch(st.ch) {}
+  void write_back(State& st) const {
+    st.count = count;
+    st.p = static_cast<int16_t>(p);
+    st.q = static_cast<int16_t>(q);
+    st.linesum = linesum;
+    st.sum = sum;
+    st.mi = mi;
+    st.ch = ch;
+  }
+};
+
+// What one run of pixels adds to the statistics, through the same rule as
+// every single pixel.
+struct RunTally {
+  uint32_t sum = 0;
+  int32_t mi = 0;
+};
+
+// n bytes of the data that all fall in the current row: each divided by 4,
+// stored, counted into the statistics and the row sum.
+void store_run(State& st, DataCursor& at, const uint8_t* bytes, int n) {
+  pixel_arr& line = st.pixel_arr_1[at.p];
+  line.number = static_cast<int16_t>(at.p);
+  uint8_t* out = line.pixels + at.q;
+  RunTally tally;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t ch = static_cast<uint8_t>(bytes[i] / 4);
+    out[i] = ch;
+    mean_dev(tally, ch);
+  }
+  at.sum += tally.sum;
+  at.mi += tally.mi;
+  at.linesum = static_cast<uint16_t>(at.linesum + tally.sum);
+  at.q += n;
+  at.count += static_cast<uint32_t>(n);
+  at.ch = out[n - 1];
+}
+
+// A complete row goes to the bar detection; the short row 288, which ends
+// after 355 pixels, does not.
+void end_row(State& st, DataCursor& at) {
+  if (at.p == kShortRow) {
+    at.q = 0;
+    at.p += 1;
+    at.linesum = 0;
+    return;
+  }
+  at.write_back(st);
+  row_end_check(st);
+  at.q = 0;
+  at.p += 1;
+  st.lastsum = at.linesum;
+  at.linesum = 0;
+}
+
+// The bytes of one block, a row's run at a time. The counter and the row
+// limit can only change when a row ends.
+void store_block(State& st, const Platform& pc, DataCursor& at,
+                 const uint8_t* bytes, size_t n) {
+  while (n > 0) {
+    const int row_length = at.p == kShortRow ? kShortRowPixels : kRowPixels;
+    const int run = static_cast<int>(
+        std::min<size_t>(n, static_cast<size_t>(row_length - at.q)));
+    store_run(st, at, bytes, run);
+    bytes += run;
+    n -= static_cast<size_t>(run);
+    if (at.q == row_length) end_row(st, at);
+    if (at.p != st.counter_shown) {
+      at.write_back(st);
+      counter_update(st, pc);
+    }
+  }
+}
+
+// Header bytes: dropped, but for the time stamp. False at the end of the
+// file or after a read error.
+bool read_header(State& st, const Platform& pc) {
+  uint8_t byte = 0;
+  while (st.count < st.startbyte) {
+    const ReadResult got = st.f->read_byte(byte);
+    if (got == ReadResult::error) pc.console.printf("File Error \n");
+    if (got != ReadResult::byte) return false;
+    capture_stamp_byte(st, byte);
+    st.ch = static_cast<uint8_t>(byte / 4);
+    st.count += 1;
+    if (stamp_complete(st)) exposure(st, pc);
+  }
+  return true;
+}
+
+// Room for the pixel data up to the row limit, or less for a shorter file.
+void reserve_pixel_bytes(const State& st, std::vector<uint8_t>& bytes) {
+  constexpr uint32_t kMostKept = uint32_t{kRowsAllocated} * kRowPixels;
+  const uint32_t data =
+      st.file_lgth > st.startbyte ? st.file_lgth - st.startbyte : 0;
+  bytes.reserve(data < kMostKept ? data : kMostKept);
+}
+
+void read_pixels(State& st, const Platform& pc,
+                 std::vector<uint8_t>* pixel_bytes) {
+  DataCursor at(st);
+  std::array<uint8_t, kBlockBytes> block;
+  ReadResult status = ReadResult::byte;
+  while (status == ReadResult::byte) {
+    const size_t got = st.f->read_block(block.data(), block.size(), status);
+    if (pixel_bytes)
+      pixel_bytes->insert(pixel_bytes->end(), block.begin(),
+                          block.begin() + static_cast<ptrdiff_t>(got));
+    store_block(st, pc, at, block.data(), got);
+  }
+  at.write_back(st);
+  if (status == ReadResult::error) pc.console.printf("File Error \n");
+}
+
+}  // namespace
+
+void allocate_buffer(State& st, const Platform& pc) {
+  st.row = kRowsAllocated;
+  st.width = sizeof(pixel_arr);
+  st.pixel_arr_1.reset(new (std::nothrow) pixel_arr[kRowsAllocated]());
+  if (!st.pixel_arr_1) {
+    pc.console.printf("Insufficient Memory -SYSTEM HALTED\n");
+    pc.exit(1);
+  }
+}
+
+void free_buffer(State& st) { st.pixel_arr_1.reset(); }
+
+void loadpicture(State& st, const Platform& pc,
+                 std::vector<uint8_t>* pixel_bytes) {
+  if (pixel_bytes) reserve_pixel_bytes(st, *pixel_bytes);
+  st.count = 0;
+  st.p = 0;
+  st.q = 0;
+  st.linesum = 0;
+  st.lastsum = 0;
+  st.c = 0;
+  st.counter_shown = 0;
+  if (read_header(st, pc)) read_pixels(st, pc, pixel_bytes);
+  st.f.reset();
+}
+
+}  // namespace ccd

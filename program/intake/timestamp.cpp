@@ -1,0 +1,70 @@
+#include <cstring>
+
+#include "pc/clock/utc_time.h"
+#include "pc/console/format.h"
+#include "program/intake/intake.h"
+
+namespace ccd {
+namespace {
+
+constexpr int kLightCyan = 11;
+
+// The short date and time for the panel's title line, appended whether or
+// not the date was judged plausible.
+void append_panel_text(State& st, const CalendarTime& t, const char* month) {
+  const std::string text = format("  %d/%s/%d  %02d:%02d:%02d", t.day, month,
+                                  t.year - 1900, t.hour, t.minute, t.second);
+  const size_t used = std::strlen(st.datetime.data());
+  const size_t room = st.datetime.size() - 1 - used;
+  std::strncat(st.datetime.data(), text.c_str(), room);
+}
+
+}  // namespace
+
+bool plausible_exposure_year(int year) { return year > 1990 && year < 1999; }
+
+namespace {
+
+// The four time stamp bytes, least significant first.
+uint32_t assembled_stamp(const State& st) {
+  return (static_cast<uint32_t>(st.buff[3]) << 24) +
+         (static_cast<uint32_t>(st.buff[2]) << 16) +
+         (static_cast<uint32_t>(st.buff[1]) << 8) +
+         static_cast<uint32_t>(st.buff[0]);
+}
+
+}  // namespace
+
+void exposure(State& st, const Platform& pc) {
+  get_date(st, pc, assembled_stamp(st));
+}
+
+// get_date always leaves its panel text, so a text in datetime tells that
+// the stamp was read.
+std::optional<uint32_t> exposure_time(const State& st) {
+  if (st.datetime[0] == '\0') return std::nullopt;
+  return assembled_stamp(st);
+}
+
+void get_date(State& st, const Platform& pc, uint32_t result) {
+  const CalendarTime t = utc_from_unix(result);
+  TextConsole& con = pc.console;
+  con.textcolor(kLightCyan);
+  con.gotoxy(st.xmsg, st.ymsg + 1);
+  con.cprintf("The Exposure Date and Time obtained from file ");
+  con.cprintf_chars(st.filename.data());
+  con.cprintf(" ");
+  con.printf("\n");
+  con.cprintf(format(" in Standard UNIX Format was %lx",
+                     static_cast<unsigned long>(result)));
+  con.printf("\n");
+  const char* month = month_abbreviation(t.month);
+  if (plausible_exposure_year(t.year))
+    con.cprintf(format("This equates to %d/%s/%d at %02d:%02d:%02d UTC", t.day,
+                       month, t.year - 1900, t.hour, t.minute, t.second));
+  else
+    con.cprintf("Missing or Invalid Timestamp Detected");
+  append_panel_text(st, t, month);
+}
+
+}  // namespace ccd

@@ -1,0 +1,84 @@
+#include <cstdlib>
+
+#include "pc/console/format.h"
+#include "program/intake/intake.h"
+
+namespace ccd {
+namespace {
+
+constexpr int kLightBlue = 9;
+constexpr int kYellow = 14;
+constexpr uint32_t kGoodLengths[] = {351937, 352192};
+constexpr int kRowLimit = 600;
+// A jump in row sum above this marks the bar.
+constexpr int kBarJump = 4096;
+// Rows found before this many bytes were read are not tested for the bar.
+constexpr uint32_t kBarStartBytes = 1500;
+
+}  // namespace
+
+bool is_good_length(uint32_t size) {
+  for (uint32_t good : kGoodLengths)
+    if (size == good) return true;
+  return false;
+}
+
+void size_verdict(State& st, const Platform& pc) {
+  TextConsole& con = pc.console;
+  if (is_good_length(st.size)) {
+    con.textcolor(kYellow);
+    con.cprintf("This file has no Data Corruption.");
+    con.printf("\n");
+    con.cprintf("  The Picture will be displayed when this file is loaded.");
+    con.printf("\n");
+  } else {
+    con.textcolor(kLightBlue);
+    con.cprintf("This file (");
+    con.cprintf_chars(st.filename.data());
+    con.cprintf(") has a filesize different to previous formats.");
+    con.printf("\n");
+    con.cprintf("  Therefore it may, or may not be corrupted when displayed.");
+    con.printf("\n");
+  }
+  con.normvideo();
+}
+
+// The counter line stands four lines lower for the kinds that carry a time
+// stamp, leaving room for its three-line report.
+void counter_line(State& st, const Platform& pc) {
+  TextConsole& con = pc.console;
+  st.xmsg = static_cast<uint16_t>(con.wherex());
+  st.ymsg = static_cast<uint16_t>(con.wherey());
+  if (st.startbyte != kPlainHeader) con.gotoxy(st.xmsg, st.ymsg + 4);
+  con.printf(format("\nRow Count is %3d of 576 rows", st.p));
+  st.counter_x = static_cast<uint16_t>(con.wherex() - 15);
+  st.counter_y = static_cast<uint16_t>(con.wherey());
+  st.counter_shown = 0;
+}
+
+void counter_update(State& st, const Platform& pc) {
+  if (st.p != st.counter_shown) {
+    pc.console.gotoxy(st.counter_x, st.counter_y);
+    pc.console.printf(format("%3d", st.p));
+    st.counter_shown = st.p;
+  }
+  if (st.p >= kRowLimit) {
+    pc.console.printf("\n\nFile cannot be correctly 'repaired'.\n");
+    pc.console.printf("Exiting Program\n");
+    free_buffer(st);
+    pc.exit(1);
+  }
+}
+
+void row_end_check(State& st) {
+  const int jump =
+      std::abs(static_cast<int>(st.linesum) - static_cast<int>(st.lastsum));
+  if (st.c == 0 && st.count > kBarStartBytes && jump > kBarJump) {
+    st.linenum_1 = static_cast<uint16_t>(st.p);
+    st.c = 1;
+  }
+  if (static_cast<uint16_t>(st.linenum_1 + 288) == st.p)
+    st.linenum_2 = static_cast<uint16_t>(st.p);
+}
+
+}  // namespace ccd

@@ -1,0 +1,61 @@
+#include "program/state/version.h"
+
+namespace ccd {
+namespace {
+
+// PC text colours of the banners.
+constexpr int kGreen = 2;
+constexpr int kLightGreen = 10;
+constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
+
+constexpr std::string_view kMakerNotice = "Copyright 1991 CCD image team.";
+constexpr std::string_view kAuthorLine =
+    "Written for the satellite picture group   ";
+constexpr std::string_view kToolsCredit =
+    "Compiled with an ANSI C compiler and its run-time library";
+
+}  // namespace
+
+const Version& version_5() {
+  static const Version version{
+      "ccdpic5",
+      "ccdpic5 5.1",
+      {
+          {kLightGreen, "SKYFRAME - Version 5.1", 2},
+          {kYellow, kMakerNotice, 2},
+          {kLightRed, kAuthorLine, 0},
+          {kYellow, "21st October 1991", 1},
+          {kLightRed, kToolsCredit, 1},
+          {kLightRed, "", 2},
+      },
+      4,
+      true,
+      1,
+      kMakerNotice,
+  };
+  return version;
+}
+
+const Version& version_4() {
+  static const Version version{
+      "ccdpic4",
+      "ccdpic4 4.2",
+      {
+          {kLightRed, "SKYFRAME - Version 4.2", 2},
+          {kYellow, kMakerNotice, 2},
+          {kGreen, kAuthorLine, 0},
+          {kYellow, "17th October 1991", 1},
+          {kGreen, kToolsCredit, 1},
+          {kGreen, "Graphics through the SVGA256 256-colour driver", 1},
+          {kGreen, "", 1},
+      },
+      2,
+      false,
+      0,
+      kMakerNotice,
+  };
+  return version;
+}
+
+}  // namespace ccd
