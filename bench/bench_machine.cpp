@@ -8,10 +8,6 @@
 #include "testkit/screen_watch.h"
 
 namespace ccd::bench {
-BenchPc::BenchPc() {
-  video.set_mode_listener(
-      [this](const ModeInfo& mode) { blank_on_text_mode(console, mode); });
-}
 
 TempPicture::TempPicture(samples::Kind kind)
     : name_(kind == samples::Kind::act ? "ccd0305.act" : "im920305") {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/native/host_files.h"
-#include "pc/machine/platform.h"
+#include "pc/machine/machine.h"
 #include "program/bios_output/vga_output.h"
 #include "program/state/state.h"
 #include "program/state/system.h"
@@ -22,12 +22,12 @@ namespace ccd::bench {
 
 // The keyboard gives Alt+X, the key that ends a run, at every read.
 struct BenchPc {
-  TextConsole console;
-  VideoAdapter video;
   test::ScriptedKeyboard keys;
   HostFileSystem files;
-  Platform pc{console, video, keys, files};
-  BenchPc();
+  Machine assembly{keys, files};
+  TextConsole& console = assembly.console();
+  VideoAdapter& video = assembly.video();
+  Platform& pc = assembly.pc();
 };
 
 // A 352,192-byte sample picture written to a fresh temporary directory,

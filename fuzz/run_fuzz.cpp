@@ -141,7 +141,7 @@ void run(Program& prog, const uint8_t* head, const uint8_t* keys,
   if (!sink) return;
   ccd::ConsoleOutput output(prog.machine.console, sink.get(),
                             (head[0] & 2) != 0, FrameClock{});
-  prog.machine.video.set_before_mode_listener(
+  prog.machine.video.add_before_mode_listener(
       [&](uint8_t) { output.before_mode_set(); });
   std::vector<std::string> words{name.name};
   for (std::string& word : option_words(head[0], head[3]))

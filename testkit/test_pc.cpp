@@ -9,11 +9,7 @@
 
 namespace ccd::test {
 
-TestPc::TestPc() {
-  files.text["special.cfg"] = "VGA640x480 5f\n";
-  video.set_mode_listener(
-      [this](const ModeInfo& mode) { blank_on_text_mode(console, mode); });
-}
+TestPc::TestPc() { files.text["special.cfg"] = "VGA640x480 5f\n"; }
 
 TestProgram::TestProgram() = default;
 

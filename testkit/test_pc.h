@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine/platform.h"
+#include "pc/machine/machine.h"
 #include "program/bgi_output/bgi_output.h"
 #include "program/bios_output/vga_output.h"
 #include "program/flow/flow.h"
@@ -17,14 +17,15 @@
 
 namespace ccd::test {
 
-// The emulated PC: console, adapter, scripted keyboard and files in
-// memory, with the special.cfg of a 640 x 480 screen.
+// The emulated PC with a scripted keyboard and files in memory, with the
+// special.cfg of a 640 x 480 screen; its parts named for short access.
 struct TestPc {
-  TextConsole console;
-  VideoAdapter video;
   ScriptedKeyboard keys;
   MemoryFiles files;
-  Platform pc{console, video, keys, files};
+  Machine assembly{keys, files};
+  TextConsole& console = assembly.console();
+  VideoAdapter& video = assembly.video();
+  Platform& pc = assembly.pc();
   TestPc();
 };
 

@@ -45,7 +45,7 @@ TEST(Ccdpic4, RunsWithoutConfigurationAndGivesTheTextScreenBack) {
       samples::make_flat(Kind::plain, 351937, 80), std::nullopt};
   // The text screen as the graphics screen opens, cell by cell.
   std::optional<TextConsole::Saved> before;
-  prog.machine.video.set_before_mode_listener([&](uint8_t) {
+  prog.machine.video.add_before_mode_listener([&](uint8_t) {
     if (!before) before = prog.machine.console.save();
   });
   EXPECT_EQ(prog.run({"ccd99"}), 0);
@@ -323,7 +323,7 @@ TEST(Ccdpic4, ViewsClearInPlaceWithoutAModeSet) {
     prog.machine.files.binary["ccd99"] = {
         samples::make_flat(Kind::plain, 351937, 80), std::nullopt};
     std::vector<uint8_t> modes;
-    prog.machine.video.set_before_mode_listener(
+    prog.machine.video.add_before_mode_listener(
         [&](uint8_t mode) { modes.push_back(mode); });
     for (uint8_t scan : {kF5, kF6, kF2, kRight, kF5})
       prog.machine.keys.extended(scan);

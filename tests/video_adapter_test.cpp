@@ -182,12 +182,12 @@ TEST(VideoAdapter, ModeOutsideTheTableTakesNoPixel) {
 TEST(VideoAdapter, BeforeListenerSeesOldStateAfterListenerTheNew) {
   VideoAdapter video;
   std::vector<std::string> events;
-  video.set_before_mode_listener([&](uint8_t mode) {
+  video.add_before_mode_listener([&](uint8_t mode) {
     events.push_back("before " + std::to_string(mode) +
                      " set=" + std::to_string(video.mode_set()) +
                      " w=" + std::to_string(video.width()));
   });
-  video.set_mode_listener([&](const ModeInfo& mode) {
+  video.add_mode_listener([&](const ModeInfo& mode) {
     events.push_back("after " + std::to_string(mode.number) +
                      " w=" + std::to_string(video.width()));
   });

@@ -18,7 +18,7 @@
 #include "host/picture_files/png_text.h"
 #include "host/picture_files/snapshot_series.h"
 #include "pc/machine/call_main.h"
-#include "pc/machine/platform.h"
+#include "pc/machine/machine.h"
 
 namespace ccd {
 
@@ -49,12 +49,15 @@ class HostedRun final : public LoadedPictureSink {
                  notes_.push_back(missing_file_note(program_, places));
                }),
         notice_(program),
-        console_output_(console_, streams.out, streams.out_is_terminal),
-        keyboard_(options.keys, display, video_, [this] { before_wait(); }) {
+        machine_(keyboard_, files_, this),
+        console_output_(machine_.console(), streams.out,
+                        streams.out_is_terminal),
+        keyboard_(options.keys, display, machine_.video(),
+                  [this] { before_wait(); }) {
     if (!options.snapshot_dir.empty()) snapshots_.emplace(options.snapshot_dir);
-    video_.set_before_mode_listener(
+    machine_.video().add_before_mode_listener(
         [this](uint8_t) { console_output_.before_mode_set(); });
-    video_.set_mode_listener(
+    machine_.video().add_mode_listener(
         [this](const ModeInfo& mode) { after_mode_set(mode); });
     display_.set_console_switch([this](ConsoleState state) {
       console_output_.set_live(state != ConsoleState::covered,
@@ -66,10 +69,10 @@ class HostedRun final : public LoadedPictureSink {
   HostedRun& operator=(const HostedRun&) = delete;
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
-    Platform pc{console_, video_, keyboard_, files_, this};
     const int status =
-        call_main(std::move(argv_words),
-                  [&](int argc, char** argv) { return entry(argc, argv, pc); });
+        call_main(std::move(argv_words), [&](int argc, char** argv) {
+          return entry(argc, argv, machine_.pc());
+        });
     display_.finish();
     console_output_.finish();
     if (const int error = console_output_.write_error(); error != 0)
@@ -89,13 +92,13 @@ class HostedRun final : public LoadedPictureSink {
   // The program waits for a key: record and show what it has drawn.
   void before_wait() {
     console_output_.before_key_wait();
-    if (snapshots_ && video_.mode_set()) take_snapshot();
-    display_.present(video_);
+    if (snapshots_ && machine_.video().mode_set()) take_snapshot();
+    display_.present(machine_.video());
   }
 
   void take_snapshot() {
     const int number = snapshots_->taken();
-    if (snapshots_->take(video_) || snapshot_failed_) return;
+    if (snapshots_->take(machine_.video()) || snapshot_failed_) return;
     snapshot_failed_ = true;  // one message is enough
     write_host_message(streams_.err, program_ + ": cannot write the snapshot " +
                                          snapshots_->path_of(number).string());
@@ -119,7 +122,6 @@ class HostedRun final : public LoadedPictureSink {
 
   void after_mode_set(const ModeInfo& mode) {
     if (!mode.text) left_text_screen_ = true;
-    blank_on_text_mode(console_, mode);
     if (const auto notice = notice_.after_mode_set(mode))
       write_host_message(streams_.err, *notice);
   }
@@ -128,8 +130,6 @@ class HostedRun final : public LoadedPictureSink {
   std::string program_;
   HostDisplay& display_;
   PictureExport* export_;  // null: no export
-  TextConsole console_;
-  VideoAdapter video_;
   HostFileSystem host_files_;
   SearchingFileSystem files_;
   std::vector<std::string> notes_;  // written after the text screen
@@ -137,6 +137,7 @@ class HostedRun final : public LoadedPictureSink {
   std::optional<SnapshotSeries> snapshots_;
   bool snapshot_failed_ = false;
   UnusableModeNotice notice_;
+  Machine machine_;  // keyboard_ is built after it, on its video adapter
   ConsoleOutput console_output_;
   HostKeyboard keyboard_;
 };

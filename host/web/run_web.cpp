@@ -10,7 +10,7 @@
 #include "host/web/web_console.h"
 #include "host/web/web_display.h"
 #include "pc/machine/call_main.h"
-#include "pc/machine/platform.h"
+#include "pc/machine/machine.h"
 
 namespace ccd {
 
@@ -23,39 +23,38 @@ class WebRun {
   WebRun(std::string_view program, std::vector<PcKey> keys, WebFiles& files)
       : files_(files),
         notice_(program),
-        keyboard_(std::move(keys), display_, video_,
+        machine_(keyboard_, files_),
+        keyboard_(std::move(keys), display_, machine_.video(),
                   [this] { before_wait(); }) {
-    video_.set_before_mode_listener(
-        [this](uint8_t) { show_console(console_); });
-    video_.set_mode_listener(
+    machine_.video().add_before_mode_listener(
+        [this](uint8_t) { show_console(machine_.console()); });
+    machine_.video().add_mode_listener(
         [this](const ModeInfo& mode) { after_mode_set(mode); });
   }
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
-    Platform pc{console_, video_, keyboard_, files_};
     const int status =
-        call_main(std::move(argv_words),
-                  [&](int argc, char** argv) { return entry(argc, argv, pc); });
-    show_console(console_);
+        call_main(std::move(argv_words), [&](int argc, char** argv) {
+          return entry(argc, argv, machine_.pc());
+        });
+    show_console(machine_.console());
     return status;
   }
 
  private:
   void before_wait() {
-    show_console(console_);
-    display_.present(video_);
+    show_console(machine_.console());
+    display_.present(machine_.video());
   }
 
   void after_mode_set(const ModeInfo& mode) {
-    blank_on_text_mode(console_, mode);
     if (const auto notice = notice_.after_mode_set(mode)) page_notice(*notice);
   }
 
   WebFiles& files_;
-  TextConsole console_;
-  VideoAdapter video_;
   WebDisplay display_;
   UnusableModeNotice notice_;
+  Machine machine_;  // keyboard_ is built after it, on its video adapter
   HostKeyboard keyboard_;
 };
 

@@ -1,6 +1,7 @@
 // The emulated PC as the programs see it: text console, video adapter,
 // keyboard and files, and the way a process ends; and where the host, if
-// it wants to, hears about the loaded picture.
+// it wants to, hears about the loaded picture. A Machine (machine.h)
+// assembles the parts.
 #pragma once
 
 #include "pc/console/text_console.h"
@@ -16,14 +17,6 @@ namespace ccd {
 struct ProcessExit {
   int status;
 };
-
-// Setting the text mode blanks the text screen in the normal attribute, as
-// the BIOS does; whoever assembles a PC hands every mode set to this.
-inline void blank_on_text_mode(TextConsole& console, const ModeInfo& mode) {
-  if (!mode.text) return;
-  console.clrscr();
-  console.normvideo();
-}
 
 struct Platform {
   TextConsole& console;

@@ -58,7 +58,7 @@ VideoAdapter::VideoAdapter()
       palette_(vga_default_palette()) {}
 
 void VideoAdapter::set_mode(uint8_t mode) {
-  if (before_listener_) before_listener_(mode);
+  for (const auto& listener : before_listeners_) listener(mode);
   mode_ = describe_mode(mode);
   accepts_pixels_ = mode_.graphics;
   width_ = mode_.width;
@@ -66,7 +66,7 @@ void VideoAdapter::set_mode(uint8_t mode) {
   pixels_.assign(static_cast<size_t>(width_) * height_, 0);
   palette_ = vga_default_palette();
   mode_set_ = true;
-  if (listener_) listener_(mode_);
+  for (const auto& listener : listeners_) listener(mode_);
 }
 
 void VideoAdapter::set_dac(uint8_t index, uint8_t red, uint8_t green,
@@ -82,14 +82,14 @@ uint8_t VideoAdapter::pixel(uint16_t x, uint16_t y) const {
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
-void VideoAdapter::set_mode_listener(
+void VideoAdapter::add_mode_listener(
     std::function<void(const ModeInfo&)> listener) {
-  listener_ = std::move(listener);
+  listeners_.push_back(std::move(listener));
 }
 
-void VideoAdapter::set_before_mode_listener(
+void VideoAdapter::add_before_mode_listener(
     std::function<void(uint8_t mode)> listener) {
-  before_listener_ = std::move(listener);
+  before_listeners_.push_back(std::move(listener));
 }
 
 }  // namespace ccd

@@ -95,11 +95,13 @@ class VideoAdapter {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   const Palette& palette() const { return palette_; }
 
-  // Called after every mode set with the mode now in force.
-  void set_mode_listener(std::function<void(const ModeInfo&)> listener);
-  // Called at the start of every mode set with the number asked for, while
-  // the screen, the palette and mode_set() still show the state before it.
-  void set_before_mode_listener(std::function<void(uint8_t mode)> listener);
+  // Listeners stay for the adapter's life and are called in the order
+  // they were added, so one added later never replaces an earlier one.
+  // After every mode set, with the mode now in force:
+  void add_mode_listener(std::function<void(const ModeInfo&)> listener);
+  // At the start of every mode set with the number asked for, while the
+  // screen, the palette and mode_set() still show the state before it:
+  void add_before_mode_listener(std::function<void(uint8_t mode)> listener);
 
  private:
   ModeInfo mode_{};
@@ -109,8 +111,8 @@ class VideoAdapter {
   uint16_t height_ = 0;
   std::vector<uint8_t> pixels_;
   Palette palette_{};
-  std::function<void(const ModeInfo&)> listener_;
-  std::function<void(uint8_t)> before_listener_;
+  std::vector<std::function<void(const ModeInfo&)>> listeners_;
+  std::vector<std::function<void(uint8_t)>> before_listeners_;
 };
 
 }  // namespace ccd
