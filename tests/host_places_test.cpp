@@ -65,6 +65,41 @@ TEST(SearchPlaces, ConfigDirectoryFollowsXdgRules) {
         << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
 }
 
+TEST(SearchPlaces, SystemConfigDirectoriesFollowXdgRules) {
+  struct Case {
+    const char* value;
+    std::vector<fs::path> wanted;
+  };
+  const Case cases[] = {
+      {nullptr, {"/etc/xdg/ccdpic"}},
+      {"", {"/etc/xdg/ccdpic"}},
+      {"/a:/b/c", {"/a/ccdpic", "/b/c/ccdpic"}},
+      // Relative and empty entries are not to be used.
+      {"rel::/a:", {"/a/ccdpic"}},
+      {"rel", {"/etc/xdg/ccdpic"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(system_config_dirs(c.value), c.wanted)
+        << (c.value ? c.value : "(unset)");
+}
+
+TEST(SearchPlaces, SpecialCfgAfterTheUsersConfigInTheSystemsThenTheData) {
+  const SearchPlaces places{"/h/.config/ccdpic",
+                            {"/etc/xdg/ccdpic", "/x/ccdpic"},
+                            {"/usr/share/ccdpic"}};
+  const std::vector<FilePlaces> table = program_file_places(places);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].name, "special.cfg");
+  EXPECT_EQ(table[0].dirs,
+            (std::vector<fs::path>{"/h/.config/ccdpic", "/etc/xdg/ccdpic",
+                                   "/x/ccdpic", "/usr/share/ccdpic"}));
+  EXPECT_EQ(table[1].name, "SVGA256.BGI");
+  EXPECT_EQ(table[1].dirs, std::vector<fs::path>{"/usr/share/ccdpic"});
+  // Without a home the system's places remain.
+  EXPECT_EQ(program_file_places({{}, {"/etc/xdg/ccdpic"}, {}})[0].dirs,
+            std::vector<fs::path>{"/etc/xdg/ccdpic"});
+}
+
 TEST(SearchPlaces, DataDirectoryNextToTheProgramComesFirst) {
   const std::vector<fs::path> dirs = installed_data_dirs("/opt/c/bin/ccdpic4");
   ASSERT_FALSE(dirs.empty());

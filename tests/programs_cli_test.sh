@@ -10,8 +10,8 @@ set -u
 
 # shellcheck source=tests/programs_setup.sh
 source "$(dirname "$0")/programs_setup.sh"
-# The user's configuration directory is one of the test's own.
-export XDG_CONFIG_HOME="$work/config"
+# The user's and the system's configuration directories are the test's own.
+export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/system-config"
 cp "$repo/samples/im920305" "$repo/samples/ccd99" "$repo/samples/special.cfg" \
   "$repo/samples/SVGA256.BGI" "$work/"
 cd "$work" || exit 1
@@ -69,14 +69,25 @@ expect "no special.cfg status" "$?" 1
 expect "no special.cfg line" "$(sed -n 14p nocfg.txt)" \
   "Cannot Open Configuration File special.cfg"
 
-expect "no special.cfg note" "$(cat nocfg.err 2>/dev/null)" \
-  "ccdpic5: special.cfg is not in the current directory or $XDG_CONFIG_HOME/ccdpic/; it holds a name and the video mode in hexadecimal, for instance the line 'VGA640x480 5f'"
+expect "no special.cfg note" "$(cut -d';' -f1 nocfg.err 2>/dev/null | cut -d, -f1-3)" \
+  "ccdpic5: special.cfg is not in the current directory, $XDG_CONFIG_HOME/ccdpic/, $XDG_CONFIG_DIRS/ccdpic/"
+expect "no special.cfg note end" "$(cut -d';' -f2 nocfg.err 2>/dev/null)" \
+  " it holds a name and the video mode in hexadecimal, for instance the line 'VGA640x480 5f'"
+
+mkdir -p pics
+cp im920305 pics/
+# special.cfg from the system's configuration directory when not here and
+# not in the user's; the user's comes before it.
+mkdir -p "$XDG_CONFIG_DIRS/ccdpic"
+echo "SVGA800x600 5c" >"$XDG_CONFIG_DIRS/ccdpic/special.cfg"
+"$build_dir/ccdpic5" --display=headless pics/im920305 >system.txt 2>system.err
+expect "system configuration mode" "$(sed -n 17p system.txt)" \
+  "Mode Entered as 0x5c"
+expect "system configuration stderr" "$(cat system.err)" ""
 
 # special.cfg from the user's configuration directory when not here.
 mkdir -p "$XDG_CONFIG_HOME/ccdpic"
 cp "$repo/samples/special.cfg" "$XDG_CONFIG_HOME/ccdpic/"
-mkdir -p pics
-cp im920305 pics/
 "$build_dir/ccdpic5" --display=headless pics/im920305 >path.txt 2>path.err
 expect "configured run status" "$?" 1
 expect "configured run mode" "$(sed -n 17p path.txt)" "Mode Entered as 0x5f"

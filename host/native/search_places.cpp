@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace ccd {
@@ -34,6 +35,20 @@ fs::path user_config_dir(const char* xdg_config_home, const char* home) {
   return {};
 }
 
+std::vector<fs::path> system_config_dirs(const char* value) {
+  std::vector<fs::path> dirs;
+  const std::string_view list = usable(value) ? value : "";
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(':', start), list.size());
+    const fs::path dir(list.substr(start, end - start));
+    if (dir.is_absolute()) dirs.push_back(dir / kProgramDir);
+    start = end + 1;
+  }
+  if (dirs.empty()) dirs.push_back(fs::path("/etc/xdg") / kProgramDir);
+  return dirs;
+}
+
 std::vector<fs::path> installed_data_dirs(const fs::path& exe) {
   std::vector<fs::path> dirs;
   if (!exe.empty())
@@ -50,7 +65,11 @@ std::vector<fs::path> installed_data_dirs(const fs::path& exe) {
 std::vector<FilePlaces> program_file_places(const SearchPlaces& places) {
   std::vector<FilePlaces> table{
       {"special.cfg", {}, {}}, {"SVGA256.BGI", {"SVGA256/"}, places.data_dirs}};
-  if (!places.config_dir.empty()) table[0].dirs.push_back(places.config_dir);
+  std::vector<fs::path>& config = table[0].dirs;
+  if (!places.config_dir.empty()) config.push_back(places.config_dir);
+  config.insert(config.end(), places.system_config_dirs.begin(),
+                places.system_config_dirs.end());
+  config.insert(config.end(), places.data_dirs.begin(), places.data_dirs.end());
   return table;
 }
 
@@ -62,6 +81,7 @@ fs::path running_program() {
 
 SearchPlaces search_places_here() {
   return {user_config_dir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+          system_config_dirs(std::getenv("XDG_CONFIG_DIRS")),
           installed_data_dirs(running_program())};
 }
 
