@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/frame_fit.h"
 #include "host/common/key_names.h"
 #include "host/web/run_web.h"
 #include "host/web/web_display.h"
@@ -44,6 +45,12 @@ void ccd_web_put_file(ccd::WebFiles* files, const char* name,
 int ccd_web_key_code(const char* name) {
   const std::optional<ccd::PcKey> key = ccd::key_from_name(name);
   return key ? ccd::pack_page_key(*key) : -1;
+}
+
+// The whole factor by which the page shows a frame in the room it has,
+// by the rule of the other displays; 0 when not even one to one fits.
+int ccd_web_whole_factor(int frame_w, int frame_h, int area_w, int area_h) {
+  return ccd::whole_factor(frame_w, frame_h, area_w, area_h);
 }
 
 // program: "ccdpic5" or "ccdpic4"; words: the picture file name and the

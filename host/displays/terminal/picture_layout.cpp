@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/common/frame_fit.h"
+
 namespace ccd {
 
 namespace {
@@ -20,23 +22,14 @@ void cell_size(TerminalSize terminal, int default_w, int default_h,
   layout.cell_height = known ? terminal.height_px / terminal.rows : default_h;
 }
 
-// Whole factor if one fits, else shrunk with the shape kept.
+// Whole factor if one fits, else shrunk with the shape kept; a picture
+// sent to the terminal has at least one pixel each way.
 void scale_image(int frame_w, int frame_h, int area_w, int area_h,
                  PictureLayout& layout) {
-  const int scale = std::min(area_w / frame_w, area_h / frame_h);
-  if (scale >= 1) {
-    layout.scale = scale;
-    layout.image_width = frame_w * scale;
-    layout.image_height = frame_h * scale;
-  } else if (int64_t{area_w} * frame_h <= int64_t{area_h} * frame_w) {
-    layout.image_width = area_w;
-    layout.image_height =
-        std::max(1, static_cast<int>(int64_t{area_w} * frame_h / frame_w));
-  } else {
-    layout.image_height = area_h;
-    layout.image_width =
-        std::max(1, static_cast<int>(int64_t{area_h} * frame_w / frame_h));
-  }
+  const FrameFit fit = fit_frame_size(frame_w, frame_h, area_w, area_h);
+  layout.scale = fit.scale;
+  layout.image_width = std::max(1, fit.width);
+  layout.image_height = std::max(1, fit.height);
 }
 
 // As many cells as fit, the frame's shape kept for cells of the given

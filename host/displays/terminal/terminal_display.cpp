@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
 #include <utility>
 #include <vector>
 
+#include "host/common/display_input.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
 #include "host/displays/terminal/terminal_guard.h"
@@ -24,14 +24,6 @@ namespace {
 // How long the rest of a key's sequence may take to arrive: longer than a
 // terminal or a network splits one, shorter than a person types.
 constexpr int kSequenceWaitMs = 50;
-
-// Input the terminal has sent and the program has not taken yet, in the
-// order it came. A screenshot waits its turn among the keys, so that it
-// shows the screen as the keys before it have left it.
-struct QueuedInput {
-  bool screenshot = false;
-  PcKey key{};
-};
 
 // What was last sent to the terminal, to send a frame only when it changed.
 struct ShownFrame {
@@ -72,7 +64,9 @@ class TerminalDisplay final : public HostDisplay {
       : request_(request),
         out_fd_(::fileno(request.out)),
         guard_(std::move(guard)),
-        painter_(std::move(painter)) {}
+        painter_(std::move(painter)),
+        input_(save_screenshot,
+               [this](const std::string& line) { tell(line); }) {}
   ~TerminalDisplay() override { finish(); }
 
   void present(const VideoAdapter& video) override;
@@ -83,7 +77,7 @@ class TerminalDisplay final : public HostDisplay {
   }
   void finish() override;
   void describe(const std::vector<PictureText>& texts) override {
-    texts_ = texts;
+    input_.describe(texts);
   }
 
  private:
@@ -103,13 +97,12 @@ class TerminalDisplay final : public HostDisplay {
   std::function<void(ConsoleState)> switch_console_;
   bool console_disturbed_ = false;  // the shell wrote while we were stopped
   TerminalKeyParser parser_;
-  std::deque<QueuedInput> queued_;
+  DisplayInput input_;
   ShownFrame shown_;
   bool frame_shown_ = false;
   TerminalSize drawn_size_{};
   PictureLayout drawn_layout_{};
   bool closed_ = false;
-  std::vector<PictureText> texts_;  // carried by screenshots
 };
 
 void TerminalDisplay::present(const VideoAdapter& video) {
@@ -136,12 +129,7 @@ void TerminalDisplay::present(const VideoAdapter& video) {
 std::optional<PcKey> TerminalDisplay::wait_key(const VideoAdapter& video) {
   present(video);
   for (;;) {
-    while (!queued_.empty()) {
-      const QueuedInput input = queued_.front();
-      queued_.pop_front();
-      if (!input.screenshot) return input.key;
-      tell(save_screenshot(video, texts_));
-    }
+    if (const auto key = input_.next_key(video)) return key;
     if (closed_ || !guard_ || !read_input(video)) return std::nullopt;
   }
 }
@@ -252,9 +240,9 @@ bool TerminalDisplay::read_input(const VideoAdapter& video) {
 void TerminalDisplay::take_keys(const std::vector<PcKey>& keys) {
   for (const PcKey& key : keys) {
     if (key.extended() && key.scan == scan::kF12)
-      queued_.push_back({.screenshot = true});
+      input_.add_screenshot();
     else
-      queued_.push_back({.key = key});
+      input_.add_key(key);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <utility>
 
+#include "host/common/frame_fit.h"
 #include "host/displays/window/sdl_keymap.h"
 #include "host/displays/window/window_frame.h"
 #include "pc/video/video_adapter.h"
@@ -69,27 +69,22 @@ struct WindowDestroyer {
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroyer>;
 
-// Input the window has received and the program has not taken yet, in
-// the order it came. A screenshot waits its turn among the keys, so that
-// it shows the screen as the keys before it have left it.
-struct QueuedInput {
-  bool screenshot = false;
-  PcKey key{};
-};
-
 class WindowDisplay final : public HostDisplay {
  public:
   WindowDisplay(std::unique_ptr<SdlVideo> sdl, WindowPtr window,
                 ScreenshotSaver save_screenshot, WindowStart start)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
-        save_screenshot_(std::move(save_screenshot)),
+        input_(std::move(save_screenshot),
+               [](const std::string& line) {
+                 std::fprintf(stderr, "%s\n", line.c_str());
+               }),
         start_(start) {}
 
   void present(const VideoAdapter& video) override;
   std::optional<PcKey> wait_key(const VideoAdapter& video) override;
   void describe(const std::vector<PictureText>& texts) override {
-    texts_ = texts;
+    input_.describe(texts);
   }
 
  private:
@@ -112,9 +107,7 @@ class WindowDisplay final : public HostDisplay {
   bool shown_ = false;
   bool presented_ = false;  // present() since the last key was taken
   bool closed_ = false;
-  std::deque<QueuedInput> queued_;
-  ScreenshotSaver save_screenshot_;
-  std::vector<PictureText> texts_;  // carried by screenshots
+  DisplayInput input_;
   WindowStart start_;
 };
 
@@ -137,13 +130,7 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
   if (!presented_) present(video);
   presented_ = false;
   for (;;) {
-    while (!queued_.empty()) {
-      const QueuedInput input = queued_.front();
-      queued_.pop_front();
-      if (!input.screenshot) return input.key;
-      if (save_screenshot_)
-        std::fprintf(stderr, "%s\n", save_screenshot_(video, texts_).c_str());
-    }
+    if (const auto key = input_.next_key(video)) return key;
     if (closed_) return std::nullopt;
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0)
@@ -230,14 +217,14 @@ void WindowDisplay::handle_key(const SDL_KeyboardEvent& event) {
       if (event.repeat == 0) toggle_fullscreen();
       return;
     case WindowCommand::screenshot:
-      if (event.repeat == 0) queued_.push_back({.screenshot = true});
+      if (event.repeat == 0) input_.add_screenshot();
       return;
     case WindowCommand::none:
       break;
   }
   // Held keys repeat, as the PC's keyboard does.
   if (const auto pc_key = translate_key(key.sym, key.scancode, key.mod))
-    queued_.push_back({.key = *pc_key});
+    input_.add_key(*pc_key);
 }
 
 void WindowDisplay::toggle_fullscreen() {
@@ -289,21 +276,10 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
 }
 
 ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h) {
-  if (frame_w <= 0 || frame_h <= 0 || area_w <= 0 || area_h <= 0) return {};
-  int w = 0;
-  int h = 0;
-  const int scale = std::min(area_w / frame_w, area_h / frame_h);
-  if (scale >= 1) {
-    w = frame_w * scale;
-    h = frame_h * scale;
-  } else if (int64_t{area_w} * frame_h <= int64_t{area_h} * frame_w) {
-    w = area_w;  // the area is narrower than the frame's shape
-    h = static_cast<int>(int64_t{area_w} * frame_h / frame_w);
-  } else {
-    h = area_h;
-    w = static_cast<int>(int64_t{area_h} * frame_w / frame_h);
-  }
-  return {(area_w - w) / 2, (area_h - h) / 2, w, h};
+  const FrameFit fit = fit_frame_size(frame_w, frame_h, area_w, area_h);
+  if (fit == FrameFit{}) return {};  // nothing to fit, or nowhere
+  return {(area_w - fit.width) / 2, (area_h - fit.height) / 2, fit.width,
+          fit.height};
 }
 
 int initial_scale(int frame_w, int frame_h, int desktop_w, int desktop_h) {

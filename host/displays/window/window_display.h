@@ -31,9 +31,7 @@ struct ScreenRect {
 };
 
 // Where a frame of frame_w x frame_h pixels is drawn in an area of
-// area_w x area_h: centred, scaled by the largest whole factor that fits,
-// or, when even one to one does not fit, scaled down to fit with its shape
-// kept.
+// area_w x area_h: centred, at the size fit_frame_size() gives.
 ScreenRect fit_frame(int frame_w, int frame_h, int area_w, int area_h);
 
 // The whole factor for the window's first size: the largest that fits in

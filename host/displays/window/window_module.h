@@ -14,17 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "host/common/display_input.h"
 #include "host/common/host_display.h"
 
 namespace ccd {
 
 class VideoAdapter;
-
-// Saves the emulated screen, with the texts that describe the picture
-// shown, as the next screenshot file and returns the line that tells the
-// user where it went, or why not.
-using ScreenshotSaver = std::function<std::string(
-    const VideoAdapter&, const std::vector<PictureText>&)>;
 
 // What the host asks of a window.
 // Every member has an initializer, so that a designated initializer may

@@ -340,9 +340,11 @@
 
   // ---- the screen's size ---------------------------------------------------
 
-  // Whole multiples only, so every emulated pixel stays a crisp square; a
-  // window narrower than the screen (a phone) shows it shrunk to its width
-  // rather than cut off at the right.
+  // Whole multiples only, so every emulated pixel stays a crisp square
+  // (the factor is the module's, the one the window and the terminal
+  // use); a window narrower than the screen (a phone) shows it shrunk to
+  // its width rather than cut off at the right. A frame is on the canvas,
+  // so the module is there.
   function fitCanvas() {
     if (!canvas.width) return;
     let shownWidth = canvas.width;
@@ -352,8 +354,8 @@
       const width = full ? window.innerWidth : box.clientWidth;
       const height = full ? window.innerHeight
                           : window.innerHeight - box.getBoundingClientRect().top - 8;
-      const scale = Math.max(1, Math.floor(Math.min(width / canvas.width,
-                                                    Math.max(height, 0) / canvas.height)));
+      const scale = Math.max(1, module._ccd_web_whole_factor(
+          canvas.width, canvas.height, Math.floor(width), Math.floor(height)));
       shownWidth = Math.min(canvas.width * scale, Math.max(width, 1));
     }
     canvas.style.width = `${shownWidth}px`;
