@@ -14,8 +14,9 @@ case "$list" in run | test) ;; *)
 esac
 
 # Building and running: the compiler, CMake, libdeflate, SDL2
-# for the window and libchafa for the terminal.
-run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev)
+# for the window, libchafa and libsixel for the terminal.
+run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev
+  libsixel-dev)
 # Tests, benchmarks, fuzzers, man pages and the package.
 test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine man-db dpkg-dev

@@ -4,17 +4,14 @@
 decoder (sixel2png) and compared with the headless snapshot of the same
 keys; F12 saves the same screenshot; minus ends the run and the terminal's
 modes are as they were before it. Keys typed ahead are kept in order, and
-a terminal twice as large gets the screen scaled by 2. With
---terminal=kitty the frames are RGBA images, which must hold the
-snapshots' colours exactly.
+a terminal twice as large gets the screen scaled by 2. A table of terminal
+geometries (cell sizes, with and without a pixel size, tiny and huge) gets
+the snapshot scaled by the whole factor that fits, pixel for pixel, as
+sixels, kitty images and iTerm images.
 
-The colour error the encoding allows: sixel colour registers hold whole
-percents, so a colour comes back within 2 of its 8-bit value, and chafa
-chooses the registers by median cut over a sample of the picture, which can
-merge colours that cover few pixels (the panel's text) with a neighbour.
-So the mean error per channel must stay under 2.5, at least 99 % of the
-pixels within 6 of the snapshot in every channel, and no picture may be of
-another size.
+Sixel colour registers hold whole percents, so a sixel frame must hold
+exactly the snapshot's colours as whole percents give them back; kitty and
+iTerm images carry the screen's own colours exactly.
 
 Usage: terminal_images_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png
 or ImageMagick's convert is missing."""
@@ -29,9 +26,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_pty import (PtyRun, fail, failures, samples_dir,  # noqa: E402
                           skip_reason)
 
-MEAN_LIMIT = 2.5
-NEAR = 6
-NEAR_SHARE = 0.99
 KEYS = ["F6", "Right", "F2", "Down"]
 # Of a run with the keys above: a key whose screen equals the one before
 # brings no frame; given more time than that takes, none must come.
@@ -47,22 +41,34 @@ def rgb_of(path):
     return width, height, pixels
 
 
-def compare(decoded, snapshot, what):
-    w1, h1, a = rgb_of(decoded)
-    w2, h2, b = rgb_of(snapshot)
-    if (w1, h1) != (w2, h2):
-        fail(f"{what}: the terminal showed {w1}x{h1}, the snapshot is "
-             f"{w2}x{h2}")
-        return
-    errors = [abs(x - y) for x, y in zip(a, b)]
-    mean = sum(errors) / len(errors)
-    near = sum(1 for i in range(0, len(errors), 3)
-               if max(errors[i:i + 3]) <= NEAR) / (w1 * h1)
-    print(f"{what}: mean error {mean:.2f}, {near * 100:.2f} % of the pixels "
-          f"within {NEAR}, largest {max(errors)}")
-    if mean >= MEAN_LIMIT or near < NEAR_SHARE:
-        fail(f"{what}: the frame differs from the snapshot more than the "
-             "encoding allows")
+# A colour of 0 to 255 as a sixel register of whole percents gives it back.
+PERCENT_ROUND_TRIP = bytes(((v * 100 + 127) // 255 * 255 + 50) // 100
+                           for v in range(256))
+
+
+def compare_pixels(shown, wanted, what):
+    """shown, wanted: (width, height, RGB bytes); True when equal."""
+    if shown[:2] != wanted[:2]:
+        fail(f"{what}: the terminal showed {shown[0]}x{shown[1]}, wanted "
+             f"{wanted[0]}x{wanted[1]}")
+        return False
+    if shown[2] != wanted[2]:
+        wrong = sum(1 for i in range(0, len(shown[2]), 3)
+                    if shown[2][i:i + 3] != wanted[2][i:i + 3])
+        fail(f"{what}: {wrong} of {shown[0] * shown[1]} pixels differ")
+        return False
+    return True
+
+
+def compare(decoded, wanted, what):
+    """A decoded sixel frame against a picture, (width, height, RGB bytes)
+    or a file, in whole percents."""
+    width, height, pixels = rgb_of(wanted) if isinstance(wanted, str) \
+        else wanted
+    if compare_pixels(rgb_of(decoded),
+                      (width, height, pixels.translate(PERCENT_ROUND_TRIP)),
+                      what):
+        print(f"{what}: {width}x{height}, every pixel exact")
 
 
 def same_picture(a, b):
@@ -160,11 +166,17 @@ def check_run(run, name, work, snapshots, wanted_status):
         fail(f"{name}: main screen and cursor were not given back")
 
 
-def scaled(snapshot, factor, work):
-    path = os.path.join(work, f"scaled{factor}.png")
-    subprocess.run(["convert", snapshot, "-sample", f"{factor * 100}%", path],
-                   check=True)
-    return path
+def scaled(picture, width, height):
+    """picture, (width, height, RGB bytes), at another size, each pixel
+    the one it falls on (x * old width // new width)."""
+    old_width, old_height, pixels = picture
+    rows = []
+    for y in range(height):
+        start = y * old_height // height * old_width * 3
+        row = pixels[start:start + old_width * 3]
+        rows.append(b"".join(row[x * old_width // width * 3:][:3]
+                             for x in range(width)))
+    return width, height, b"".join(rows)
 
 
 def check_typed_ahead_and_resize(build):
@@ -202,7 +214,7 @@ def check_typed_ahead_and_resize(build):
                 return
             decoded = decode(run.frames()[-1],
                              os.path.join(work, "resized.png"))
-            compare(decoded, scaled(snapshots[-1], 2, work),
+            compare(decoded, scaled(rgb_of(snapshots[-1]), 1280, 960),
                     "ccdpic5 resized to 1280 x 976 pixels")
             run.type("Minus")
             if run.wait_end() != 1:
@@ -212,30 +224,49 @@ def check_typed_ahead_and_resize(build):
 
 
 KITTY_COMMAND = re.compile(rb"\x1b_G(.*?)\x1b\\", re.S)
+ITERM_IMAGE = re.compile(rb"\x1b\]1337;File=([^:]*):([^\a]*)\a")
 
 
 def kitty_images(output):
-    """The RGBA pictures in kitty's graphics commands: a=T opens one, the
-    chunks after it carry its pixels in base64, each chunk on its own."""
+    """The PNG files (f=100) in kitty's graphics commands: a=T opens one,
+    the chunks carry it in base64, m=0 marks the last."""
     images = []
     for command in KITTY_COMMAND.findall(output):
         control, _, payload = command.partition(b";")
-        if b"a=T" in control.split(b","):
-            keys = dict(item.split(b"=", 1) for item in control.split(b","))
-            images.append([int(keys[b"s"]), int(keys[b"v"]), b""])
-        elif images and payload:
-            images[-1][2] += base64.b64decode(payload)
-    return images
+        keys = dict(item.split(b"=", 1) for item in control.split(b",")
+                    if b"=" in item)
+        if keys.get(b"a") == b"T":
+            if keys.get(b"f") != b"100":
+                fail(f"kitty: an image that is no PNG: {control!r}")
+            images.append([b"", False])
+        if images and not images[-1][1]:
+            images[-1][0] += base64.b64decode(payload)
+            images[-1][1] = keys.get(b"m", b"0") == b"0"
+    return [png for png, complete in images if complete]
+
+
+def iterm_images(output):
+    return [base64.b64decode(data) for _, data in ITERM_IMAGE.findall(output)]
+
+
+IMAGES_OF = {"kitty": kitty_images, "iterm": iterm_images}
+
+
+def png_rgb(png, path):
+    with open(path, "wb") as out:
+        out.write(png)
+    return rgb_of(path)
 
 
 def check_kitty(build):
+    """Two screens in kitty's form: the snapshots' own colours."""
     with samples_dir("ccd-kitty-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshots = headless_snapshots(program, work, ["im920305"])
         run = terminal_run(program, work, "kitty", ["im920305"])
         try:
-            def complete(output):  # images whose last chunk has come
-                return output.count(b"\x1b_Gm=0")
+            def complete(output):
+                return len(kitty_images(bytes(output)))
 
             if not run.wait_for(lambda o: complete(o) >= 1):
                 fail("kitty: no first frame")
@@ -251,13 +282,78 @@ def check_kitty(build):
         images = kitty_images(bytes(run.output))
         if len(images) != 2:
             fail(f"kitty: {len(images)} images for 2 screens")
-        for i, (width, height, rgba) in enumerate(images[:2]):
-            w, h, rgb = rgb_of(snapshots[i])
-            shown = bytes(b for j, b in enumerate(rgba) if j % 4 != 3)
-            if (width, height) != (w, h) or shown != rgb:
-                fail(f"kitty frame {i}: not the snapshot's pixels")
-            else:
-                print(f"kitty frame {i}: {width}x{height}, every pixel exact")
+        for i, png in enumerate(images[:2]):
+            shown = png_rgb(png, os.path.join(work, f"kitty{i}.png"))
+            if compare_pixels(shown, rgb_of(snapshots[i]), f"kitty frame {i}"):
+                print(f"kitty frame {i}: {shown[0]}x{shown[1]}, every pixel "
+                      "exact")
+
+
+# Terminal geometries: cell width and height, columns and rows, whether
+# the terminal tells its pixel size (without it the cell is taken to be
+# chafa's 8 x 8), and the size the 640 x 480 start-up screen must be drawn
+# at: scaled by the largest whole factor that fits, or shrunk to fit with
+# its shape kept.
+GEOMETRIES = [
+    (6, 13, 130, 45, True, (640, 480)),  # xterm's default font
+    (7, 14, 100, 36, True, (640, 480)),
+    (7, 17, 183, 58, True, (1280, 960)),
+    (8, 16, 80, 31, True, (640, 480)),
+    (9, 18, 80, 30, True, (640, 480)),
+    (10, 20, 64, 25, True, (640, 480)),
+    (11, 22, 60, 24, True, (640, 480)),
+    (13, 26, 50, 20, True, (640, 480)),
+    (15, 30, 100, 40, True, (1280, 960)),
+    (8, 16, 20, 5, False, (42, 32)),  # 160 x 32 pixels at most
+    (8, 16, 1600, 800, False, (3840, 2880)),  # within 4096 x 4096
+]
+
+
+def first_frame(build, work, form, geometry):
+    """The start-up screen of ccdpic5 as the form sent it on a terminal of
+    the geometry, decoded: (width, height, RGB bytes) or None."""
+    cell_w, cell_h, columns, rows, pixels_known, _ = geometry
+    run = PtyRun([os.path.join(build, "ccdpic5"), "--display=terminal",
+                  f"--terminal={form}", "im920305"], work,
+                 env=dict(os.environ, TERM="xterm"), columns=columns,
+                 rows=rows, cell_w=cell_w if pixels_known else 0,
+                 cell_h=cell_h if pixels_known else 0)
+    try:
+        if form == "sixel":
+            arrived = run.wait_for(lambda _: run.frame_count >= 1)
+        else:
+            arrived = run.wait_for(lambda o: IMAGES_OF[form](bytes(o)))
+        run.type("Minus")
+        run.wait_end()
+    finally:
+        run.close()
+    if not arrived:
+        return None
+    path = os.path.join(work, f"{form}.png")
+    if form == "sixel":
+        return rgb_of(decode(run.frames()[0], path))
+    return png_rgb(IMAGES_OF[form](bytes(run.output))[0], path)
+
+
+def check_geometries(build):
+    with samples_dir("ccd-geometry-") as work:
+        program = os.path.join(build, "ccdpic5")
+        snapshot = rgb_of(headless_snapshots(program, work, ["im920305"])[0])
+        for geometry in GEOMETRIES:
+            cell_w, cell_h, columns, rows, pixels_known, size = geometry
+            wanted = scaled(snapshot, *size)
+            what = (f"{cell_w}x{cell_h} cells at {columns}x{rows}" +
+                    ("" if pixels_known else " without pixel size"))
+            for form in ("sixel", "kitty", "iterm"):
+                shown = first_frame(build, work, form, geometry)
+                if shown is None:
+                    fail(f"{what}, {form}: no frame")
+                elif form == "sixel":
+                    compare(os.path.join(work, "sixel.png"), wanted,
+                            f"{what}, {form}")
+                elif compare_pixels(shown, wanted, f"{what}, {form}"):
+                    print(f"{what}, {form}: {shown[0]}x{shown[1]}, every "
+                          "pixel exact")
 
 
 def main():
@@ -270,6 +366,7 @@ def main():
     check_program(build, "ccdpic4", ["im920305"], 0)
     check_typed_ahead_and_resize(build)
     check_kitty(build)
+    check_geometries(build)
     if failures:
         return 1
     print("PASS: every frame decoded to the headless snapshot of its keys")

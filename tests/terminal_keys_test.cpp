@@ -224,24 +224,39 @@ TEST(PictureLayout, PixelFormsScaleByWholeFactorsWhenPixelsAreKnown) {
   EXPECT_EQ(exact.row, 1);
 }
 
-TEST(PictureLayout, TooSmallTerminalsShrinkThePictureWithItsShape) {
-  const PictureLayout layout = lay_out_picture(800, 600, {80, 25, 640, 400},
-                                               TerminalForm::sixel, 10, 20);
-  EXPECT_EQ(layout.scale, 0);
-  EXPECT_EQ(layout.image_height, 384);  // 24 rows of 16 pixels
-  EXPECT_EQ(layout.image_width, 512);
-  EXPECT_EQ(layout.columns, 64);
-  EXPECT_EQ(layout.rows, 24);
-  // Unknown pixel size: chafa's cell instead.
-  const PictureLayout guessed =
-      lay_out_picture(640, 480, {80, 25, 0, 0}, TerminalForm::sixel, 10, 20);
-  EXPECT_EQ(guessed.cell_width, 10);
-  EXPECT_EQ(guessed.cell_height, 20);
-  EXPECT_EQ(guessed.scale, 1);  // 800 x 480 pixels above the last row
-  EXPECT_EQ(guessed.image_height, 480);
-  EXPECT_EQ(guessed.image_width, 640);
-  EXPECT_EQ(guessed.rows, 24);
-  EXPECT_EQ(guessed.columns, 64);
+struct ShrinkCase {
+  int frame_w, frame_h;
+  TerminalSize terminal;
+  int scale, image_w, image_h, columns, rows;
+};
+
+TEST(PictureLayout, TooSmallOrHugeTerminalsKeepTheShapeWithinTheBudget) {
+  const ShrinkCase cases[] = {
+      // 640 x 384 pixels above the last row: 800 x 600 shrunk to its height.
+      {800, 600, {80, 25, 640, 400}, 0, 512, 384, 64, 24},
+      // No pixel size: the default cells of 10 x 20, 800 x 480 pixels.
+      {640, 480, {80, 25, 0, 0}, 1, 640, 480, 64, 24},
+      // 20 x 5 cells: 200 x 80 pixels.
+      {640, 480, {20, 5, 0, 0}, 0, 106, 80, 11, 4},
+      // 1600 x 800 cells of 10 x 20 would take 16000 pixels: the budget of
+      // 4096 allows 6 times 640 x 480.
+      {640, 480, {1600, 800, 0, 0}, 6, 3840, 2880, 384, 144},
+      // A terminal telling huge cells: the same budget.
+      {800, 600, {2, 2, 65535, 65535}, 5, 4000, 3000, 1, 1},
+      // A pixel size smaller than the cells: not believed.
+      {640, 480, {80, 31, 40, 20}, 1, 640, 480, 64, 24},
+  };
+  for (const ShrinkCase& c : cases) {
+    const PictureLayout layout = lay_out_picture(
+        c.frame_w, c.frame_h, c.terminal, TerminalForm::sixel, 10, 20);
+    SCOPED_TRACE(std::to_string(c.terminal.columns) + "x" +
+                 std::to_string(c.terminal.rows));
+    EXPECT_EQ(layout.scale, c.scale);
+    EXPECT_EQ(layout.image_width, c.image_w);
+    EXPECT_EQ(layout.image_height, c.image_h);
+    EXPECT_EQ(layout.columns, c.columns);
+    EXPECT_EQ(layout.rows, c.rows);
+  }
 }
 
 TEST(PictureLayout, SymbolsFillTheTerminalWithTheFramesShape) {
@@ -256,6 +271,11 @@ TEST(PictureLayout, SymbolsFillTheTerminalWithTheFramesShape) {
   EXPECT_EQ(narrow.columns, 60);
   EXPECT_EQ(narrow.rows, 23);  // 60 * 10 * 480 / (640 * 20) = 22.5
   EXPECT_EQ(narrow.row, 1 + (49 - 23) / 2);
+  // 2000 x 1000 cells: no more than the budget's 4096 pixels in cells.
+  const PictureLayout huge = lay_out_picture(640, 480, {2000, 1000, 0, 0},
+                                             TerminalForm::symbols, 10, 20);
+  EXPECT_EQ(huge.columns, 409);
+  EXPECT_EQ(huge.rows, 153);  // 409 * 10 * 480 / (640 * 20) = 153.4
   // Nothing fits on a terminal of one row.
   const PictureLayout none =
       lay_out_picture(640, 480, {80, 1, 0, 0}, TerminalForm::symbols, 10, 20);

@@ -27,12 +27,12 @@ struct ChafaLibrary {
   decltype(&chafa_canvas_config_set_symbol_map) config_set_symbol_map;
   decltype(&chafa_symbol_map_new) symbol_map_new;
   decltype(&chafa_symbol_map_add_by_tags) symbol_map_add_by_tags;
+  decltype(&chafa_symbol_map_add_by_range) symbol_map_add_by_range;
   decltype(&chafa_symbol_map_unref) symbol_map_unref;
   decltype(&chafa_canvas_new) canvas_new;
   decltype(&chafa_canvas_unref) canvas_unref;
   decltype(&chafa_canvas_draw_all_pixels) canvas_draw_all_pixels;
   decltype(&chafa_canvas_print) canvas_print;
-  decltype(&chafa_set_n_threads) set_n_threads;
   decltype(&g_string_free) string_free;
 };
 

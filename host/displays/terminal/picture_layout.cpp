@@ -22,6 +22,12 @@ void cell_size(TerminalSize terminal, int default_w, int default_h,
   layout.cell_height = known ? terminal.height_px / terminal.rows : default_h;
 }
 
+// The pixels of so many cells, at most the budget.
+int within_budget(int cells, int cell_pixels) {
+  return static_cast<int>(
+      std::min<int64_t>(int64_t{cells} * cell_pixels, kFramePixelBudget));
+}
+
 // Whole factor if one fits, else shrunk with the shape kept; a picture
 // sent to the terminal has at least one pixel each way.
 void scale_image(int frame_w, int frame_h, int area_w, int area_h,
@@ -64,10 +70,16 @@ PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
     return layout;
   cell_size(terminal, default_cell_w, default_cell_h, layout);
   if (form == TerminalForm::symbols) {
-    fit_symbols(frame_w, frame_h, terminal.columns, usable_rows, layout);
+    // As many cells as the budget's pixels, at least one.
+    fit_symbols(
+        frame_w, frame_h,
+        std::clamp(kFramePixelBudget / layout.cell_width, 1, terminal.columns),
+        std::clamp(kFramePixelBudget / layout.cell_height, 1, usable_rows),
+        layout);
   } else {
-    scale_image(frame_w, frame_h, terminal.columns * layout.cell_width,
-                usable_rows * layout.cell_height, layout);
+    scale_image(frame_w, frame_h,
+                within_budget(terminal.columns, layout.cell_width),
+                within_budget(usable_rows, layout.cell_height), layout);
     layout.columns = std::min(terminal.columns,
                               ceil_div(layout.image_width, layout.cell_width));
     layout.rows = std::min(usable_rows,

@@ -16,6 +16,10 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// No frame is ever drawn wider or higher than this many pixels, whatever
+// size the terminal tells: it bounds the bytes and the memory of a frame.
+inline constexpr int kFramePixelBudget = 4096;
+
 struct PictureLayout {
   int column = 1;  // the top-left cell of the picture, 1-based
   int row = 1;
@@ -25,7 +29,7 @@ struct PictureLayout {
   int cell_height = 0;
   int image_width = 0;  // the frame as drawn, in pixels (pixel forms)
   int image_height = 0;
-  int scale = 0;  // the whole factor, 0 when scaled down to fit
+  int scale = 0;  // the whole factor, 0 when shrunk to fit
   bool operator==(const PictureLayout&) const = default;
 };
 
@@ -33,10 +37,12 @@ struct PictureLayout {
 // size. The last row stays free for messages. A form that draws pixels
 // (kitty, iTerm, sixel) scales the frame by the largest whole factor that
 // fits, or when even one to one does not fit shrinks it with its shape
-// kept; cells are the terminal's own when its pixel size is known, the
-// given default cell otherwise. Symbols fill as many cells as fit with the
-// frame's shape kept, cells taken of the same shape. The picture is
-// centred. All sizes 0 when nothing fits.
+// kept (fit_frame_size); cells
+// are the terminal's own when its pixel size is known, the given default
+// cell otherwise. Symbols fill as many cells as fit with the frame's shape
+// kept, cells taken of the same shape. Either way the picture stays within
+// kFramePixelBudget. The picture is centred. All sizes 0 when nothing
+// fits.
 PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
                               TerminalForm form, int default_cell_w,
                               int default_cell_h);

@@ -1,5 +1,6 @@
-// Turns the emulated graphics screen into what a terminal shows: through
-// libchafa, as kitty or iTerm images, sixels or coloured Unicode symbols.
+// Turns the emulated graphics screen into what a terminal shows: the
+// screen's own pixels as kitty or iTerm images (PNG) or sixels (libsixel),
+// or coloured Unicode symbols through libchafa.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_layout.h"
+#include "host/displays/terminal/scaled_frame.h"
+#include "host/displays/terminal/sixel_library.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {
@@ -15,7 +18,9 @@ namespace ccd {
 class PicturePainter {
  public:
   // The form asked for, or with TerminalForm::automatic the best one the
-  // terminal speaks as chafa tells it from the environment.
+  // terminal speaks as chafa tells it from the environment. Sixels need
+  // libsixel: when it cannot be loaded, a form found by itself falls back
+  // to symbols, and one asked for leaves the reason in error().
   PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
                  char** environment);
   ~PicturePainter();
@@ -23,6 +28,7 @@ class PicturePainter {
   PicturePainter& operator=(const PicturePainter&) = delete;
 
   TerminalForm form() const { return form_; }
+  const std::string& error() const { return error_; }
   // chafa's cell in pixels, for terminals that do not tell theirs.
   int default_cell_width() const { return default_cell_w_; }
   int default_cell_height() const { return default_cell_h_; }
@@ -32,17 +38,22 @@ class PicturePainter {
   std::string paint(const VideoAdapter& video, const PictureLayout& layout);
 
  private:
-  void fill_rgb(const VideoAdapter& video, const PictureLayout& layout,
-                int& width, int& height);
-  std::string print_canvas(const PictureLayout& layout, int width, int height);
+  std::string paint_pixels(const VideoAdapter& video,
+                           const PictureLayout& layout);
+  std::string paint_symbols(const VideoAdapter& video,
+                            const PictureLayout& layout);
+  bool fill_rgba(const VideoAdapter& video);
 
   const ChafaLibrary& chafa_;
   ChafaTermInfo* term_info_ = nullptr;
   TerminalForm form_;
+  const SixelLibrary* sixel_ = nullptr;
+  std::string error_;
   ChafaCanvasMode canvas_mode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
   int default_cell_w_ = 10;
   int default_cell_h_ = 20;
-  std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> rgba_;  // the screen for chafa
+  ScaledFrame frame_;          // the screen for the pixel forms
 };
 
 }  // namespace ccd

@@ -262,6 +262,10 @@ std::unique_ptr<HostDisplay> open_terminal_display(
   if (chafa == nullptr) return nullptr;
   auto painter = std::make_unique<PicturePainter>(*chafa, request.form,
                                                   request.environment);
+  if (!painter->error().empty()) {
+    error = painter->error();
+    return nullptr;
+  }
   std::unique_ptr<TerminalGuard> guard =
       TerminalGuard::take(request.in_fd, ::fileno(request.out), error);
   if (!guard) return nullptr;

@@ -1,0 +1,53 @@
+#include "host/displays/terminal/image_protocols.h"
+
+#include <string_view>
+#include <vector>
+
+#include "host/displays/terminal/base64.h"
+#include "host/picture_files/png_encode.h"
+
+namespace ccd {
+
+namespace {
+
+constexpr size_t kKittyChunk = 4096;  // the protocol's largest chunk
+
+std::vector<uint8_t> png_of(const ScaledFrame& frame) {
+  return encode_palette_png({.width = static_cast<uint32_t>(frame.width),
+                             .height = static_cast<uint32_t>(frame.height),
+                             .indexes = frame.indexes,
+                             .palette = frame.palette});
+}
+
+}  // namespace
+
+std::string kitty_image(const ScaledFrame& frame) {
+  const std::vector<uint8_t> png = png_of(frame);
+  if (png.empty()) return {};
+  std::string encoded;
+  append_base64(png, encoded);
+  std::string out;
+  out.reserve(encoded.size() + encoded.size() / kKittyChunk * 16 + 32);
+  for (size_t at = 0; at < encoded.size(); at += kKittyChunk) {
+    const bool last = at + kKittyChunk >= encoded.size();
+    out += at == 0 ? "\x1b_Ga=T,f=100,q=2," : "\x1b_G";
+    out += last ? "m=0;" : "m=1;";
+    out += std::string_view(encoded).substr(at, kKittyChunk);
+    out += "\x1b\\";
+  }
+  return out;
+}
+
+std::string iterm_image(const ScaledFrame& frame) {
+  const std::vector<uint8_t> png = png_of(frame);
+  if (png.empty()) return {};
+  std::string out =
+      "\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +
+      ";width=" + std::to_string(frame.width) +
+      "px;height=" + std::to_string(frame.height) + "px;preserveAspectRatio=0:";
+  append_base64(png, out);
+  out += '\a';
+  return out;
+}
+
+}  // namespace ccd

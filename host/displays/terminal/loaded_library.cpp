@@ -1,0 +1,20 @@
+#include "host/displays/terminal/loaded_library.h"
+
+namespace ccd {
+
+LoadedLibrary::LoadedLibrary(const char* name)
+    : name_(name), handle_(::dlopen(name, RTLD_NOW | RTLD_LOCAL)) {
+  if (handle_ != nullptr) return;
+  const char* reason = ::dlerror();
+  error_ = "cannot load " + name_ +
+           (reason ? std::string(": ") + reason : std::string());
+}
+
+bool LoadedLibrary::keep_if_complete() {
+  if (ok()) return true;
+  if (handle_ != nullptr) ::dlclose(handle_);
+  handle_ = nullptr;
+  return false;
+}
+
+}  // namespace ccd

@@ -1,0 +1,33 @@
+#include "host/displays/terminal/sixel_library.h"
+
+#include "host/displays/terminal/loaded_library.h"
+
+namespace ccd {
+
+namespace {
+
+std::optional<SixelLibrary> open_library(std::string& error) {
+  LoadedLibrary library("libsixel.so.1");
+  SixelLibrary sixel{};
+  library.find("sixel_output_new", sixel.output_new)
+      .find("sixel_output_unref", sixel.output_unref)
+      .find("sixel_output_set_encode_policy", sixel.output_set_encode_policy)
+      .find("sixel_dither_new", sixel.dither_new)
+      .find("sixel_dither_unref", sixel.dither_unref)
+      .find("sixel_dither_set_palette", sixel.dither_set_palette)
+      .find("sixel_dither_set_pixelformat", sixel.dither_set_pixelformat)
+      .find("sixel_encode", sixel.encode);
+  if (!library.keep_if_complete()) {
+    error = library.error();
+    return std::nullopt;
+  }
+  return sixel;
+}
+
+}  // namespace
+
+const SixelLibrary* load_sixel(std::string& error) {
+  return load_once(open_library, error);
+}
+
+}  // namespace ccd

@@ -1,0 +1,26 @@
+// libsixel, loaded when a run first draws sixels, so that no other run
+// maps it. The functions the sixel encoder uses, looked up once.
+#pragma once
+
+#include <sixel.h>
+
+#include <string>
+
+namespace ccd {
+
+struct SixelLibrary {
+  decltype(&sixel_output_new) output_new;
+  decltype(&sixel_output_unref) output_unref;
+  decltype(&sixel_output_set_encode_policy) output_set_encode_policy;
+  decltype(&sixel_dither_new) dither_new;
+  decltype(&sixel_dither_unref) dither_unref;
+  decltype(&sixel_dither_set_palette) dither_set_palette;
+  decltype(&sixel_dither_set_pixelformat) dither_set_pixelformat;
+  decltype(&sixel_encode) encode;
+};
+
+// The library, or null with the reason in error when it cannot be loaded
+// or lacks a function. Loaded once per process and kept.
+const SixelLibrary* load_sixel(std::string& error);
+
+}  // namespace ccd
