@@ -14,12 +14,13 @@ case "$list" in run | test) ;; *)
 esac
 
 # Building and running: the compiler, CMake, libdeflate, SDL2
-# for the window, libchafa and libsixel for the terminal.
+# for the window, libchafa and libsixel for the terminal, and man for the
+# man pages.
 run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev
-  libsixel-dev)
+  libsixel-dev man-db)
 # Tests, benchmarks, fuzzers, man pages and the package.
 test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine man-db dpkg-dev
+  xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine dpkg-dev lintian
   emscripten chromium nodejs pngcheck python3 tmux libsixel-bin)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
 command -v npm >/dev/null || test_packages+=(npm)
@@ -32,6 +33,10 @@ missing() {
   done
 }
 
+# As root apt-get runs as it is; otherwise through sudo, and without sudo
+# (a system installed with a root password has none) the user is told what
+# to run as root. env carries DEBIAN_FRONTEND through sudo, which clears
+# the environment.
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 updated=0
@@ -40,12 +45,18 @@ install() {  # install [apt-get options] -- packages
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
   [ $# -eq 0 ] && return 0
+  if [ ${#as_root[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+    echo "$0: these packages are missing, and there is no sudo to install" \
+      "them; run as root:" >&2
+    echo "  apt-get update && apt-get install ${options[*]} $*" >&2
+    exit 1
+  fi
   echo "Installing: $*" >&2
   if [ $updated -eq 0 ]; then
-    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     updated=1
   fi
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     "${options[@]}" "$@"
 }
 

@@ -44,6 +44,24 @@ for file in usr/bin/ccdpic5 usr/share/ccdpic/SVGA256.BGI \
   [[ -f "$work/stage/$file" ]] || fail "not staged under DESTDIR: $file"
 done
 
+# A first run from a folder that holds nothing, with an empty home and no
+# system configuration: the shipped special.cfg from the data directory
+# takes the installed sample to the graphics screen.
+mkdir -p "$work/empty" "$work/empty-home"
+first_run() {  # first_run OUTPUT_NAME PROGRAM_OPTIONS_AND_WORDS...
+  local name=$1
+  shift
+  (cd "$work/empty" && env -u XDG_CONFIG_HOME HOME="$work/empty-home" \
+    XDG_CONFIG_DIRS="$work/empty-home" "$work/stage/usr/bin/ccdpic5" \
+    --display=headless --snapshot="$work/$name" "$@" \
+    >"$work/$name.txt" 2>"$work/$name.err")
+}
+first_run first "$work/stage/usr/share/ccdpic/samples/im920305"
+grep -q "Mode Entered as 0x5f" "$work/first.txt" ||
+  fail "first run: no video mode from the shipped special.cfg"
+[[ -f "$work/first/000.png" ]] || fail "first run: no graphics screen"
+[[ -z "$(ls -A "$work/empty")" ]] || fail "first run wrote into its folder"
+
 # The user: a home of their own with special.cfg, and a folder holding
 # only the picture.
 home=$work/home
@@ -90,20 +108,56 @@ else
   missing_tools+=(man)
 fi
 
+# The packages: ccdpic with the programs, pages, data and the default
+# special.cfg as a conffile, with no SDL among its dependencies; and
+# ccdpic-window with the module, which depends on SDL and on ccdpic.
+# lintian finds nothing to warn about in either.
+package_holds() {  # package_holds DEB FILE...
+  local deb=$1 file contents
+  shift
+  contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+  for file in "$@"; do
+    grep -q -x -F "$file" <<<"$contents" || fail "${deb##*/} lacks $file"
+  done
+}
 if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
   if (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" \
     -B "$work/package" >cpack.log 2>&1); then
-    deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
-    contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-    for file in ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 \
+    deb=$(ls "$work"/package/ccdpic_*.deb 2>/dev/null | head -n 1)
+    window_deb=$(ls "$work"/package/ccdpic-window_*.deb 2>/dev/null | head -n 1)
+    package_holds "$deb" ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 \
       ./usr/share/man/man1/ccdpic5.1.gz ./usr/share/man/man1/ccdpic4.1.gz \
       ./usr/share/ccdpic/SVGA256.BGI ./usr/share/ccdpic/special.cfg \
-      ./usr/share/ccdpic/samples/im920305 ./usr/share/doc/ccdpic/copyright; do
-      grep -q -x -F "$file" <<<"$contents" || fail "package lacks $file"
-    done
+      ./usr/share/ccdpic/samples/im920305 ./usr/share/doc/ccdpic/copyright \
+      ./usr/share/doc/ccdpic/changelog.gz ./etc/xdg/ccdpic/special.cfg
+    # The pictures the installed README shows, where it links them.
+    grep -o '](\(samples\|docs\)/[^)]*)' "$repo/README.md" | tr -d '()]' |
+      while read -r picture; do
+        package_holds "$deb" "./usr/share/doc/ccdpic/$picture"
+      done
+    [[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles)" == \
+      /etc/xdg/ccdpic/special.cfg ]] || fail "special.cfg is no conffile"
     depends=$(dpkg-deb -f "$deb" Depends)
     [[ "$depends" == *libc6* && "$depends" == *libdeflate* ]] ||
       fail "package dependencies not worked out: '$depends'"
+    [[ "$depends" != *SDL* && "$depends" != *sdl* ]] ||
+      fail "ccdpic depends on SDL: '$depends'"
+    [[ "$(dpkg-deb -f "$deb" Recommends)" == *ccdpic-window* ]] ||
+      fail "ccdpic does not recommend ccdpic-window"
+    if [[ -n "$window_deb" ]]; then
+      package_holds "$window_deb" ./usr/share/doc/ccdpic-window/copyright
+      dpkg-deb -c "$window_deb" | grep -q '/ccdpic/ccdpic-window\.so$' ||
+        fail "ccdpic-window lacks the module"
+      window_depends=$(dpkg-deb -f "$window_deb" Depends)
+      [[ "$window_depends" == *libsdl2* && "$window_depends" == *"ccdpic (="* ]] ||
+        fail "ccdpic-window dependencies: '$window_depends'"
+    fi
+    if command -v lintian >/dev/null; then
+      lintian "$work"/package/*.deb >"$work/lintian.txt" 2>&1
+      grep -E '^[EW]: ' "$work/lintian.txt" && fail "lintian complains"
+    else
+      missing_tools+=(lintian)
+    fi
   else
     cat "$work/cpack.log"
     fail "cpack -G DEB"
