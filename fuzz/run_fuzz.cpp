@@ -16,13 +16,17 @@
 #include <vector>
 
 #include "host/native/console_output.h"
+#include "program/intake/picture_geometry.h"
+#include "program/state/state.h"
 #include "testkit/c_file.h"
 #include "testkit/test_pc.h"
 
 namespace {
 
 enum class Kind { plain, im, act };
-constexpr size_t kHeaders[] = {37, 286, 370};
+constexpr size_t kRow = ccd::kRowPixels;
+constexpr size_t kHeaders[] = {ccd::kPlainHeader, ccd::kImHeader,
+                               ccd::kActHeader};
 constexpr size_t kStampAt[] = {0, 0, 80};
 
 // Byte 0: bit 0 the program (set: ccdpic4), bit 1 a live terminal; bits 2
@@ -51,16 +55,16 @@ size_t picture_length(Kind kind, uint8_t choice) {
       return 351937;
     case 1:
       return 352192;
-    case 2:
-      return header + 611 * 600 + 1;  // past the row limit
+    case 2:  // past the row limit
+      return header + kRow * ccd::kRowsAllocated + 1;
     case 3:
-      return header + 611 * 599 + 609;
+      return header + kRow * (ccd::kRowsAllocated - 1) + kRow - 2;
     case 4:
       return header;
     case 5:
       return 9 + choice / 8;  // inside the header
     default:
-      return header + 611 * static_cast<size_t>(choice);
+      return header + kRow * choice;
   }
 }
 
@@ -102,15 +106,15 @@ std::vector<std::string> option_words(uint8_t choice, uint8_t style) {
 std::vector<uint8_t> make_picture(Kind kind, const uint8_t* head) {
   const size_t header = kHeaders[static_cast<int>(kind)];
   std::vector<uint8_t> file(picture_length(kind, head[1]), 0x11);
-  const int bar_row = head[2] % 288;
+  const int bar_row = head[2] % ccd::kFieldRows;
   const int step = static_cast<int8_t>(head[5]);
   for (size_t at = header, row = 0, q = 0; at < file.size(); ++at) {
     const int field_row =
-        row > 288 ? static_cast<int>(row) - 288 : static_cast<int>(row);
+        static_cast<int>(row > ccd::kShortRow ? row - ccd::kShortRow : row);
     const int level = 60 + static_cast<int>((q * 7 + row) % 40) +
                       (field_row >= bar_row ? step : 0);
     file[at] = static_cast<uint8_t>(std::clamp(level, 0, 255));
-    const size_t width = row == 288 ? 355 : 611;
+    const size_t width = row == ccd::kShortRow ? ccd::kShortRowPixels : kRow;
     if (++q == width) q = 0, ++row;
   }
   const uint32_t stamp = 600000000u + head[4] * 1000000u;

@@ -20,6 +20,9 @@ STATE = PC + ["program/state"]
 SHARED = STATE + ["program/intake", "program/panel", "program/views",
                   "program/commands"]
 HOST_COMMON = PC + ["host/common"]
+# The shape of a picture file, free of the program state: whatever makes
+# or draws the rows of a file counts with it.
+PICTURE_GEOMETRY = ["program/intake/picture_geometry.h"]
 PICTURE_FILES = HOST_COMMON + ["host/picture_files"]
 ALL_CODE = ["pc", "program", "host", "apps", "archive"]
 
@@ -30,7 +33,8 @@ MAY_INCLUDE = {
     "program/intake": STATE,
     "program/panel": STATE,
     "program/views": STATE + ["program/panel"],
-    "program/commands": STATE + ["program/panel", "program/views"],
+    "program/commands": STATE + PICTURE_GEOMETRY + ["program/panel",
+                                                    "program/views"],
     "program/bios_output": STATE + ["program/panel", "program/views"],
     "program/bgi_output": STATE + ["program/panel", "program/views"],
     "program/flow": SHARED + ["program/bios_output", "program/bgi_output"],
@@ -43,7 +47,7 @@ MAY_INCLUDE = {
     "host/web": PICTURE_FILES,
     "archive": SHARED + PICTURE_FILES,
     "apps": ALL_CODE,
-    "tools": PICTURE_FILES,
+    "tools": PICTURE_FILES + PICTURE_GEOMETRY,
     "testkit": ALL_CODE + ["tools"],
     "tests": ALL_CODE + ["testkit", "tools"],
     "bench": ALL_CODE + ["testkit", "tools"],
@@ -123,6 +127,10 @@ RULE_CASES = [
     ("host/native/x.cpp", '"host/displays/terminal/terminal_display.h"',
      False),
     ("program/commands/x.cpp", '"program/views/views.h"', False),
+    ("program/commands/x.cpp", '"program/intake/picture_geometry.h"', False),
+    ("program/commands/x.cpp", '"program/intake/intake.h"', True),
+    ("tools/x.cpp", '"program/intake/picture_geometry.h"', False),
+    ("tools/x.cpp", '"program/state/state.h"', True),
     ("apps/x.cpp", '"program/flow/flow.h"', False),
 ]
 

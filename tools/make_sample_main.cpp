@@ -151,7 +151,7 @@ bool write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
 void warn_if_undetectable(const cs::SampleSettings& settings) {
   const int magnitude =
       settings.bar_step < 0 ? -settings.bar_step : settings.bar_step;
-  if (settings.bar_row >= 0 && magnitude * cs::row_width <= 4096) {
+  if (settings.bar_row >= 0 && magnitude * ccd::kRowPixels <= 4096) {
     std::fprintf(stderr,
                  "make_sample: warning: a step of %d grey levels is too "
                  "small to show as a bar (needs 7 or more)\n",

@@ -20,7 +20,6 @@ constexpr int spike_threshold = 4;
 // Planted spikes stand out from both neighbours by at least this much.
 constexpr int spike_contrast = 16;
 constexpr int max_spikes = 1000;
-constexpr int frame_lines = 576;
 constexpr double space_level = 2.0;
 
 // Small, portable generator (splitmix64) so that a seed means the same
@@ -163,20 +162,20 @@ double lit_level(const Scene& scene, double x, double y) {
         surface_level(scene, x, y) * (0.75 + 0.25 * std::sqrt(cosine));
     above += inside * (earth - space_level);
   }
-  const double dx = (x - row_width / 2.0) / (row_width / 2.0);
-  const double dy = (y - frame_lines / 2.0) / (frame_lines / 2.0);
+  const double dx = (x - kRowPixels / 2.0) / (kRowPixels / 2.0);
+  const double dy = (y - kFrameRows / 2.0) / (kFrameRows / 2.0);
   const double vignette = 1.0 - 0.1 * (dx * dx + dy * dy);
   return above * vignette;
 }
 
 double gain(const Scene& scene, int line) {
-  const double half = (frame_lines - 1) / 2.0;
+  const double half = (kFrameRows - 1) / 2.0;
   return std::max(0.3, 1.0 + scene.gain_slope * (line - half) / half);
 }
 
 double line_brightness(const Scene& scene, int line) {
   double total = 0.0;
-  for (int x = 0; x < row_width; ++x) total += lit_level(scene, x, line);
+  for (int x = 0; x < kRowPixels; ++x) total += lit_level(scene, x, line);
   return total;
 }
 
@@ -185,10 +184,10 @@ double line_brightness(const Scene& scene, int line) {
 // them equally bright.
 void balance_top_and_bottom(Scene& scene) {
   const int top = 1;
-  const int bottom = frame_lines - 2;
+  const int bottom = kFrameRows - 2;
   const double top_sum = line_brightness(scene, top);
   const double bottom_sum = line_brightness(scene, bottom);
-  const double half = (frame_lines - 1) / 2.0;
+  const double half = (kFrameRows - 1) / 2.0;
   const double reach = (bottom - half) / half;
   const double slope =
       (top_sum - bottom_sum) / (reach * (top_sum + bottom_sum));
@@ -206,13 +205,13 @@ int scene_level(const Scene& scene, int line, int column) {
 // Frame line shown by a file row: field one on even lines, field two (from
 // row 289) on odd lines; the short row 288 sits just above the frame.
 int frame_line(int row) {
-  if (row < short_row) return 2 * row;
-  if (row == short_row) return -1;
-  return 2 * (row - short_row - 1) + 1;
+  if (row < kShortRow) return 2 * row;
+  if (row == kShortRow) return -1;
+  return 2 * (row - kShortRow - 1) + 1;
 }
 
 int row_length(int row) {
-  return row == short_row ? short_row_width : row_width;
+  return row == kShortRow ? kShortRowPixels : kRowPixels;
 }
 
 // Leaves no pixel that differs by more than the threshold from both
@@ -235,8 +234,8 @@ void remove_natural_spikes(std::vector<uint8_t>& levels) {
 
 bool in_bar(const SampleSettings& settings, int row) {
   if (settings.bar_row < 0) return false;
-  if (row < field_rows) return row >= settings.bar_row;
-  return row >= settings.bar_row + field_rows;
+  if (row < kFieldRows) return row >= settings.bar_row;
+  return row >= settings.bar_row + kFieldRows;
 }
 
 void apply_bar(std::vector<uint8_t>& levels, int step) {
@@ -324,7 +323,7 @@ void plant_spikes(std::vector<std::vector<uint8_t>>& rows,
        ++attempt) {
     const SpikeSite site{
         candidates[random.below(static_cast<int>(candidates.size()))],
-        24 + random.below(row_width - 48)};
+        24 + random.below(kRowPixels - 48)};
     const bool prefer_bright = random.below(3) != 0;
     if (far_from(placed, site) &&
         try_spike(rows[site.row], site.column, prefer_bright)) {
@@ -376,7 +375,7 @@ void check_settings(const SampleSettings& settings) {
       settings.kind != Kind::act) {
     throw std::invalid_argument("unknown picture file kind");
   }
-  if (settings.bar_row < -1 || settings.bar_row >= field_rows) {
+  if (settings.bar_row < -1 || settings.bar_row >= kFieldRows) {
     throw std::invalid_argument("bar row must be -1 or 0 to 287");
   }
   if (settings.bar_step < -max_level || settings.bar_step > max_level) {
@@ -392,11 +391,11 @@ void check_settings(const SampleSettings& settings) {
 uint32_t header_length(Kind kind) {
   switch (kind) {
     case Kind::plain:
-      return 37;
+      return kPlainHeader;
     case Kind::im:
-      return 286;
+      return kImHeader;
     case Kind::act:
-      return 370;
+      return kActHeader;
   }
   throw std::invalid_argument("unknown picture file kind");
 }
@@ -409,10 +408,10 @@ size_t data_offset(Kind kind, int row, int column) {
                             ", column " + std::to_string(column));
   }
   size_t position = header_length(kind);
-  if (row <= short_row) {
-    position += static_cast<size_t>(row) * row_width;
+  if (row <= kShortRow) {
+    position += static_cast<size_t>(row) * kRowPixels;
   } else {
-    position += static_cast<size_t>(row - 1) * row_width + short_row_width;
+    position += static_cast<size_t>(row - 1) * kRowPixels + kShortRowPixels;
   }
   return position + column;
 }

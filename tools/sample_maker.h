@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "program/intake/picture_geometry.h"
+
 namespace ccd::samples {
 
 // The kind of picture file; it fixes the header length and where (if
@@ -14,10 +16,6 @@ namespace ccd::samples {
 enum class Kind { plain, im, act };
 
 // Layout of the pixel data that follows the header.
-inline constexpr int row_width = 611;        // bytes in every row but one
-inline constexpr int short_row = 288;        // first row of the 2nd field
-inline constexpr int short_row_width = 355;  // bytes in that row
-inline constexpr int field_rows = 288;       // rows 0..287 form field one
 inline constexpr uint32_t full_picture_bytes = 351'680;  // rows 0..575
 inline constexpr uint32_t good_length_short = 351'937;
 inline constexpr uint32_t good_length_long = 352'192;

@@ -23,13 +23,15 @@ class VideoAdapter;
 // user where it went, or why not.
 using ScreenshotSaver = std::function<std::string(
     const VideoAdapter&, const std::vector<PictureText>&)>;
+// Where a display's messages to the user go (the host's error stream,
+// escaped).
+using MessageTeller = std::function<void(const std::string& line)>;
 
 class DisplayInput {
  public:
   // save: how a screenshot is saved (empty: screenshots are dropped);
   // tell: where the line it returns goes.
-  DisplayInput(ScreenshotSaver save,
-               std::function<void(const std::string& line)> tell)
+  DisplayInput(ScreenshotSaver save, MessageTeller tell)
       : save_(std::move(save)), tell_(std::move(tell)) {}
 
   void describe(const std::vector<PictureText>& texts) { texts_ = texts; }
@@ -57,7 +59,7 @@ class DisplayInput {
   };
 
   ScreenshotSaver save_;
-  std::function<void(const std::string&)> tell_;
+  MessageTeller tell_;
   std::deque<Queued> queued_;
   std::vector<PictureText> texts_;
 };

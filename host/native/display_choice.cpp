@@ -18,16 +18,21 @@ namespace {
 
 std::unique_ptr<HostDisplay> open_window(const std::string& title,
                                          const WindowStart& start,
-                                         std::string& error) {
+                                         std::FILE* err, std::string& error) {
 #ifdef CCD_HAVE_WINDOW
   std::unique_ptr<HostDisplay> window = open_window_display(
-      {.title = title, .save_screenshot = save_screenshot, .start = start},
+      {.title = title,
+       .save_screenshot = save_screenshot,
+       .tell =
+           [err](const std::string& line) { write_host_message(err, line); },
+       .start = start},
       error);
   if (!window) error = "option '--display=window': " + error;
   return window;
 #else
   (void)title;
   (void)start;
+  (void)err;
   error = "option '--display=window': this build has no window display";
   return nullptr;
 #endif
@@ -78,7 +83,7 @@ std::unique_ptr<HostDisplay> open_display(const HostOptions& options,
     return open_terminal(options, streams, error);
   std::string window_error;
   std::unique_ptr<HostDisplay> window =
-      open_window(title, options.window, window_error);
+      open_window(title, options.window, streams.err, window_error);
   if (window) return window;
   if (choice == DisplayChoice::window) {
     error = window_error;

@@ -4,6 +4,7 @@
 // first field is drawn and is wiped while the second is.
 #pragma once
 
+#include "program/intake/picture_geometry.h"
 #include "program/state/state.h"
 #include "program/state/system.h"
 
@@ -12,7 +13,7 @@ namespace ccd {
 constexpr int16_t kFirstFieldEnd = 278;
 constexpr int16_t kSecondFieldStart = 289;
 constexpr int16_t kSecondFieldEnd = 566;
-constexpr int kEditColumns = 611;
+constexpr int kEditColumns = kRowPixels;
 
 // Marker pixels go through the picture pixel write and are counted too.
 inline void marker_pixel(State& st, System& sys, uint16_t line,

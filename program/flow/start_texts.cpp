@@ -1,15 +1,10 @@
 #include <string>
 
 #include "pc/console/format.h"
+#include "pc/console/text_colours.h"
 #include "program/flow/flow.h"
 
 namespace ccd {
-namespace {
-
-constexpr int kLightCyan = 11;
-
-}  // namespace
-
 void write_banner(const Platform& pc, const Version& version) {
   for (const BannerItem& item : version.banner) {
     pc.console.textcolor(item.colour);

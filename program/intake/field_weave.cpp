@@ -5,7 +5,7 @@
 namespace ccd {
 namespace {
 
-constexpr uint32_t kFieldLines = kShortRow;  // 288 lines in each field
+constexpr uint32_t kFieldLines = kFieldRows;
 constexpr size_t kFieldBytes = size_t{kFieldLines} * kRowPixels;
 // The second field's rows woven in begin after the short row 288.
 constexpr size_t kSecondFieldStart = kFieldBytes + kShortRowPixels;

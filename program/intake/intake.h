@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "pc/machine/platform.h"
+#include "program/intake/picture_geometry.h"
 #include "program/state/state.h"
 
 namespace ccd {
-
-// Header lengths of the three kinds of picture file.
-constexpr uint32_t kPlainHeader = 37;
-constexpr uint32_t kImHeader = 286;
-constexpr uint32_t kActHeader = 370;
-// Pixels of a full row, and of the short row that starts the second field.
-constexpr int kRowPixels = 611;
-constexpr int kShortRow = 288;
-constexpr int kShortRowPixels = 355;
 
 // Name test: sets startbyte (and mask for the im kind) from the name.
 void setstartbyte(State& st, std::string_view name);

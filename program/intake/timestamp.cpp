@@ -2,12 +2,11 @@
 
 #include "pc/clock/utc_time.h"
 #include "pc/console/format.h"
+#include "pc/console/text_colours.h"
 #include "program/intake/intake.h"
 
 namespace ccd {
 namespace {
-
-constexpr int kLightCyan = 11;
 
 // The short date and time for the panel's title line, appended whether or
 // not the date was judged plausible.

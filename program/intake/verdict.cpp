@@ -1,15 +1,13 @@
 #include <cstdlib>
 
 #include "pc/console/format.h"
+#include "pc/console/text_colours.h"
 #include "program/intake/intake.h"
 
 namespace ccd {
 namespace {
 
-constexpr int kLightBlue = 9;
-constexpr int kYellow = 14;
 constexpr uint32_t kGoodLengths[] = {351937, 352192};
-constexpr int kRowLimit = 600;
 // A jump in row sum above this marks the bar.
 constexpr int kBarJump = 4096;
 // Rows found before this many bytes were read are not tested for the bar.
@@ -62,7 +60,7 @@ void counter_update(State& st, const Platform& pc) {
     pc.console.printf(format("%3d", st.p));
     st.counter_shown = st.p;
   }
-  if (st.p >= kRowLimit) {
+  if (st.p >= kRowsAllocated) {
     pc.console.printf("\n\nFile cannot be correctly 'repaired'.\n");
     pc.console.printf("Exiting Program\n");
     free_buffer(st);

@@ -1,13 +1,9 @@
 #include "program/state/version.h"
 
+#include "pc/console/text_colours.h"
+
 namespace ccd {
 namespace {
-
-// PC text colours of the banners.
-constexpr int kGreen = 2;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
 
 constexpr std::string_view kMakerNotice = "Copyright 1991 CCD image team.";
 constexpr std::string_view kAuthorLine =

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/display_input.h"
+#include "host/common/host_message.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
 #include "host/displays/terminal/terminal_guard.h"
@@ -192,15 +193,16 @@ void TerminalDisplay::write(const std::string& bytes) {
 }
 
 // A message on the free last row of the picture screen; on the error
-// stream as well when that is not this terminal.
+// stream as well when that is not this terminal. Escaped on both.
 void TerminalDisplay::tell(const std::string& message) {
   if (guard_ && guard_->on_picture_screen()) {
     const TerminalSize size = terminal_size(out_fd_);
     write("\x1b[" + std::to_string(size.rows) + ";1H\x1b[0m\x1b[2K" +
-          message.substr(0, static_cast<size_t>(size.columns)));
+          escape_control_bytes(message).substr(
+              0, static_cast<size_t>(size.columns)));
   }
   if (request_.err && !::isatty(::fileno(request_.err)))
-    std::fprintf(request_.err, "%s\n", message.c_str());
+    write_host_message(request_.err, message);
 }
 
 // Waits for input or a change of the terminal's size. False when the

@@ -72,13 +72,11 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroyer>;
 class WindowDisplay final : public HostDisplay {
  public:
   WindowDisplay(std::unique_ptr<SdlVideo> sdl, WindowPtr window,
-                ScreenshotSaver save_screenshot, WindowStart start)
+                ScreenshotSaver save_screenshot, MessageTeller tell,
+                WindowStart start)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
-        input_(std::move(save_screenshot),
-               [](const std::string& line) {
-                 std::fprintf(stderr, "%s\n", line.c_str());
-               }),
+        input_(std::move(save_screenshot), std::move(tell)),
         start_(start) {}
 
   void present(const VideoAdapter& video) override;
@@ -271,7 +269,7 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
   SDL_StopTextInput();
   ignore_unused_events();
   return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
-                                         request.save_screenshot,
+                                         request.save_screenshot, request.tell,
                                          request.start);
 }
 

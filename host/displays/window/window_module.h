@@ -27,6 +27,7 @@ class VideoAdapter;
 struct WindowRequest {
   std::string title = {};
   ScreenshotSaver save_screenshot = {};  // F12 saves the screen through it
+  MessageTeller tell = {};               // where the line it returns goes
   WindowStart start = {};                // its first size, or the full screen
 };
 
