@@ -9,6 +9,7 @@ import os
 import pty
 import re
 import select
+import signal
 import shutil
 import struct
 import tempfile
@@ -67,11 +68,11 @@ SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
 
 class PtyRun:
     """The program on a pseudo-terminal of columns x rows cells of
-    cell_w x cell_h pixels; its standard error goes to err_path if given,
-    else where the caller's goes."""
+    cell_w x cell_h pixels; its standard error goes to err_path or the
+    descriptor err_fd if given, else where the caller's goes."""
 
     def __init__(self, argv, cwd, columns=80, rows=31, cell_w=8, cell_h=16,
-                 env=None, err_path=None):
+                 env=None, err_path=None, err_fd=None):
         self.master, slave = pty.openpty()
         size = struct.pack("HHHH", rows, columns, columns * cell_w,
                            rows * cell_h)
@@ -89,8 +90,12 @@ class PtyRun:
             for fd in (0, 1):
                 os.dup2(slave, fd)
             if err_path is not None:
-                err = os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-                os.dup2(err, 2)
+                err_fd = os.open(err_path,
+                                 os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+            if err_fd is not None:
+                os.dup2(err_fd, 2)
+            # As a shell starts it: Python itself ignores SIGPIPE.
+            signal.signal(signal.SIGPIPE, signal.SIG_DFL)
             os.chdir(cwd)
             os.execve(argv[0], argv, env if env is not None else os.environ)
         self.status = None

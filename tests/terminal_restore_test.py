@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The terminal is given back on every way out of a run on
 --display=terminal: Ctrl+C typed on the terminal, SIGTERM, SIGHUP, a crash
-signal (SIGSEGV, SIGABRT), and a failure exit of the program before its
+signal (SIGSEGV, SIGABRT, SIGTRAP), SIGPIPE from a message to a standard
+error whose reader has gone, and a failure exit of the program before its
 graphics screen opens. Each time the terminal's modes must be as before
 the run, and a run that reached the picture must have left the alternate
 screen with the cursor shown. A signal must still end the process as that
@@ -59,6 +60,33 @@ def ended_by(signal_number, how, program, work, reported_by_sanitizer):
         run.close()
 
 
+def closed_error_stream(program, work):
+    """Standard error is a pipe whose reader has gone: the F12 message on
+    it raises SIGPIPE, which must give the terminal back."""
+    reader, writer = os.pipe()
+    run = PtyRun([program, "--display=terminal", "--terminal=sixel",
+                  "im920305"], work, env=dict(os.environ, TERM="xterm"),
+                 err_fd=writer)
+    os.close(writer)
+    try:
+        if not run.wait_for(lambda _: run.frame_count >= 1):
+            fail("closed stderr: no first frame")
+            return
+        os.close(reader)
+        reader = None
+        run.type("F12")
+        status = run.wait_end()
+        if status != -signal.SIGPIPE:
+            fail(f"closed stderr: the run ended with {status}, not by "
+                 "SIGPIPE")
+        given_back(run, "closed stderr", True)
+        print("SIGPIPE: given back")
+    finally:
+        if reader is not None:
+            os.close(reader)
+        run.close()
+
+
 def failure_exit(program, work):
     # No such picture: the program's failure exit, status 1, on the text
     # screen before any graphics.
@@ -86,9 +114,10 @@ def main():
     with samples_dir("ccd-restore-", ("im920305", "special.cfg")) as work:
         ended_by(signal.SIGINT, "Ctrl+C", program, work, False)
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV,
-                       signal.SIGABRT):
+                       signal.SIGABRT, signal.SIGTRAP):
             ended_by(number, signal.Signals(number).name, program, work,
                      number == signal.SIGSEGV and sanitized(build))
+        closed_error_stream(program, work)
         failure_exit(program, work)
     if failures:
         return 1

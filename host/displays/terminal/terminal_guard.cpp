@@ -22,8 +22,10 @@ constexpr std::string_view kLeavePictureScreen =
     "\x18\x1b\\\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kEnterPictureScreen = "\x1b[?1049h\x1b[?25l";
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+// SIGPIPE too: a message to a standard error whose reader has gone.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                  SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                  SIGABRT, SIGTRAP, SIGPIPE};
 constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
 // What the signal handlers need to give the terminal back. A handler can
@@ -155,8 +157,13 @@ void on_resize(int) {
 }
 
 void install_handlers(HeldTerminal& terminal) {
-  for (int i = 0; i < kSignalCount; ++i)
-    install(kEndingSignals[i], on_ending_signal, &terminal.previous[i]);
+  // A signal the run was started with ignored (nohup, a pipeline that
+  // ignores SIGPIPE) stays ignored: it ends nothing.
+  for (int i = 0; i < kSignalCount; ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &terminal.previous[i]);
+    if (terminal.previous[i].sa_handler != SIG_IGN)
+      install(kEndingSignals[i], on_ending_signal, &terminal.previous[i]);
+  }
   install(SIGTSTP, on_stop, &terminal.previous_stop);
   install(SIGCONT, on_continue, &terminal.previous_continue);
   install(SIGWINCH, on_resize, &terminal.previous_resize);

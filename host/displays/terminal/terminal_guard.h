@@ -2,8 +2,9 @@
 // one by one without echo, the picture on the alternate screen with the
 // cursor hidden) and makes sure it is given back: cooked mode, cursor,
 // main screen and colours restored on every way out. That is the end of
-// the guard's life, and also SIGINT, SIGTERM, SIGHUP, SIGQUIT, a crash
-// signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and exit(); Ctrl+Z
+// the guard's life, and also SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, a
+// crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP) and
+// exit(); SIGKILL cannot be caught (`reset` gives the terminal back). Ctrl+Z
 // gives the terminal back while the process is stopped and takes it again
 // when it continues.
 #pragma once
