@@ -61,5 +61,16 @@ TEST(DisplayInput, WithoutASaverScreenshotsAreDropped) {
   EXPECT_TRUE(told.empty());
 }
 
+TEST(DisplayInput, HasAKeyOnlyWhileAKeyIsQueued) {
+  Rig rig;
+  EXPECT_FALSE(rig.input.has_key());
+  rig.input.add_screenshot();
+  EXPECT_FALSE(rig.input.has_key());  // a screenshot alone changes nothing
+  rig.input.add_key({'a', 0});
+  EXPECT_TRUE(rig.input.has_key());
+  EXPECT_EQ(rig.input.next_key(rig.video), (PcKey{'a', 0}));
+  EXPECT_FALSE(rig.input.has_key());
+}
+
 }  // namespace
 }  // namespace ccd

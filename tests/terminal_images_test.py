@@ -19,6 +19,7 @@ or ImageMagick's convert is missing."""
 import base64
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -75,9 +76,10 @@ def same_picture(a, b):
     return rgb_of(a) == rgb_of(b)
 
 
-def headless_snapshots(program, work, words):
+def headless_snapshots(program, work, words, keys=KEYS):
     shots = os.path.join(work, "headless")
-    subprocess.run([program, "--display=headless", "--keys=" + ",".join(KEYS),
+    shutil.rmtree(shots, ignore_errors=True)
+    subprocess.run([program, "--display=headless", "--keys=" + ",".join(keys),
                     "--snapshot=" + shots, "--", *words],
                    cwd=work, capture_output=True, timeout=120)
     return sorted(os.path.join(shots, name) for name in os.listdir(shots))
@@ -179,37 +181,44 @@ def scaled(picture, width, height):
     return width, height, b"".join(rows)
 
 
+# Twelve keys, each of which changes the screen, the last one leaving it
+# other than at the start.
+TYPED_AHEAD = ["F6", "F7", "F8", "F5"] * 2 + ["Right", "Left", "Right", "F6"]
+
+
 def check_typed_ahead_and_resize(build):
-    """ccdpic5 with every key typed at once while it draws: they are taken
-    in order, each screen is shown, F12 among them saves the screen the
-    keys before it left. Then the terminal grows to twice the size in
+    """ccdpic5 with twelve keys and F12 typed in one write: they are taken
+    in order, but only the screen the last key leaves is drawn, and F12
+    saves that screen. Then the terminal grows to twice the size in
     pixels: the screen is drawn again, scaled by 2."""
     with samples_dir("ccd-sixel-") as work:
         program = os.path.join(build, "ccdpic5")
-        snapshots = headless_snapshots(program, work, ["im920305"])
+        snapshots = headless_snapshots(program, work, ["im920305"],
+                                       TYPED_AHEAD)
         run = terminal_run(program, work, "sixel", ["im920305"])
         try:
             if not run.wait_for(lambda _: run.frame_count >= 1):
                 fail("typed ahead: no first frame")
                 return
-            run.type_all(KEYS + ["F12"])
-            screens = len(KEYS) + 1
-            if not run.wait_for(lambda _: run.frame_count >= screens):
-                fail(f"typed ahead: {run.frame_count} frames for {screens} "
-                     "screens")
-                return
+            run.type_all(TYPED_AHEAD + ["F12"])
             shot = os.path.join(work, "ccdpic-shot-000.png")
-            run.wait_for(lambda _: os.path.exists(shot))
-            run.read_for(0.3)
+            run.wait_for(lambda _: os.path.exists(shot) and
+                         run.frame_count >= 2)
+            run.read_for(0.5)
             if not os.path.exists(shot) or not same_picture(shot,
                                                             snapshots[-1]):
                 fail("typed ahead: the screenshot is not the screen the keys "
                      "left")
-            if run.frame_count != screens:
-                fail(f"typed ahead: {run.frame_count} frames for {screens} "
-                     "screens")
+            if run.frame_count != 2:
+                fail(f"typed ahead: {run.frame_count - 1} frames drawn for "
+                     f"{len(TYPED_AHEAD)} keys, wanted 1")
+            else:
+                compare(decode(run.frames()[-1],
+                               os.path.join(work, "typed.png")),
+                        snapshots[-1], "typed ahead, the last screen")
+            frames = run.frame_count
             run.resize(160, 61, 8, 16)
-            if not run.wait_for(lambda _: run.frame_count > screens):
+            if not run.wait_for(lambda _: run.frame_count > frames):
                 fail("resized: no new frame")
                 return
             decoded = decode(run.frames()[-1],

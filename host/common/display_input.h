@@ -38,6 +38,14 @@ class DisplayInput {
   void add_key(PcKey key) { queued_.push_back({.key = key}); }
   void add_screenshot() { queued_.push_back({.screenshot = true}); }
 
+  // Whether a key for the program is queued (a display need not draw a
+  // screen that the key will change at once).
+  bool has_key() const {
+    for (const Queued& input : queued_)
+      if (!input.screenshot) return true;
+    return false;
+  }
+
   // The first key queued, once the screenshots queued before it are saved
   // of this screen; nullopt when the queue has run out.
   std::optional<PcKey> next_key(const VideoAdapter& video) {

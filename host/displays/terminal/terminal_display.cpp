@@ -89,6 +89,7 @@ class TerminalDisplay final : public HostDisplay {
   void write(const std::string& bytes);
   void tell(const std::string& message);
   bool read_input(const VideoAdapter& video);
+  bool take_waiting_keys();
   void take_keys(const std::vector<PcKey>& keys);
 
   TerminalRequest request_;
@@ -121,6 +122,9 @@ void TerminalDisplay::present(const VideoAdapter& video) {
     return;
   }
   show_picture_screen();
+  // Keys typed ahead change the screen again at once: only the screen the
+  // last of them leaves is drawn.
+  if (take_waiting_keys()) return;
   if (frame_shown_ && shown_.same_as(video) &&
       terminal_size(out_fd_) == drawn_size_)
     return;
@@ -128,8 +132,8 @@ void TerminalDisplay::present(const VideoAdapter& video) {
 }
 
 std::optional<PcKey> TerminalDisplay::wait_key(const VideoAdapter& video) {
-  present(video);
   for (;;) {
+    present(video);  // once no key waits any more
     if (const auto key = input_.next_key(video)) return key;
     if (closed_ || !guard_ || !read_input(video)) return std::nullopt;
   }
@@ -237,6 +241,22 @@ bool TerminalDisplay::read_input(const VideoAdapter& video) {
     return false;
   }
   return true;
+}
+
+// Reads what the terminal has sent already, without waiting; true when a
+// key for the program is queued.
+bool TerminalDisplay::take_waiting_keys() {
+  pollfd watched{request_.in_fd, POLLIN, 0};
+  while (!input_.has_key() && !closed_ && ::poll(&watched, 1, 0) == 1 &&
+         (watched.revents & POLLIN)) {
+    char bytes[4096];
+    const ssize_t got = ::read(request_.in_fd, bytes, sizeof bytes);
+    if (got <= 0) break;  // an end is found by the wait for a key
+    std::vector<PcKey> keys;
+    parser_.feed(std::string_view(bytes, static_cast<size_t>(got)), keys);
+    take_keys(keys);
+  }
+  return input_.has_key();
 }
 
 void TerminalDisplay::take_keys(const std::vector<PcKey>& keys) {
