@@ -76,6 +76,77 @@ TEST(PngEncode, DecodesToTheSameIndexesAndPalette) {
   }
 }
 
+// Bytes that reach every filter's corner cases: full swings that wrap
+// modulo 256 between neighbours on both axes, runs, and noise.
+std::vector<uint8_t> rugged_levels(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> levels(size_t{width} * height);
+  uint32_t noise = 777;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    noise = noise * 1103515245u + 12345u;
+    const size_t x = i % width, y = i / width;
+    levels[i] = (y % 3 == 0)   ? static_cast<uint8_t>((x % 2) * 255)
+                : (y % 3 == 1) ? static_cast<uint8_t>(x * 7 + y)
+                               : static_cast<uint8_t>(noise >> 16);
+  }
+  return levels;
+}
+
+TEST(PngEncode, EveryFilterAndLevelDecodesToTheSameGreyLevels) {
+  struct Size {
+    uint32_t width, height;
+  };
+  for (const PngFilter filter : {PngFilter::none, PngFilter::sub, PngFilter::up,
+                                 PngFilter::average, PngFilter::paeth}) {
+    for (const int level : {1, 2, 6, 12}) {
+      for (const Size size :
+           {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{611, 576}}) {
+        const std::vector<uint8_t> levels =
+            rugged_levels(size.width, size.height);
+        const std::vector<uint8_t> bytes = encode_grey_png(
+            {.width = size.width, .height = size.height, .levels = levels}, {},
+            {.filter = filter, .level = level});
+        const auto picture = decode(bytes);
+        const std::string what =
+            "filter " + std::to_string(static_cast<int>(filter)) + ", level " +
+            std::to_string(level) + ", " + std::to_string(size.width) + " x " +
+            std::to_string(size.height);
+        ASSERT_TRUE(picture) << what;
+        EXPECT_EQ(picture->colour_type, PNG_COLOR_TYPE_GRAY) << what;
+        EXPECT_EQ(picture->width, size.width) << what;
+        EXPECT_EQ(picture->rows, levels) << what;
+      }
+    }
+  }
+}
+
+// An encoder keeps its buffers from one picture to the next: a smaller
+// picture after a larger one, or one of another kind, must come out as a
+// fresh encoder writes it, with nothing left over from before.
+TEST(PngEncode, AnEncoderUsedAgainWritesWhatAFreshOneWrites) {
+  const std::vector<uint8_t> large = rugged_levels(640, 480);
+  const std::vector<uint8_t> small = rugged_levels(33, 7);
+  const std::vector<PngRgb> palette = grey_palette(256);
+  const PngPacking export_like{.filter = PngFilter::average, .level = 2};
+  PngEncoder encoder;
+  ASSERT_FALSE(encoder
+                   .grey_png({.width = 640, .height = 480, .levels = large}, {},
+                             export_like)
+                   .empty());
+  const std::span<const uint8_t> again = encoder.palette_png(
+      {.width = 33, .height = 7, .indexes = small, .palette = palette});
+  const std::vector<uint8_t> fresh = encode_palette_png(
+      {.width = 33, .height = 7, .indexes = small, .palette = palette});
+  EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), fresh);
+  const std::span<const uint8_t> grey = encoder.grey_png(
+      {.width = 33, .height = 7, .levels = small}, {}, export_like);
+  EXPECT_EQ(std::vector<uint8_t>(grey.begin(), grey.end()),
+            encode_grey_png({.width = 33, .height = 7, .levels = small}, {},
+                            export_like));
+  const auto picture = decode(fresh);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->rows, small);
+}
+
 TEST(PngEncode, ExtraChunkStandsBeforeThePictureDataWithItsCrc) {
   const std::vector<uint8_t> indexes(8 * 2, 3);
   const std::vector<PngRgb> palette = grey_palette(4);
@@ -117,6 +188,9 @@ TEST(PngEncode, RefusesPicturesItCannotWrite) {
           .empty());
   EXPECT_TRUE(encode_palette_png(
                   {.width = 2, .height = 2, .indexes = indexes, .palette = {}})
+                  .empty());
+  EXPECT_TRUE(encode_grey_png({.width = 3, .height = 2, .levels = indexes}, {},
+                              kScreenPacking)
                   .empty());
   EXPECT_TRUE(
       encode_palette_png(

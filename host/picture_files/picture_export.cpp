@@ -14,10 +14,11 @@
 namespace ccd {
 namespace {
 
-// Exports are kept, so they get a stronger deflate level than snapshots:
-// on these pictures level 6 packs 5 % tighter than level 1 in about three
-// times the time, and the higher levels gain little more for much longer.
-constexpr int kExportLevel = 6;
+// Exports are kept, and the picture's own bytes carry sensor noise in
+// their low bits: the Average filter at level 2 packs them about as tight
+// as zlib's default level with adaptive filters, in a third of the time
+// of level 6 (bench/README.md).
+constexpr PngPacking kExportPacking{PngFilter::average, 2};
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
@@ -47,12 +48,21 @@ int link_without_replacing(const std::filesystem::path& partial,
 
 }  // namespace
 
+std::span<const uint8_t> encode_export_png(
+    const GreyPicture& picture, const std::vector<PictureText>& texts,
+    PngEncoder& encoder) {
+  return encoder.grey_png({.width = picture.width,
+                           .height = picture.height,
+                           .levels = picture.pixels},
+                          text_chunks(texts), kExportPacking);
+}
+
 std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
                                        const std::vector<PictureText>& texts) {
-  return encode_grey_png({.width = picture.width,
-                          .height = picture.height,
-                          .levels = picture.pixels},
-                         text_chunks(texts), kExportLevel);
+  PngEncoder encoder;
+  const std::span<const uint8_t> file =
+      encode_export_png(picture, texts, encoder);
+  return {file.begin(), file.end()};
 }
 
 std::unique_ptr<PictureExport> PictureExport::claim(std::filesystem::path path,
@@ -90,7 +100,9 @@ PictureExport::~PictureExport() {
 bool PictureExport::write(const GreyPicture& picture,
                           const std::vector<PictureText>& texts,
                           std::string& error) {
-  const std::vector<uint8_t> bytes = encode_export_png(picture, texts);
+  PngEncoder encoder;
+  const std::span<const uint8_t> bytes =
+      encode_export_png(picture, texts, encoder);
   if (bytes.empty()) {
     error = "the picture cannot be encoded";
     return false;

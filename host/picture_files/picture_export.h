@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "host/picture_files/png_encode.h"
 #include "pc/machine/loaded_picture.h"
 
 namespace ccd {
 
-// The PNG file of an export, in memory: 8-bit grey with the texts.
+// The PNG file of an export, in memory: 8-bit grey with the texts. The
+// file lies in the encoder's buffer, valid until its next encode; an
+// encoder that serves many exports allocates its buffers once.
+std::span<const uint8_t> encode_export_png(
+    const GreyPicture& picture, const std::vector<PictureText>& texts,
+    PngEncoder& encoder);
 std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
                                        const std::vector<PictureText>& texts);
 

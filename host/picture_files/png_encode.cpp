@@ -2,8 +2,9 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 namespace ccd {
@@ -15,8 +16,9 @@ constexpr std::array<uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
 constexpr uint8_t kBitDepth = 8;
 constexpr uint8_t kColourTypeGrey = 0;
 constexpr uint8_t kColourTypePalette = 3;
-constexpr uint8_t kFilterSub = 1;
-constexpr int kFastestLevel = 1;
+constexpr size_t kHeaderBytes = 13;
+// Length, type and CRC around a chunk's data.
+constexpr size_t kChunkFrame = 12;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const {
@@ -24,121 +26,217 @@ struct CompressorFree {
   }
 };
 
-void put_u32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-// Length, type, data and the CRC of type and data.
-void put_chunk(std::vector<uint8_t>& out, std::string_view type,
-               std::span<const uint8_t> data) {
-  put_u32(out, static_cast<uint32_t>(data.size()));
-  const size_t type_at = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  const uint32_t crc =
-      libdeflate_crc32(0, out.data() + type_at, out.size() - type_at);
-  put_u32(out, crc);
-}
-
-std::vector<uint8_t> header_data(uint32_t width, uint32_t height,
-                                 uint8_t colour_type) {
-  std::vector<uint8_t> data;
-  put_u32(data, width);
-  put_u32(data, height);
-  // Bit depth, colour type, deflate, adaptive filters, no interlace.
-  data.insert(data.end(), {kBitDepth, colour_type, 0, 0, 0});
-  return data;
-}
-
-std::vector<uint8_t> palette_data(std::span<const PngRgb> palette) {
-  std::vector<uint8_t> data;
-  data.reserve(palette.size() * 3);
-  for (const PngRgb& entry : palette)
-    data.insert(data.end(), entry.begin(), entry.end());
-  return data;
-}
-
-// Each row as its filter byte and the difference of every index from the
-// one on its left (the first from 0), modulo 256.
-std::vector<uint8_t> sub_filtered_rows(uint32_t width_in_bytes, uint32_t height,
-                                       std::span<const uint8_t> bytes) {
-  const size_t width = width_in_bytes;
-  std::vector<uint8_t> rows((width + 1) * height);
-  const uint8_t* source = bytes.data();
-  uint8_t* target = rows.data();
-  for (uint32_t y = 0; y < height; ++y) {
-    *target++ = kFilterSub;
-    uint8_t left = 0;
-    for (size_t x = 0; x < width; ++x) {
-      target[x] = static_cast<uint8_t>(source[x] - left);
-      left = source[x];
+// Bytes that are all written before they are read, so a larger buffer
+// is allocated without being cleared first. It only ever grows.
+class ScratchBytes {
+ public:
+  uint8_t* room(size_t size) {
+    if (size > capacity_) {
+      bytes_.reset(new uint8_t[size]);
+      capacity_ = size;
     }
-    source += width;
-    target += width;
+    return bytes_.get();
   }
-  return rows;
-}
 
-std::vector<uint8_t> deflated(const std::vector<uint8_t>& rows, int level) {
-  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor{
-      libdeflate_alloc_compressor(level)};
-  if (!compressor) return {};
-  // Left uninitialised: of its bound, which is larger than the rows, only
-  // the part the compressor writes is ever touched.
-  const size_t bound =
-      libdeflate_zlib_compress_bound(compressor.get(), rows.size());
-  const std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
-  const size_t size = libdeflate_zlib_compress(
-      compressor.get(), rows.data(), rows.size(), packed.get(), bound);
-  return std::vector<uint8_t>(packed.get(), packed.get() + size);
-}
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
+};
 
-bool valid(const PalettePicture& picture) {
-  const uint64_t pixels = uint64_t{picture.width} * picture.height;
-  return pixels > 0 && picture.indexes.size() >= pixels &&
-         !picture.palette.empty() && picture.palette.size() <= 256;
-}
-
-// The whole file of 8-bit rows of the given colour type: the palette, when
-// there is one, follows IHDR, then the extra chunks. Empty when the rows
-// cannot be packed.
-std::vector<uint8_t> encode_png(uint32_t width, uint32_t height,
-                                uint8_t colour_type,
-                                std::span<const uint8_t> bytes,
-                                std::span<const PngRgb> palette,
-                                std::span<const PngChunk> extra, int level) {
-  const std::vector<uint8_t> packed =
-      deflated(sub_filtered_rows(width, height, bytes), level);
-  if (packed.empty()) return {};
-  std::vector<uint8_t> out(kSignature.begin(), kSignature.end());
-  out.reserve(packed.size() + 1024);
-  put_chunk(out, "IHDR", header_data(width, height, colour_type));
-  if (!palette.empty()) put_chunk(out, "PLTE", palette_data(palette));
-  for (const PngChunk& chunk : extra)
-    put_chunk(out, std::string_view(chunk.type.data(), chunk.type.size()),
-              chunk.data);
-  put_chunk(out, "IDAT", packed);
-  put_chunk(out, "IEND", {});
+uint8_t* put_u32(uint8_t* out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    *out++ = static_cast<uint8_t>(value >> shift);
   return out;
+}
+
+// The frame around data already written at chunk + 8: length, type and
+// the CRC of type and data. Returns the end of the chunk.
+uint8_t* frame_chunk(uint8_t* chunk, std::string_view type, size_t size) {
+  put_u32(chunk, static_cast<uint32_t>(size));
+  std::memcpy(chunk + 4, type.data(), 4);
+  const uint32_t crc = libdeflate_crc32(0, chunk + 4, 4 + size);
+  return put_u32(chunk + 8 + size, crc);
+}
+
+uint8_t* put_chunk(uint8_t* out, std::string_view type,
+                   std::span<const uint8_t> data) {
+  if (!data.empty()) std::memcpy(out + 8, data.data(), data.size());
+  return frame_chunk(out, type, data.size());
+}
+
+uint8_t* put_header(uint8_t* out, uint32_t width, uint32_t height,
+                    uint8_t colour_type) {
+  uint8_t* data = out + 8;
+  data = put_u32(data, width);
+  data = put_u32(data, height);
+  // Bit depth, colour type, deflate, adaptive filters, no interlace.
+  const std::array<uint8_t, 5> rest{kBitDepth, colour_type, 0, 0, 0};
+  std::memcpy(data, rest.data(), rest.size());
+  return frame_chunk(out, "IHDR", kHeaderBytes);
+}
+
+uint8_t* put_palette(uint8_t* out, std::span<const PngRgb> palette) {
+  uint8_t* data = out + 8;
+  for (const PngRgb& entry : palette)
+    data = std::copy(entry.begin(), entry.end(), data);
+  return frame_chunk(out, "PLTE", palette.size() * 3);
+}
+
+// A PNG predictor: a is the byte on the left, b the one above, c the one
+// above on the left.
+uint8_t paeth_predictor(int a, int b, int c) {
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// One row's filtered bytes: each byte less its prediction, modulo 256.
+// above is the row before (zeros for the first row). Each loop reads the
+// picture's own bytes only, so that the compiler can work on many at once.
+void filter_row(PngFilter filter, const uint8_t* row, const uint8_t* above,
+                size_t width, uint8_t* out) {
+  switch (filter) {
+    case PngFilter::none:
+      std::memcpy(out, row, width);
+      return;
+    case PngFilter::sub:
+      out[0] = row[0];
+      for (size_t x = 1; x < width; ++x)
+        out[x] = static_cast<uint8_t>(row[x] - row[x - 1]);
+      return;
+    case PngFilter::up:
+      for (size_t x = 0; x < width; ++x)
+        out[x] = static_cast<uint8_t>(row[x] - above[x]);
+      return;
+    case PngFilter::average:
+      out[0] = static_cast<uint8_t>(row[0] - (above[0] >> 1));
+      for (size_t x = 1; x < width; ++x)
+        out[x] = static_cast<uint8_t>(row[x] -
+                                      ((unsigned{row[x - 1]} + above[x]) >> 1));
+      return;
+    case PngFilter::paeth:
+      out[0] = static_cast<uint8_t>(row[0] - above[0]);
+      for (size_t x = 1; x < width; ++x)
+        out[x] = static_cast<uint8_t>(
+            row[x] - paeth_predictor(row[x - 1], above[x], above[x - 1]));
+      return;
+  }
 }
 
 }  // namespace
 
+struct PngEncoder::Buffers {
+  ScratchBytes filtered;       // the rows with their filter bytes
+  ScratchBytes file;           // the file, the deflated rows in place
+  std::vector<uint8_t> zeros;  // the row above the first row
+  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+  int compressor_level = 0;
+
+  libdeflate_compressor* compressor_at(int level) {
+    if (!compressor || compressor_level != level) {
+      compressor.reset(libdeflate_alloc_compressor(level));
+      compressor_level = compressor ? level : 0;
+    }
+    return compressor.get();
+  }
+
+  // Every row behind its filter byte, into the filtered buffer.
+  std::span<const uint8_t> filter_rows(uint32_t width, uint32_t height,
+                                       std::span<const uint8_t> bytes,
+                                       PngFilter filter) {
+    const size_t stride = size_t{width} + 1;
+    uint8_t* out = filtered.room(stride * height);
+    if (zeros.size() < width) zeros.assign(width, 0);
+    const uint8_t* above = zeros.data();
+    const uint8_t* row = bytes.data();
+    for (uint32_t y = 0; y < height; ++y) {
+      out[y * stride] = static_cast<uint8_t>(filter);
+      filter_row(filter, row, above, width, out + y * stride + 1);
+      above = row;
+      row += width;
+    }
+    return {out, stride * height};
+  }
+
+  std::span<const uint8_t> encode(uint32_t width, uint32_t height,
+                                  uint8_t colour_type,
+                                  std::span<const uint8_t> bytes,
+                                  std::span<const PngRgb> palette,
+                                  std::span<const PngChunk> extra,
+                                  PngPacking packing);
+};
+
+// The file of 8-bit rows of the given colour type: the palette, when there
+// is one, follows IHDR, then the extra chunks; the rows are deflated right
+// into the IDAT chunk.
+std::span<const uint8_t> PngEncoder::Buffers::encode(
+    uint32_t width, uint32_t height, uint8_t colour_type,
+    std::span<const uint8_t> bytes, std::span<const PngRgb> palette,
+    std::span<const PngChunk> extra, PngPacking packing) {
+  libdeflate_compressor* const packer = compressor_at(packing.level);
+  if (packer == nullptr) return {};
+  const std::span<const uint8_t> rows =
+      filter_rows(width, height, bytes, packing.filter);
+  const size_t bound = libdeflate_zlib_compress_bound(packer, rows.size());
+  size_t size = kSignature.size() + kChunkFrame + kHeaderBytes;
+  if (!palette.empty()) size += kChunkFrame + palette.size() * 3;
+  for (const PngChunk& chunk : extra) size += kChunkFrame + chunk.data.size();
+  size += kChunkFrame + bound + kChunkFrame;
+  uint8_t* const start = file.room(size);
+  uint8_t* out = std::copy(kSignature.begin(), kSignature.end(), start);
+  out = put_header(out, width, height, colour_type);
+  if (!palette.empty()) out = put_palette(out, palette);
+  for (const PngChunk& chunk : extra)
+    out = put_chunk(out, std::string_view(chunk.type.data(), 4), chunk.data);
+  const size_t packed = libdeflate_zlib_compress(packer, rows.data(),
+                                                 rows.size(), out + 8, bound);
+  if (packed == 0) return {};
+  out = frame_chunk(out, "IDAT", packed);
+  out = put_chunk(out, "IEND", {});
+  return {start, static_cast<size_t>(out - start)};
+}
+
+PngEncoder::PngEncoder() : buffers_(std::make_unique<Buffers>()) {}
+PngEncoder::~PngEncoder() = default;
+PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
+PngEncoder& PngEncoder::operator=(PngEncoder&&) noexcept = default;
+
+std::span<const uint8_t> PngEncoder::palette_png(
+    const PalettePicture& picture, std::span<const PngChunk> extra,
+    PngPacking packing) {
+  const uint64_t pixels = uint64_t{picture.width} * picture.height;
+  if (pixels == 0 || picture.indexes.size() < pixels ||
+      picture.palette.empty() || picture.palette.size() > 256)
+    return {};
+  return buffers_->encode(picture.width, picture.height, kColourTypePalette,
+                          picture.indexes, picture.palette, extra, packing);
+}
+
+std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
+                                              std::span<const PngChunk> extra,
+                                              PngPacking packing) {
+  const uint64_t pixels = uint64_t{picture.width} * picture.height;
+  if (pixels == 0 || picture.levels.size() < pixels) return {};
+  return buffers_->encode(picture.width, picture.height, kColourTypeGrey,
+                          picture.levels, {}, extra, packing);
+}
+
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
                                         std::span<const PngChunk> extra) {
-  if (!valid(picture)) return {};
-  return encode_png(picture.width, picture.height, kColourTypePalette,
-                    picture.indexes, picture.palette, extra, kFastestLevel);
+  PngEncoder encoder;
+  const std::span<const uint8_t> file = encoder.palette_png(picture, extra);
+  return {file.begin(), file.end()};
 }
 
 std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
                                      std::span<const PngChunk> extra,
-                                     int level) {
-  const uint64_t pixels = uint64_t{picture.width} * picture.height;
-  if (pixels == 0 || picture.levels.size() < pixels) return {};
-  return encode_png(picture.width, picture.height, kColourTypeGrey,
-                    picture.levels, {}, extra, level);
+                                     PngPacking packing) {
+  PngEncoder encoder;
+  const std::span<const uint8_t> file =
+      encoder.grey_png(picture, extra, packing);
+  return {file.begin(), file.end()};
 }
 
 }  // namespace ccd

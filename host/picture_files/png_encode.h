@@ -1,12 +1,12 @@
-// An 8-bit palette PNG built in memory: signature, IHDR, PLTE, any extra
-// chunks the caller adds, IDAT and IEND. Rows are stored with the Sub
-// filter and deflated at libdeflate's fastest level: on the grey screens
-// this system draws, neighbouring indexes differ little, so that is both
-// faster and smaller than unfiltered rows at zlib's fastest level.
+// 8-bit PNG files built in memory: signature, IHDR, PLTE for a palette
+// picture, any extra chunks the caller adds, one IDAT and IEND. Every row
+// is stored with the same filter and the rows are deflated in one piece by
+// libdeflate straight into the file's IDAT chunk.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,6 +21,13 @@ struct PalettePicture {
   std::span<const PngRgb> palette;   // 1 to 256 entries
 };
 
+// An 8-bit greyscale picture.
+struct GreyLevels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::span<const uint8_t> levels;  // width x height, row after row
+};
+
 // A chunk written after PLTE and before the picture data (a text chunk,
 // for instance). type is the four-letter chunk name.
 struct PngChunk {
@@ -28,21 +35,56 @@ struct PngChunk {
   std::vector<uint8_t> data;
 };
 
-// The whole file; empty when the picture is not a valid one (no pixels, or
-// fewer indexes or more palette entries than it needs).
+// The row filters of PNG; the value is the filter byte in front of a row.
+enum class PngFilter : uint8_t {
+  none = 0,
+  sub = 1,
+  up = 2,
+  average = 3,
+  paeth = 4
+};
+
+// How the rows are packed: their filter and libdeflate's level (1 fastest
+// to 12 smallest).
+struct PngPacking {
+  PngFilter filter = PngFilter::sub;
+  int level = 1;
+};
+
+// Screens are drawn in few grey steps, so that neighbouring indexes differ
+// little: the Sub filter at the fastest level packs them both faster and
+// smaller than any other filter at a higher level (bench/README.md).
+inline constexpr PngPacking kScreenPacking{PngFilter::sub, 1};
+
+// Encodes picture after picture into buffers and a compressor it keeps, so
+// that a series of pictures allocates them once. What an encode returns
+// is the whole file, valid until the next encode; empty when the picture
+// is not a valid one (no pixels, fewer bytes than width x height, a palette
+// of 0 or more than 256 entries) or cannot be packed.
+class PngEncoder {
+ public:
+  PngEncoder();
+  ~PngEncoder();
+  PngEncoder(PngEncoder&&) noexcept;
+  PngEncoder& operator=(PngEncoder&&) noexcept;
+
+  std::span<const uint8_t> palette_png(const PalettePicture& picture,
+                                       std::span<const PngChunk> extra = {},
+                                       PngPacking packing = kScreenPacking);
+  std::span<const uint8_t> grey_png(const GreyLevels& picture,
+                                    std::span<const PngChunk> extra,
+                                    PngPacking packing);
+
+ private:
+  struct Buffers;
+  std::unique_ptr<Buffers> buffers_;
+};
+
+// One picture with an encoder of its own, the file in a vector of its own.
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
                                         std::span<const PngChunk> extra = {});
-
-// An 8-bit greyscale PNG of the same make, without a palette, deflated at
-// the given libdeflate level (1 fastest to 12 smallest); the extra chunks
-// follow IHDR. Empty when levels holds fewer than width x height bytes.
-struct GreyLevels {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::span<const uint8_t> levels;  // width x height, row after row
-};
 std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
                                      std::span<const PngChunk> extra,
-                                     int level);
+                                     PngPacking packing);
 
 }  // namespace ccd

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/picture_files/png_encode.h"
 #include "pc/machine/loaded_picture.h"
 #include "pc/video/video_adapter.h"
 
@@ -36,6 +37,11 @@ inline Rgb8Palette rgb8_palette(const Palette& palette) {
 bool write_screen_png(const std::filesystem::path& path,
                       const VideoAdapter& video,
                       const std::vector<PictureText>& texts = {});
+// The same through an encoder that a series of pictures shares.
+bool write_screen_png(const std::filesystem::path& path,
+                      const VideoAdapter& video,
+                      const std::vector<PictureText>& texts,
+                      PngEncoder& encoder);
 
 struct PngPicture {
   uint32_t width = 0;

@@ -11,18 +11,19 @@ namespace ccd {
 
 namespace {
 
-std::vector<uint8_t> encode_screen(const VideoAdapter& video,
-                                   const std::vector<PictureText>& texts) {
+std::span<const uint8_t> encode_screen(const VideoAdapter& video,
+                                       const std::vector<PictureText>& texts,
+                                       PngEncoder& encoder) {
   const Rgb8Palette colours = rgb8_palette(video.palette());
-  return encode_palette_png({.width = video.width(),
-                             .height = video.height(),
-                             .indexes = video.pixels(),
-                             .palette = colours},
-                            text_chunks(texts));
+  return encoder.palette_png({.width = video.width(),
+                              .height = video.height(),
+                              .indexes = video.pixels(),
+                              .palette = colours},
+                             text_chunks(texts));
 }
 
 // Writes the bytes and closes the file; false when either fails.
-bool write_and_close(int fd, const std::vector<uint8_t>& bytes) {
+bool write_and_close(int fd, std::span<const uint8_t> bytes) {
   std::string error;
   const bool written = write_all(fd, bytes, error);
   return (::close(fd) == 0) && written;
@@ -36,7 +37,15 @@ bool write_and_close(int fd, const std::vector<uint8_t>& bytes) {
 bool write_screen_png(const std::filesystem::path& path,
                       const VideoAdapter& video,
                       const std::vector<PictureText>& texts) {
-  const std::vector<uint8_t> bytes = encode_screen(video, texts);
+  PngEncoder encoder;
+  return write_screen_png(path, video, texts, encoder);
+}
+
+bool write_screen_png(const std::filesystem::path& path,
+                      const VideoAdapter& video,
+                      const std::vector<PictureText>& texts,
+                      PngEncoder& encoder) {
+  const std::span<const uint8_t> bytes = encode_screen(video, texts, encoder);
   if (bytes.empty()) return false;
   if (is_special_file(path)) {
     const int fd = open_special(path);

@@ -41,7 +41,7 @@ bool SnapshotSeries::prepare(std::string& error) const {
 }
 
 bool SnapshotSeries::take(const VideoAdapter& video) {
-  return write_screen_png(path_of(taken_++), video, texts_);
+  return write_screen_png(path_of(taken_++), video, texts_, encoder_);
 }
 
 std::filesystem::path SnapshotSeries::path_of(int number) const {

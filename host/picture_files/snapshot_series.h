@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/picture_files/png_encode.h"
 #include "pc/machine/loaded_picture.h"
 #include "pc/video/video_adapter.h"
 
@@ -33,6 +34,7 @@ class SnapshotSeries {
   std::filesystem::path dir_;
   int taken_ = 0;
   std::vector<PictureText> texts_;
+  PngEncoder encoder_;  // its buffers serve every picture of the series
 };
 
 // The files NNN.png of a directory, in the order of their numbers.
