@@ -20,11 +20,11 @@ TempPicture::TempPicture(samples::Kind kind)
 }
 
 void load_phase(State& st, const Platform& pc, const TempPicture& file,
-                std::vector<uint8_t>* pixel_bytes) {
+                GreyPicture* woven) {
   st.f = pc.files.open_binary(file.path());
   if (!st.f) throw std::runtime_error("cannot open " + file.path());
   set_defaults(st);
-  load_step(st, pc, file.name(), pixel_bytes);
+  load_step(st, pc, file.name(), woven);
 }
 
 BenchProgram::BenchProgram(samples::Kind kind, bool wide) {

@@ -48,10 +48,10 @@ class TempPicture {
 };
 
 // The load phase of a run: the file opened, the run's defaults set and the
-// driver's load step, keeping the pixel bytes when asked to. The state
-// must be fresh.
+// driver's load step, weaving the pixel bytes into the whole picture when
+// asked to. The state must be fresh.
 void load_phase(State& st, const Platform& pc, const TempPicture& file,
-                std::vector<uint8_t>* pixel_bytes = nullptr);
+                GreyPicture* woven = nullptr);
 
 // A whole program on a bench PC with a picture loaded and the graphics
 // screen open, as after the start of a run on the 640 x 480 layout (or on

@@ -40,14 +40,13 @@ void load(benchmark::State& state, samples::Kind kind) {
              });
 }
 
-// The same with the pixel bytes kept and woven into the whole picture, as
-// for an export.
+// The same with the pixel bytes woven into the whole picture as they are
+// read, as for an export.
 void load_kept(benchmark::State& state, samples::Kind kind) {
   time_loads(state, kind,
              [](State& st, const Platform& pc, const TempPicture& file) {
-               std::vector<uint8_t> pixel_bytes;
-               load_phase(st, pc, file, &pixel_bytes);
-               const GreyPicture picture = weave_fields(pixel_bytes);
+               GreyPicture picture = blank_woven_picture();
+               load_phase(st, pc, file, &picture);
                benchmark::DoNotOptimize(picture.pixels.data());
              });
 }
@@ -58,13 +57,14 @@ void export_png(benchmark::State& state) {
   const TempPicture file(samples::Kind::im);
   BenchPc machine;
   State st;
-  std::vector<uint8_t> pixel_bytes;
-  load_phase(st, machine.pc, file, &pixel_bytes);
-  const GreyPicture picture = weave_fields(pixel_bytes);
+  GreyPicture picture = blank_woven_picture();
+  load_phase(st, machine.pc, file, &picture);
   const std::vector<PictureText> texts =
       describe_picture(st, file.name(), "ccdpic5 5.1");
+  PngEncoder encoder;
   for (auto _ : state) {
-    const std::vector<uint8_t> png = encode_export_png(picture, texts);
+    const std::span<const uint8_t> png =
+        encode_export_png(picture, texts, encoder);
     benchmark::DoNotOptimize(png.data());
   }
 }

@@ -17,9 +17,10 @@ int run_program(State& st, System& sys, int argc, char** argv);
 // The picture file open in st.f read and judged as in a run: the file
 // kind from its name, the image buffer, the length verdict, the row
 // counter, the read loop with the time stamp and the bar detection, and the
-// statistics. With pixel_bytes, the pixel data is also kept there as read.
+// statistics. With woven, the pixel data is also stored there as read, the
+// two fields woven into the whole picture (loadpicture).
 void load_step(State& st, const Platform& pc, std::string_view name,
-               std::vector<uint8_t>* pixel_bytes = nullptr);
+               GreyPicture* woven = nullptr);
 
 // Reads special.cfg: the second word is the video mode in hexadecimal.
 void readconfig(State& st, const Platform& pc);

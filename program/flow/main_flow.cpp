@@ -24,11 +24,9 @@ void keep_filename(State& st, const char* name) {
 // Tells the host, if it listens, about the loaded picture: its texts and,
 // if it asked for them, the pixel data as read, woven into one picture.
 void report_loaded_picture(const State& st, const System& sys, const char* name,
-                           const std::vector<uint8_t>& pixel_bytes) {
+                           const GreyPicture& picture) {
   LoadedPictureSink* sink = sys.pc.picture_sink;
   if (sink == nullptr) return;
-  const GreyPicture picture =
-      sink->wants_pixels() ? weave_fields(pixel_bytes) : GreyPicture{};
   sink->picture_loaded(picture,
                        describe_picture(st, name, sys.version.version_line));
 }
@@ -36,7 +34,7 @@ void report_loaded_picture(const State& st, const System& sys, const char* name,
 }  // namespace
 
 void load_step(State& st, const Platform& pc, std::string_view name,
-               std::vector<uint8_t>* pixel_bytes) {
+               GreyPicture* woven) {
   st.file_hand = st.f->handle();
   st.file_lgth = st.f->length();
   st.size = st.file_lgth;
@@ -44,7 +42,7 @@ void load_step(State& st, const Platform& pc, std::string_view name,
   allocate_buffer(st, pc);
   size_verdict(st, pc);
   counter_line(st, pc);
-  loadpicture(st, pc, pixel_bytes);
+  loadpicture(st, pc, woven);
   mean_dev_calc(st);
 }
 
@@ -69,10 +67,11 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   keep_filename(st, argv[1]);
   set_defaults(st);
   read_options(st, argc, argv);
-  std::vector<uint8_t> pixel_bytes;  // kept only when the host wants them
+  // The whole picture is kept only when the host wants it.
   const bool keep = pc.picture_sink && pc.picture_sink->wants_pixels();
-  load_step(st, pc, argv[1], keep ? &pixel_bytes : nullptr);
-  report_loaded_picture(st, sys, argv[1], pixel_bytes);
+  GreyPicture picture = keep ? blank_woven_picture() : GreyPicture{};
+  load_step(st, pc, argv[1], keep ? &picture : nullptr);
+  report_loaded_picture(st, sys, argv[1], picture);
   if (sys.version.reads_config) readconfig(st, pc);
   st.offset = 0;
   settoppage(st);

@@ -34,10 +34,9 @@ void row_end_check(State& st);
 bool is_good_length(uint32_t size);
 
 // The read loop over the open picture file; closes it at the end. With
-// pixel_bytes, every byte of the pixel data is also kept there as read
-// (not divided by 4), in file order.
-void loadpicture(State& st, const Platform& pc,
-                 std::vector<uint8_t>* pixel_bytes = nullptr);
+// woven, every byte of the pixel data is also stored there as read (not
+// divided by 4), at its place in the whole picture (woven_line).
+void loadpicture(State& st, const Platform& pc, GreyPicture* woven = nullptr);
 
 // Statistics over the stored grey levels: every stored pixel adds its grey
 // level to sum and one to mi. The loader keeps both in a cursor of its own
@@ -58,11 +57,21 @@ bool plausible_exposure_year(int year);
 // The time stamp that loading read, if the file carries a complete one.
 std::optional<uint32_t> exposure_time(const State& st);
 
-// The whole picture as the normal view weaves its two fields, from the
-// pixel data bytes in file order: line 2i is first-field row i, line 2i + 1
-// second-field row 289 + i (i from 0 to 287), 611 bytes each. The short row
-// 288 and rows past 576 are left out; what the data does not reach is 0.
-GreyPicture weave_fields(std::span<const uint8_t> pixel_bytes);
+// The whole picture as the normal view weaves its two fields: line 2i is
+// first-field row i, line 2i + 1 second-field row 289 + i (i from 0 to
+// 287), 611 bytes each, kFrameRows lines in all. The short row 288 and
+// rows past 576 are left out.
+// The line of that picture a row of the file lands on; -1 for a row that
+// is left out.
+constexpr int woven_line(int row) {
+  if (row < kShortRow) return 2 * row;
+  const int second = row - (kShortRow + 1);  // row in the second field
+  if (second >= 0 && second < kFieldRows) return 2 * second + 1;
+  return -1;
+}
+// The woven picture before loading: 611 x 576, all 0, which is what stays
+// where the data does not reach.
+GreyPicture blank_woven_picture();
 
 // The texts that describe a loaded picture: Title (the name as typed),
 // Source, Software, Creation Time (only for a plausible time stamp) and a

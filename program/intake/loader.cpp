@@ -103,14 +103,25 @@ void end_row(State& st, DataCursor& at) {
   at.linesum = 0;
 }
 
+// A run of the current row, as read, at its place in the woven picture.
+void weave_run(GreyPicture& woven, const DataCursor& at, const uint8_t* bytes,
+               int n) {
+  const int line = woven_line(at.p);
+  if (line < 0) return;
+  std::copy_n(bytes, n,
+              woven.pixels.data() + size_t{woven.width} * line +
+                  static_cast<size_t>(at.q));
+}
+
 // The bytes of one block, a row's run at a time. The counter and the row
 // limit can only change when a row ends.
 void store_block(State& st, const Platform& pc, DataCursor& at,
-                 const uint8_t* bytes, size_t n) {
+                 const uint8_t* bytes, size_t n, GreyPicture* woven) {
   while (n > 0) {
     const int row_length = at.p == kShortRow ? kShortRowPixels : kRowPixels;
     const int run = static_cast<int>(
         std::min<size_t>(n, static_cast<size_t>(row_length - at.q)));
+    if (woven) weave_run(*woven, at, bytes, run);
     store_run(st, at, bytes, run);
     bytes += run;
     n -= static_cast<size_t>(run);
@@ -138,25 +149,13 @@ bool read_header(State& st, const Platform& pc) {
   return true;
 }
 
-// Room for the pixel data up to the row limit, or less for a shorter file.
-void reserve_pixel_bytes(const State& st, std::vector<uint8_t>& bytes) {
-  constexpr uint32_t kMostKept = uint32_t{kRowsAllocated} * kRowPixels;
-  const uint32_t data =
-      st.file_lgth > st.startbyte ? st.file_lgth - st.startbyte : 0;
-  bytes.reserve(data < kMostKept ? data : kMostKept);
-}
-
-void read_pixels(State& st, const Platform& pc,
-                 std::vector<uint8_t>* pixel_bytes) {
+void read_pixels(State& st, const Platform& pc, GreyPicture* woven) {
   DataCursor at(st);
   std::array<uint8_t, kBlockBytes> block;
   ReadResult status = ReadResult::byte;
   while (status == ReadResult::byte) {
     const size_t got = st.f->read_block(block.data(), block.size(), status);
-    if (pixel_bytes)
-      pixel_bytes->insert(pixel_bytes->end(), block.begin(),
-                          block.begin() + static_cast<ptrdiff_t>(got));
-    store_block(st, pc, at, block.data(), got);
+    store_block(st, pc, at, block.data(), got, woven);
   }
   at.write_back(st);
   if (status == ReadResult::error) pc.console.printf("File Error \n");
@@ -176,9 +175,7 @@ void allocate_buffer(State& st, const Platform& pc) {
 
 void free_buffer(State& st) { st.pixel_arr_1.reset(); }
 
-void loadpicture(State& st, const Platform& pc,
-                 std::vector<uint8_t>* pixel_bytes) {
-  if (pixel_bytes) reserve_pixel_bytes(st, *pixel_bytes);
+void loadpicture(State& st, const Platform& pc, GreyPicture* woven) {
   st.count = 0;
   st.p = 0;
   st.q = 0;
@@ -186,7 +183,7 @@ void loadpicture(State& st, const Platform& pc,
   st.lastsum = 0;
   st.c = 0;
   st.counter_shown = 0;
-  if (read_header(st, pc)) read_pixels(st, pc, pixel_bytes);
+  if (read_header(st, pc)) read_pixels(st, pc, woven);
   st.f.reset();
 }
 
