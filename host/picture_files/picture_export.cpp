@@ -14,11 +14,11 @@
 namespace ccd {
 namespace {
 
-// Exports are kept, and the picture's own bytes carry sensor noise in
-// their low bits: the Average filter at level 2 packs them about as tight
-// as zlib's default level with adaptive filters, in a third of the time
-// of level 6 (bench/README.md).
-constexpr PngPacking kExportPacking{PngFilter::average, 2};
+// The picture's own bytes carry sensor noise in their low bits, which the
+// Average filter predicts best: at the fastest level it packs them 5 %
+// larger than level 2 would, in 40 % of the time, and 2.5 % larger than the
+// Sub filter at level 6 did, in 30 % of the time (bench/README.md).
+constexpr PngPacking kExportPacking{PngFilter::average, 1};
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
