@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (word.find(place) != std::string::npos) return -1;
   const ccd::ParsedOptions parsed = ccd::parse_host_options(words);
   const std::string message = ccd::escape_control_bytes(
-      parsed.ok() ? ccd::window_title("ccdpic5", parsed.options.program_args)
-                  : parsed.error);
+      parsed ? ccd::window_title("ccdpic5", parsed->program_args)
+             : parsed.reason());
   if (!safe_for_a_terminal(message)) __builtin_trap();
   for (const std::string& word : words) {
     (void)ccd::keys_from_list(word);

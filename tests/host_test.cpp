@@ -20,6 +20,7 @@
 #include "host/picture_files/png_file.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
+#include "testkit/outcome_text.h"
 #include "testkit/temp_dir.h"
 
 #ifdef CCD_HAVE_WINDOW
@@ -34,6 +35,7 @@ using test::HostRun;
 using test::InTempDir;
 using test::run_headless;
 using test::run_in_process;
+using test::why;
 
 const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
 
@@ -134,28 +136,28 @@ TEST(HostOptions, ValidCommandLines) {
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse_host_options(c.words);
     SCOPED_TRACE(testing::PrintToString(c.words));
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    EXPECT_EQ(parsed.options.display, c.display);
-    EXPECT_EQ(bytes_of(parsed.options.keys), c.key_bytes);
-    EXPECT_EQ(parsed.options.snapshot_dir, c.snapshot_dir);
-    EXPECT_EQ(parsed.options.program_args, c.program_args);
-    EXPECT_FALSE(parsed.options.help);
-    EXPECT_FALSE(parsed.options.version);
+    ASSERT_TRUE(parsed.ok()) << why(parsed);
+    EXPECT_EQ(parsed->display, c.display);
+    EXPECT_EQ(bytes_of(parsed->keys), c.key_bytes);
+    EXPECT_EQ(parsed->snapshot_dir, c.snapshot_dir);
+    EXPECT_EQ(parsed->program_args, c.program_args);
+    EXPECT_FALSE(parsed->help);
+    EXPECT_FALSE(parsed->version);
   }
-  EXPECT_TRUE(parse_host_options({"--help", "pic"}).options.help);
-  EXPECT_TRUE(parse_host_options({"--version"}).options.version);
+  EXPECT_TRUE(parse_host_options({"--help", "pic"})->help);
+  EXPECT_TRUE(parse_host_options({"--version"})->version);
 }
 
 TEST(HostOptions, WindowStartOptions) {
   const ParsedOptions plain = parse_host_options({"pic"});
-  EXPECT_EQ(plain.options.window.scale, 0);
-  EXPECT_FALSE(plain.options.window.fullscreen);
+  EXPECT_EQ(plain->window.scale, 0);
+  EXPECT_FALSE(plain->window.fullscreen);
   const ParsedOptions set =
       parse_host_options({"--scale", "8", "--fullscreen", "--scale=1", "pic"});
-  ASSERT_TRUE(set.ok()) << set.error;
-  EXPECT_EQ(set.options.window.scale, 1);
-  EXPECT_TRUE(set.options.window.fullscreen);
-  EXPECT_EQ(set.options.program_args, std::vector<std::string>{"pic"});
+  ASSERT_TRUE(set.ok()) << why(set);
+  EXPECT_EQ(set->window.scale, 1);
+  EXPECT_TRUE(set->window.fullscreen);
+  EXPECT_EQ(set->program_args, std::vector<std::string>{"pic"});
 }
 
 TEST(HostOptions, InvalidOptionsAreNamed) {
@@ -192,9 +194,9 @@ TEST(HostOptions, InvalidOptionsAreNamed) {
     const ParsedOptions parsed = parse_host_options(c.words);
     SCOPED_TRACE(testing::PrintToString(c.words));
     EXPECT_FALSE(parsed.ok());
-    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+    EXPECT_NE(why(parsed).find(c.named), std::string::npos) << why(parsed);
   }
-  EXPECT_NE(parse_host_options({"--keys=F1,Esc,F2"}).error.find("'Esc'"),
+  EXPECT_NE(why(parse_host_options({"--keys=F1,Esc,F2"})).find("'Esc'"),
             std::string::npos);
 }
 
@@ -214,14 +216,14 @@ TEST(HostOptions, KeysFilesAndListsAddUpInOrder) {
   const ParsedOptions parsed = parse_host_options(
       {"--keys=F1", "--keys-file=" + file.path.string(), "--keys", "x",
        "--keys-file", file.path.string(), "pic"});
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ASSERT_TRUE(parsed.ok()) << why(parsed);
   const std::vector<uint8_t> from_file = {0, 0x3C, 0, 0x48, 'q', 0x2D, 0, 0x51};
   std::vector<uint8_t> wanted = {0, 0x3B};
   wanted.insert(wanted.end(), from_file.begin(), from_file.end());
   wanted.push_back('x');
   wanted.insert(wanted.end(), from_file.begin(), from_file.end());
-  EXPECT_EQ(bytes_of(parsed.options.keys), wanted);
-  EXPECT_EQ(parsed.options.program_args, std::vector<std::string>{"pic"});
+  EXPECT_EQ(bytes_of(parsed->keys), wanted);
+  EXPECT_EQ(parsed->program_args, std::vector<std::string>{"pic"});
 }
 
 TEST(HostOptions, KeysFileWithAnUnknownNameIsRefusedWithItsLine) {
@@ -243,9 +245,9 @@ TEST(HostOptions, KeysFileWithAnUnknownNameIsRefusedWithItsLine) {
         parse_host_options({"--keys-file=" + file.path.string()});
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     if (c.named.empty()) {
-      EXPECT_TRUE(parsed.ok()) << parsed.error;
+      EXPECT_TRUE(parsed.ok()) << why(parsed);
     } else {
-      EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+      EXPECT_NE(why(parsed).find(c.named), std::string::npos) << why(parsed);
     }
   }
 }
@@ -263,8 +265,8 @@ TEST(HostOptions, KeysFileDashIsStandardInput) {
   const ParsedOptions parsed = parse_host_options({"--keys-file", "-", "p"});
   dup2(saved, STDIN_FILENO);
   close(saved);
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  EXPECT_EQ(bytes_of(parsed.options.keys),
+  ASSERT_TRUE(parsed.ok()) << why(parsed);
+  EXPECT_EQ(bytes_of(parsed->keys),
             (std::vector<uint8_t>{0, 0x3F, 0, 0x40, 0x2D}));
 }
 

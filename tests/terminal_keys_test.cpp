@@ -10,8 +10,12 @@
 #include "host/native/host_options.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
+#include "testkit/outcome_text.h"
 
 namespace ccd {
+
+using test::why;
+
 namespace {
 
 constexpr PcKey ext(uint8_t scan) { return PcKey{0, scan}; }
@@ -310,13 +314,13 @@ TEST(TerminalOptions, FormAndDisplayAreRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
     const ParsedOptions parsed = parse_host_options(c.words);
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    EXPECT_EQ(parsed.options.display, c.display);
-    EXPECT_EQ(parsed.options.terminal_form, c.form);
+    ASSERT_TRUE(parsed.ok()) << why(parsed);
+    EXPECT_EQ(parsed->display, c.display);
+    EXPECT_EQ(parsed->terminal_form, c.form);
   }
   for (const char* bad : {"--terminal=ascii", "--terminal=", "--terminal"}) {
     const ParsedOptions parsed = parse_host_options({bad});
-    EXPECT_NE(parsed.error.find("--terminal"), std::string::npos) << bad;
+    EXPECT_NE(why(parsed).find("--terminal"), std::string::npos) << bad;
   }
 }
 

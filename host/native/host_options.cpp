@@ -21,12 +21,11 @@ constexpr std::string_view kKeyNames =
     "F1..F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, AltX, "
     "Minus, or one printable character";
 
-// Each option reader stores its value and returns the error text, empty
-// if the option is valid. The value is absent when the option was given
-// without one and no word follows it.
+// Each option reader stores its value, or fails naming the option. The value is
+// absent when the option was given without one and no word follows it.
 using OptionValue = std::optional<std::string_view>;
 
-std::string read_display(OptionValue value, HostOptions& options) {
+Done read_display(OptionValue value, HostOptions& options) {
   if (value == "headless") {
     options.display = DisplayChoice::headless;
   } else if (value == "window") {
@@ -34,13 +33,14 @@ std::string read_display(OptionValue value, HostOptions& options) {
   } else if (value == "terminal") {
     options.display = DisplayChoice::terminal;
   } else {
-    return "option '--display' needs the value 'headless', 'window' or "
-           "'terminal'";
+    return Failure{
+        "option '--display' needs the value 'headless', 'window' or "
+        "'terminal'"};
   }
   return {};
 }
 
-std::string read_terminal(OptionValue value, HostOptions& options) {
+Done read_terminal(OptionValue value, HostOptions& options) {
   constexpr std::pair<std::string_view, TerminalForm> kForms[] = {
       {"kitty", TerminalForm::kitty},
       {"iterm", TerminalForm::iterm},
@@ -52,52 +52,55 @@ std::string read_terminal(OptionValue value, HostOptions& options) {
       return {};
     }
   }
-  return "option '--terminal' needs the value 'kitty', 'iterm', 'sixel' or "
-         "'symbols'";
+  return Failure{
+      "option '--terminal' needs the value 'kitty', 'iterm', 'sixel' or "
+      "'symbols'"};
 }
 
 void add_keys(const std::vector<PcKey>& keys, HostOptions& options) {
   options.keys.insert(options.keys.end(), keys.begin(), keys.end());
 }
 
-std::string read_keys(OptionValue value, HostOptions& options) {
+Done read_keys(OptionValue value, HostOptions& options) {
   std::string_view unknown;
   const auto keys = value ? keys_from_list(*value, &unknown) : std::nullopt;
   if (keys) {
     add_keys(*keys, options);
     return {};
   }
-  return "option '--keys'" + (value ? ": unknown key " + quoted(unknown) : "") +
-         "; it needs a comma-separated list of key names (" +
-         std::string(kKeyNames) + ")";
+  return Failure{"option '--keys'" +
+                 (value ? ": unknown key " + quoted(unknown) : "") +
+                 "; it needs a comma-separated list of key names (" +
+                 std::string(kKeyNames) + ")"};
 }
 
-std::string read_keys_file(OptionValue value, HostOptions& options) {
+Done read_keys_file(OptionValue value, HostOptions& options) {
   if (!value || value->empty())
-    return "option '--keys-file' needs a file: --keys-file=FILE ('-' for "
-           "standard input)";
+    return Failure{
+        "option '--keys-file' needs a file: --keys-file=FILE ('-' for "
+        "standard input)"};
   std::vector<PcKey> keys;
   if (const Done read = keys_from_file(std::string(*value), keys); !read)
-    return "option '--keys-file': " + read.reason();
+    return Failure{"option '--keys-file': " + read.reason()};
   add_keys(keys, options);
   return {};
 }
 
-std::string read_snapshot(OptionValue value, HostOptions& options) {
+Done read_snapshot(OptionValue value, HostOptions& options) {
   if (!value || value->empty())
-    return "option '--snapshot' needs a directory: --snapshot=DIR";
+    return Failure{"option '--snapshot' needs a directory: --snapshot=DIR"};
   options.snapshot_dir = std::string(*value);
   return {};
 }
 
-std::string read_export(OptionValue value, HostOptions& options) {
+Done read_export(OptionValue value, HostOptions& options) {
   if (!value || value->empty())
-    return "option '--export' needs a file name: --export=FILE.png";
+    return Failure{"option '--export' needs a file name: --export=FILE.png"};
   options.export_path = std::string(*value);
   return {};
 }
 
-std::string read_scale(OptionValue value, HostOptions& options) {
+Done read_scale(OptionValue value, HostOptions& options) {
   const std::string_view text = value.value_or("");
   int scale = 0;
   const auto [end, error] =
@@ -105,8 +108,8 @@ std::string read_scale(OptionValue value, HostOptions& options) {
   if (text.empty() || error != std::errc() ||
       end != text.data() + text.size() || scale < 1 ||
       scale > kLargestWindowScale)
-    return "option '--scale' needs a whole number from 1 to " +
-           std::to_string(kLargestWindowScale) + ": --scale=N";
+    return Failure{"option '--scale' needs a whole number from 1 to " +
+                   std::to_string(kLargestWindowScale) + ": --scale=N"};
   options.window.scale = scale;
   return {};
 }
@@ -116,7 +119,7 @@ std::string read_scale(OptionValue value, HostOptions& options) {
 struct OptionRule {
   std::string_view name;
   bool takes_value;
-  std::string (*read)(OptionValue value, HostOptions& options);
+  Done (*read)(OptionValue value, HostOptions& options);
 };
 
 constexpr OptionRule kRules[] = {
@@ -127,20 +130,16 @@ constexpr OptionRule kRules[] = {
     {"--snapshot", true, read_snapshot},
     {"--export", true, read_export},
     {"--export-force", false,
-     [](OptionValue, HostOptions& o) {
-       return o.export_force = true, std::string();
-     }},
+     [](OptionValue, HostOptions& o) { return o.export_force = true, Done(); }},
     {"--scale", true, read_scale},
     {"--fullscreen", false,
      [](OptionValue, HostOptions& o) {
-       return o.window.fullscreen = true, std::string();
+       return o.window.fullscreen = true, Done();
      }},
     {"--help", false,
-     [](OptionValue, HostOptions& o) { return o.help = true, std::string(); }},
+     [](OptionValue, HostOptions& o) { return o.help = true, Done(); }},
     {"--version", false,
-     [](OptionValue, HostOptions& o) {
-       return o.version = true, std::string();
-     }},
+     [](OptionValue, HostOptions& o) { return o.version = true, Done(); }},
 };
 
 const OptionRule* rule_named(std::string_view name) {
@@ -152,17 +151,17 @@ const OptionRule* rule_named(std::string_view name) {
 // Reads the option at words[next], and its value from the next word when
 // it takes one and was not given one with '='; next then moves past the
 // words used.
-std::string apply_option(const std::vector<std::string>& words, size_t& next,
-                         HostOptions& options) {
+Done apply_option(const std::vector<std::string>& words, size_t& next,
+                  HostOptions& options) {
   const std::string_view word = words[next++];
   const size_t equals = word.find('=');
   const std::string_view name = word.substr(0, equals);
   OptionValue value;
   if (equals != std::string_view::npos) value = word.substr(equals + 1);
   const OptionRule* rule = rule_named(name);
-  if (rule == nullptr) return "unknown option " + quoted(word);
+  if (rule == nullptr) return Failure{"unknown option " + quoted(word)};
   if (!rule->takes_value) {
-    if (value) return "option " + quoted(name) + " takes no value";
+    if (value) return Failure{"option " + quoted(name) + " takes no value"};
     return rule->read(std::nullopt, options);
   }
   if (!value && next < words.size()) value = words[next++];
@@ -172,7 +171,7 @@ std::string apply_option(const std::vector<std::string>& words, size_t& next,
 }  // namespace
 
 ParsedOptions parse_host_options(const std::vector<std::string>& words) {
-  ParsedOptions parsed;
+  HostOptions options;
   size_t next = 0;
   while (next < words.size()) {
     const std::string& word = words[next];
@@ -181,11 +180,11 @@ ParsedOptions parse_host_options(const std::vector<std::string>& words) {
       ++next;
       break;
     }
-    parsed.error = apply_option(words, next, parsed.options);
-    if (!parsed.ok()) return parsed;
+    if (Done applied = apply_option(words, next, options); !applied)
+      return applied.failure();
   }
-  parsed.options.program_args.assign(words.begin() + next, words.end());
-  return parsed;
+  options.program_args.assign(words.begin() + next, words.end());
+  return options;
 }
 
 std::string host_usage(std::string_view program) {

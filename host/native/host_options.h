@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/common/host_display.h"
+#include "host/common/outcome.h"
 #include "host/displays/terminal/terminal_form.h"
 
 namespace ccd {
@@ -25,11 +26,8 @@ struct HostOptions {
   std::vector<std::string> program_args;
 };
 
-struct ParsedOptions {
-  HostOptions options;
-  std::string error;  // names the faulty option; empty when all are valid
-  bool ok() const { return error.empty(); }
-};
+// The options, or the failure that names the faulty one.
+using ParsedOptions = Outcome<HostOptions>;
 
 // Reads the words after the program name. Platform options begin with
 // "--"; the first word that does not, and everything after it, belongs to

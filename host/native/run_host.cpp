@@ -166,8 +166,8 @@ void print(std::FILE* out, std::string_view text) {
 int run_host(const std::vector<std::string>& words, const HostInfo& info,
              const ProgramEntry& entry, const HostStreams& streams) {
   const ParsedOptions parsed = parse_host_options(words);
-  if (!parsed.ok()) return refuse(info, streams, parsed.error);
-  const HostOptions& options = parsed.options;
+  if (!parsed) return refuse(info, streams, parsed.reason());
+  const HostOptions& options = *parsed;
   if (options.help) {
     print(streams.out, host_usage(info.program));
     return 0;
