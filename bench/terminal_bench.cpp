@@ -19,20 +19,21 @@ namespace {
 constexpr double kLinkBytesPerSecond = 1e6;
 
 void paint(benchmark::State& state, TerminalForm form, TerminalSize size) {
-  std::string error;
-  const ChafaLibrary* chafa = load_chafa(error);
-  if (chafa == nullptr) {
-    state.SkipWithError(error.c_str());
+  const Outcome<const ChafaLibrary*> chafa = load_chafa();
+  if (!chafa) {
+    state.SkipWithError(chafa.reason().c_str());
     return;
   }
   BenchProgram prog(samples::Kind::im, false);
   normdisp(prog.st, prog.sys);
   char* no_environment[] = {nullptr};
-  PicturePainter painter(*chafa, form, no_environment);
-  if (!painter.error().empty()) {
-    state.SkipWithError(painter.error().c_str());
+  Outcome<std::unique_ptr<PicturePainter>> opened =
+      PicturePainter::open(**chafa, form, no_environment);
+  if (!opened) {
+    state.SkipWithError(opened.reason().c_str());
     return;
   }
+  PicturePainter& painter = **opened;
   const PictureLayout layout = lay_out_picture(
       prog.machine.video.width(), prog.machine.video.height(), size, form,
       painter.default_cell_width(), painter.default_cell_height());

@@ -16,46 +16,44 @@ namespace ccd {
 
 namespace {
 
-std::unique_ptr<HostDisplay> open_window(const std::string& title,
-                                         const WindowStart& start,
-                                         std::FILE* err, std::string& error) {
+using OpenedDisplay = Outcome<std::unique_ptr<HostDisplay>>;
+
+OpenedDisplay open_window(const std::string& title, const WindowStart& start,
+                          std::FILE* err) {
 #ifdef CCD_HAVE_WINDOW
-  std::unique_ptr<HostDisplay> window = open_window_display(
+  OpenedDisplay window = open_window_display(
       {.title = title,
        .save_screenshot = save_screenshot,
        .tell =
            [err](const std::string& line) { write_host_message(err, line); },
-       .start = start},
-      error);
-  if (!window) error = "option '--display=window': " + error;
+       .start = start});
+  if (!window) return Failure{"option '--display=window': " + window.reason()};
   return window;
 #else
   (void)title;
   (void)start;
   (void)err;
-  error = "option '--display=window': this build has no window display";
-  return nullptr;
+  return Failure{"option '--display=window': this build has no window display"};
 #endif
 }
 
-std::unique_ptr<HostDisplay> open_terminal(const HostOptions& options,
-                                           const HostStreams& streams,
-                                           std::string& error) {
+OpenedDisplay open_terminal(const HostOptions& options,
+                            const HostStreams& streams) {
 #ifdef CCD_HAVE_TERMINAL
-  std::unique_ptr<HostDisplay> terminal =
+  OpenedDisplay terminal =
       open_terminal_display({.form = options.terminal_form,
                              .in_fd = streams.in_fd,
                              .out = streams.out,
                              .err = streams.err,
-                             .environment = streams.environment},
-                            error);
-  if (!terminal) error = "option '--display=terminal': " + error;
+                             .environment = streams.environment});
+  if (!terminal)
+    return Failure{"option '--display=terminal': " + terminal.reason()};
   return terminal;
 #else
   (void)options;
   (void)streams;
-  error = "option '--display=terminal': this build has no terminal display";
-  return nullptr;
+  return Failure{
+      "option '--display=terminal': this build has no terminal display"};
 #endif
 }
 
@@ -68,33 +66,26 @@ bool terminal_reachable(const HostStreams& streams) {
 #endif
 }
 
+std::unique_ptr<HostDisplay> headless() {
+  return std::make_unique<HeadlessDisplay>();
+}
+
 }  // namespace
 
-std::unique_ptr<HostDisplay> open_display(const HostOptions& options,
-                                          const std::string& title,
-                                          const HostStreams& streams,
-                                          std::string& error) {
+OpenedDisplay open_display(const HostOptions& options, const std::string& title,
+                           const HostStreams& streams) {
   const DisplayChoice choice = options.display;
-  if (choice == DisplayChoice::headless)
-    return std::make_unique<HeadlessDisplay>();
+  if (choice == DisplayChoice::headless) return headless();
   if (choice == DisplayChoice::terminal ||
       (choice == DisplayChoice::automatic &&
        options.terminal_form != TerminalForm::automatic))
-    return open_terminal(options, streams, error);
-  std::string window_error;
-  std::unique_ptr<HostDisplay> window =
-      open_window(title, options.window, streams.err, window_error);
-  if (window) return window;
-  if (choice == DisplayChoice::window) {
-    error = window_error;
-    return nullptr;
-  }
-  std::string terminal_error;
-  if (terminal_reachable(streams)) {
-    if (auto terminal = open_terminal(options, streams, terminal_error))
+    return open_terminal(options, streams);
+  OpenedDisplay window = open_window(title, options.window, streams.err);
+  if (window || choice == DisplayChoice::window) return window;
+  if (terminal_reachable(streams))
+    if (OpenedDisplay terminal = open_terminal(options, streams))
       return terminal;
-  }
-  return std::make_unique<HeadlessDisplay>();
+  return headless();
 }
 
 std::string window_title(std::string_view program,

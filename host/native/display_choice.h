@@ -8,17 +8,17 @@
 #include <string>
 
 #include "host/common/host_display.h"
+#include "host/common/outcome.h"
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
 
 namespace ccd {
 
-// Null when the window or the terminal was asked for and cannot be
-// opened; error then tells why.
-std::unique_ptr<HostDisplay> open_display(const HostOptions& options,
-                                          const std::string& title,
-                                          const HostStreams& streams,
-                                          std::string& error);
+// Fails when the window or the terminal was asked for and cannot be
+// opened, naming the option.
+Outcome<std::unique_ptr<HostDisplay>> open_display(const HostOptions& options,
+                                                   const std::string& title,
+                                                   const HostStreams& streams);
 
 // The window's title: "<program> - <picture file name as typed>" (control
 // bytes escaped), or the program name alone when no file name was given.

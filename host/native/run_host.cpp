@@ -186,10 +186,10 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
     if (!picture_export)
       return refuse_export(info, streams, options.export_path, error);
   }
-  const std::unique_ptr<HostDisplay> display =
-      open_display(options, window_title(info.program, options.program_args),
-                   streams, error);
-  if (!display) return refuse(info, streams, error);
+  Outcome<std::unique_ptr<HostDisplay>> opened = open_display(
+      options, window_title(info.program, options.program_args), streams);
+  if (!opened) return refuse(info, streams, opened.reason());
+  const std::unique_ptr<HostDisplay> display = opened.take();
   if (!options.snapshot_dir.empty() &&
       !SnapshotSeries(options.snapshot_dir).prepare(error))
     return refuse(info, streams, "option '--snapshot': " + error);

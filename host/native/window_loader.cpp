@@ -30,63 +30,49 @@ bool desktop_or_chosen_driver() {
 
 // The module is not unloaded again: SDL may leave handlers and threads of
 // the desktop libraries behind that must outlive the window.
-const WindowModule* load_module_file(const fs::path& file, std::string& error) {
+Outcome<const WindowModule*> load_module_file(const fs::path& file) {
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    error = dlerror();
-    return nullptr;
-  }
+  if (handle == nullptr) return Failure{dlerror()};
   const auto entry =
       reinterpret_cast<WindowModuleEntry>(dlsym(handle, kWindowModuleEntry));
   const WindowModule* module = entry ? entry() : nullptr;
-  if (module == nullptr || module->request_size != sizeof(WindowRequest)) {
-    error = file.string() + " is not the window module of this build";
-    return nullptr;
-  }
+  if (module == nullptr || module->request_size != sizeof(WindowRequest))
+    return Failure{file.string() + " is not the window module of this build"};
   return module;
 }
 
-const WindowModule* load_module(std::string& error) {
+Outcome<const WindowModule*> load_module() {
   const fs::path dir = running_program().parent_path();
   const fs::path beside = dir / kWindowModuleFile;
   const fs::path installed =
       (dir / CCD_WINDOW_MODULE_DIR / kWindowModuleFile).lexically_normal();
   for (const fs::path& file : {beside, installed}) {
     std::error_code missing;
-    if (fs::exists(file, missing)) return load_module_file(file, error);
+    if (fs::exists(file, missing)) return load_module_file(file);
   }
-  error = std::string(kWindowModuleFile) + " is neither beside the program" +
-          " nor in " + installed.parent_path().string();
-  return nullptr;
+  return Failure{std::string(kWindowModuleFile) +
+                 " is neither beside the program nor in " +
+                 installed.parent_path().string()};
 }
 
 }  // namespace
 
 bool window_display_reachable() {
   if (!desktop_or_chosen_driver()) return false;
-  std::string error;
-  const WindowModule* module = load_module(error);
-  return module != nullptr && module->reachable();
+  const Outcome<const WindowModule*> module = load_module();
+  return module && (*module)->reachable();
 }
 
-std::unique_ptr<HostDisplay> open_window_display(const WindowRequest& request,
-                                                 std::string& error) {
-  if (!desktop_or_chosen_driver()) {
-    error = "no display to open a window on";
-    return nullptr;
-  }
-  std::string why;
-  const WindowModule* module = load_module(why);
-  if (module == nullptr) {
-    error = "the window display cannot be loaded: " + why;
-    return nullptr;
-  }
-  if (!module->reachable()) {
-    error = "no display to open a window on";
-    return nullptr;
-  }
-  std::unique_ptr<HostDisplay> window = module->open(request);
-  if (!window) error = "the window cannot be opened";
+Outcome<std::unique_ptr<HostDisplay>> open_window_display(
+    const WindowRequest& request) {
+  const Failure no_display{"no display to open a window on"};
+  if (!desktop_or_chosen_driver()) return no_display;
+  const Outcome<const WindowModule*> module = load_module();
+  if (!module)
+    return Failure{"the window display cannot be loaded: " + module.reason()};
+  if (!(*module)->reachable()) return no_display;
+  std::unique_ptr<HostDisplay> window = (*module)->open(request);
+  if (!window) return Failure{"the window cannot be opened"};
   return window;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/common/host_display.h"
+#include "host/common/outcome.h"
 #include "host/displays/window/window_module.h"
 
 namespace ccd {
@@ -17,9 +18,9 @@ namespace ccd {
 // starts. Without a desktop the module is not even loaded.
 bool window_display_reachable();
 
-// The window, or null with error telling why: no display, the module
-// cannot be loaded, or the window cannot be opened.
-std::unique_ptr<HostDisplay> open_window_display(const WindowRequest& request,
-                                                 std::string& error);
+// The window, or why not: no display, the module cannot be loaded, or the
+// window cannot be opened.
+Outcome<std::unique_ptr<HostDisplay>> open_window_display(
+    const WindowRequest& request);
 
 }  // namespace ccd

@@ -6,7 +6,7 @@ namespace ccd {
 
 namespace {
 
-std::optional<ChafaLibrary> open_library(std::string& error) {
+Outcome<ChafaLibrary> open_library() {
   LoadedLibrary library("libchafa.so.0");
   ChafaLibrary chafa{};
   library.find("chafa_term_db_get_default", chafa.term_db_get_default)
@@ -35,17 +35,12 @@ std::optional<ChafaLibrary> open_library(std::string& error) {
       .find("chafa_canvas_print", chafa.canvas_print)
       // GLib comes with the library; its symbols are found through it.
       .find("g_string_free", chafa.string_free);
-  if (!library.keep_if_complete()) {
-    error = library.error();
-    return std::nullopt;
-  }
+  if (Done kept = library.keep_if_complete(); !kept) return kept.failure();
   return chafa;
 }
 
 }  // namespace
 
-const ChafaLibrary* load_chafa(std::string& error) {
-  return load_once(open_library, error);
-}
+Outcome<const ChafaLibrary*> load_chafa() { return load_once(open_library); }
 
 }  // namespace ccd

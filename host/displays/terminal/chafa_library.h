@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "host/common/outcome.h"
+
 namespace ccd {
 
 struct ChafaLibrary {
@@ -36,8 +38,8 @@ struct ChafaLibrary {
   decltype(&g_string_free) string_free;
 };
 
-// The library, or null with the reason in error when it cannot be loaded
-// or lacks a function. Loaded once per process and kept.
-const ChafaLibrary* load_chafa(std::string& error);
+// The library, or why not: it cannot be loaded or lacks a function.
+// Loaded once per process and kept.
+Outcome<const ChafaLibrary*> load_chafa();
 
 }  // namespace ccd

@@ -10,11 +10,11 @@ LoadedLibrary::LoadedLibrary(const char* name)
            (reason ? std::string(": ") + reason : std::string());
 }
 
-bool LoadedLibrary::keep_if_complete() {
-  if (ok()) return true;
+Done LoadedLibrary::keep_if_complete() {
+  if (ok()) return {};
   if (handle_ != nullptr) ::dlclose(handle_);
   handle_ = nullptr;
-  return false;
+  return Failure{error_};
 }
 
 }  // namespace ccd

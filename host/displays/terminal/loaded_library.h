@@ -4,20 +4,21 @@
 
 #include <dlfcn.h>
 
-#include <optional>
 #include <string>
+
+#include "host/common/outcome.h"
 
 namespace ccd {
 
 class LoadedLibrary {
  public:
-  // Opens the library; ok() tells whether it could, error() why not.
+  // Opens the library; ok() tells whether it could.
   explicit LoadedLibrary(const char* name);
 
   bool ok() const { return handle_ != nullptr && error_.empty(); }
-  const std::string& error() const { return error_; }
 
-  // Looks up one function, recording the first one missing in error().
+  // Looks up one function; the first one missing is the failure of
+  // keep_if_complete().
   template <class Function>
   LoadedLibrary& find(const char* symbol, Function& function) {
     function = nullptr;
@@ -27,9 +28,10 @@ class LoadedLibrary {
     return *this;
   }
 
-  // Closes the library unless every function was found; it then stays
-  // open for the rest of the process, which keeps the functions valid.
-  bool keep_if_complete();
+  // Closes the library, saying why, unless it opened and every function
+  // was found; it then stays open for the rest of the process, which keeps
+  // the functions valid.
+  Done keep_if_complete();
 
  private:
   std::string name_;
@@ -38,22 +40,13 @@ class LoadedLibrary {
 };
 
 // The table of functions open_table fills, made on the first call and kept
-// for the rest of the process (one per kind of table); null, with the
-// reason in error, when the library could not give it.
+// for the rest of the process (one per kind of table), or why the library
+// could not give it.
 template <class Table>
-const Table* load_once(std::optional<Table> (*open_table)(std::string& error),
-                       std::string& error) {
-  struct Loaded {
-    std::optional<Table> table;
-    std::string error;
-  };
-  static const Loaded loaded = [open_table] {
-    Loaded result;
-    result.table = open_table(result.error);
-    return result;
-  }();
-  if (!loaded.table) error = loaded.error;
-  return loaded.table ? &*loaded.table : nullptr;
+Outcome<const Table*> load_once(Outcome<Table> (*open_table)()) {
+  static const Outcome<Table> loaded = open_table();
+  if (!loaded) return loaded.failure();
+  return &*loaded;
 }
 
 }  // namespace ccd

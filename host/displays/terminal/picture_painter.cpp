@@ -55,6 +55,14 @@ void cursor_to(int row, int column, std::string& out) {
 
 }  // namespace
 
+Outcome<std::unique_ptr<PicturePainter>> PicturePainter::open(
+    const ChafaLibrary& chafa, TerminalForm form, char** environment) {
+  std::unique_ptr<PicturePainter> painter(
+      new PicturePainter(chafa, form, environment));
+  if (painter->unusable_) return *painter->unusable_;
+  return painter;
+}
+
 PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
                                char** environment)
     : chafa_(chafa),
@@ -63,11 +71,12 @@ PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
       form_(form == TerminalForm::automatic ? detected_form(chafa, term_info_)
                                             : form) {
   if (form_ == TerminalForm::sixel) {
-    sixel_ = load_sixel(error_);
-    if (sixel_ == nullptr && form == TerminalForm::automatic) {
+    if (const Outcome<const SixelLibrary*> sixel = load_sixel())
+      sixel_ = *sixel;
+    else if (form == TerminalForm::automatic)
       form_ = TerminalForm::symbols;
-      error_.clear();
-    }
+    else
+      unusable_ = sixel.failure();
   }
   canvas_mode_ = symbol_colours(chafa, term_info_, environment);
   // A form asked for that the terminal was not detected to speak is sent

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/outcome.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_layout.h"
 #include "host/displays/terminal/scaled_frame.h"
@@ -20,15 +22,14 @@ class PicturePainter {
   // The form asked for, or with TerminalForm::automatic the best one the
   // terminal speaks as chafa tells it from the environment. Sixels need
   // libsixel: when it cannot be loaded, a form found by itself falls back
-  // to symbols, and one asked for leaves the reason in error().
-  PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
-                 char** environment);
+  // to symbols, and one asked for fails with the reason.
+  static Outcome<std::unique_ptr<PicturePainter>> open(
+      const ChafaLibrary& chafa, TerminalForm form, char** environment);
   ~PicturePainter();
   PicturePainter(const PicturePainter&) = delete;
   PicturePainter& operator=(const PicturePainter&) = delete;
 
   TerminalForm form() const { return form_; }
-  const std::string& error() const { return error_; }
   // chafa's cell in pixels, for terminals that do not tell theirs.
   int default_cell_width() const { return default_cell_w_; }
   int default_cell_height() const { return default_cell_h_; }
@@ -38,6 +39,8 @@ class PicturePainter {
   std::string paint(const VideoAdapter& video, const PictureLayout& layout);
 
  private:
+  PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
+                 char** environment);
   std::string paint_pixels(const VideoAdapter& video,
                            const PictureLayout& layout);
   std::string paint_symbols(const VideoAdapter& video,
@@ -48,7 +51,7 @@ class PicturePainter {
   ChafaTermInfo* term_info_ = nullptr;
   TerminalForm form_;
   const SixelLibrary* sixel_ = nullptr;
-  std::string error_;
+  std::optional<Failure> unusable_;  // the form asked for cannot be drawn
   ChafaCanvasMode canvas_mode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
   int default_cell_w_ = 10;
   int default_cell_h_ = 20;

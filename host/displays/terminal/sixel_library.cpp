@@ -6,7 +6,7 @@ namespace ccd {
 
 namespace {
 
-std::optional<SixelLibrary> open_library(std::string& error) {
+Outcome<SixelLibrary> open_library() {
   LoadedLibrary library("libsixel.so.1");
   SixelLibrary sixel{};
   library.find("sixel_output_new", sixel.output_new)
@@ -17,17 +17,12 @@ std::optional<SixelLibrary> open_library(std::string& error) {
       .find("sixel_dither_set_palette", sixel.dither_set_palette)
       .find("sixel_dither_set_pixelformat", sixel.dither_set_pixelformat)
       .find("sixel_encode", sixel.encode);
-  if (!library.keep_if_complete()) {
-    error = library.error();
-    return std::nullopt;
-  }
+  if (Done kept = library.keep_if_complete(); !kept) return kept.failure();
   return sixel;
 }
 
 }  // namespace
 
-const SixelLibrary* load_sixel(std::string& error) {
-  return load_once(open_library, error);
-}
+Outcome<const SixelLibrary*> load_sixel() { return load_once(open_library); }
 
 }  // namespace ccd

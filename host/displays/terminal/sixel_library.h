@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/common/outcome.h"
+
 namespace ccd {
 
 struct SixelLibrary {
@@ -19,8 +21,8 @@ struct SixelLibrary {
   decltype(&sixel_encode) encode;
 };
 
-// The library, or null with the reason in error when it cannot be loaded
-// or lacks a function. Loaded once per process and kept.
-const SixelLibrary* load_sixel(std::string& error);
+// The library, or why not: it cannot be loaded or lacks a function.
+// Loaded once per process and kept.
+Outcome<const SixelLibrary*> load_sixel();
 
 }  // namespace ccd

@@ -274,25 +274,20 @@ bool terminal_display_reachable(int in_fd, std::FILE* out) {
   return out != nullptr && ::isatty(in_fd) == 1 && ::isatty(::fileno(out)) == 1;
 }
 
-std::unique_ptr<HostDisplay> open_terminal_display(
-    const TerminalRequest& request, std::string& error) {
-  if (!terminal_display_reachable(request.in_fd, request.out)) {
-    error = "keys and screen are not both a terminal";
-    return nullptr;
-  }
-  const ChafaLibrary* chafa = load_chafa(error);
-  if (chafa == nullptr) return nullptr;
-  auto painter = std::make_unique<PicturePainter>(*chafa, request.form,
-                                                  request.environment);
-  if (!painter->error().empty()) {
-    error = painter->error();
-    return nullptr;
-  }
-  std::unique_ptr<TerminalGuard> guard =
-      TerminalGuard::take(request.in_fd, ::fileno(request.out), error);
-  if (!guard) return nullptr;
-  return std::make_unique<TerminalDisplay>(request, std::move(guard),
-                                           std::move(painter));
+Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
+    const TerminalRequest& request) {
+  if (!terminal_display_reachable(request.in_fd, request.out))
+    return Failure{"keys and screen are not both a terminal"};
+  const Outcome<const ChafaLibrary*> chafa = load_chafa();
+  if (!chafa) return chafa.failure();
+  Outcome<std::unique_ptr<PicturePainter>> painter =
+      PicturePainter::open(**chafa, request.form, request.environment);
+  if (!painter) return painter.failure();
+  Outcome<std::unique_ptr<TerminalGuard>> guard =
+      TerminalGuard::take(request.in_fd, ::fileno(request.out));
+  if (!guard) return guard.failure();
+  return std::unique_ptr<HostDisplay>(
+      std::make_unique<TerminalDisplay>(request, guard.take(), painter.take()));
 }
 
 }  // namespace ccd

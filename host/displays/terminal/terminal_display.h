@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/common/host_display.h"
+#include "host/common/outcome.h"
 #include "host/displays/terminal/picture_layout.h"
 
 namespace ccd {
@@ -26,9 +27,8 @@ struct TerminalRequest {
 // True when keys and screen are both a terminal.
 bool terminal_display_reachable(int in_fd, std::FILE* out);
 
-// The display, or null with the reason in error: no terminal, or libchafa
-// cannot be loaded.
-std::unique_ptr<HostDisplay> open_terminal_display(
-    const TerminalRequest& request, std::string& error);
+// The display, or why not: no terminal, or libchafa cannot be loaded.
+Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
+    const TerminalRequest& request);
 
 }  // namespace ccd

@@ -205,21 +205,14 @@ void close_wake_pipe(HeldTerminal& terminal) {
 
 }  // namespace
 
-std::unique_ptr<TerminalGuard> TerminalGuard::take(int in_fd, int out_fd,
-                                                   std::string& error) {
+Outcome<std::unique_ptr<TerminalGuard>> TerminalGuard::take(int in_fd,
+                                                            int out_fd) {
   HeldTerminal& terminal = held_terminal();
-  if (terminal.held || terminal.wake_read >= 0) {
-    error = "the terminal is in use already";
-    return nullptr;
-  }
-  if (::tcgetattr(in_fd, &terminal.cooked) != 0) {
-    error = std::string("cannot take the terminal: ") + std::strerror(errno);
-    return nullptr;
-  }
-  if (!open_wake_pipe(terminal)) {
-    error = std::string("cannot take the terminal: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (terminal.held || terminal.wake_read >= 0)
+    return Failure{"the terminal is in use already"};
+  if (::tcgetattr(in_fd, &terminal.cooked) != 0 || !open_wake_pipe(terminal))
+    return Failure{std::string("cannot take the terminal: ") +
+                   std::strerror(errno)};
   terminal.in_fd = in_fd;
   terminal.out_fd = out_fd;
   terminal.raw = raw_from(terminal.cooked);

@@ -12,15 +12,16 @@
 #include <memory>
 #include <string>
 
+#include "host/common/outcome.h"
+
 namespace ccd {
 
 class TerminalGuard {
  public:
   // Takes the terminal of in_fd (keys) and out_fd (what is shown). Only
-  // one guard exists at a time; null, with the reason in error, when in_fd
-  // is not a terminal or a guard is alive already.
-  static std::unique_ptr<TerminalGuard> take(int in_fd, int out_fd,
-                                             std::string& error);
+  // one guard exists at a time; fails when in_fd is not a terminal or a
+  // guard is alive already.
+  static Outcome<std::unique_ptr<TerminalGuard>> take(int in_fd, int out_fd);
   ~TerminalGuard();
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
