@@ -87,6 +87,9 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name ccdpic5 |
 [[ -n "$window" ]] || fail "no window appeared: $(cat "$work/window.err")"
 xdotool windowfocus --sync "$window" ||
   fail "the window cannot take the keyboard focus"
+# The window carries the program's icon, 48 x 48 pixels.
+xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' ||
+  fail "the window has no 48 x 48 icon"
 
 # The window keeps keys in order, so the pauses only spread the typing out
 # like a user's; the screenshot is taken when the program asks for the key

@@ -12,11 +12,23 @@
 #include "host/common/frame_fit.h"
 #include "host/displays/window/sdl_keymap.h"
 #include "host/displays/window/window_frame.h"
+#include "host/displays/window/window_icon.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {
 
 namespace {
+
+// The program's icon in the title bar and the task switcher; a window
+// without it is no worse off, so a failure is ignored.
+void set_window_icon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(kWindowIconRgba), kWindowIconSide, kWindowIconSide,
+      32, kWindowIconSide * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 bool set_in_environment(const char* name) {
   const char* value = std::getenv(name);
@@ -266,6 +278,7 @@ std::unique_ptr<HostDisplay> open_sdl_window(const WindowRequest& request) {
       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
           (request.start.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))};
   if (!window) return nullptr;
+  set_window_icon(window.get());
   SDL_StopTextInput();
   ignore_unused_events();
   return std::make_unique<WindowDisplay>(std::move(sdl), std::move(window),
