@@ -69,7 +69,8 @@ SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
 class PtyRun:
     """The program on a pseudo-terminal of columns x rows cells of
     cell_w x cell_h pixels; its standard error goes to err_path or the
-    descriptor err_fd if given, else where the caller's goes."""
+    descriptor err_fd if given, to the terminal too with err_fd="terminal",
+    else where the caller's goes."""
 
     def __init__(self, argv, cwd, columns=80, rows=31, cell_w=8, cell_h=16,
                  env=None, err_path=None, err_fd=None):
@@ -92,6 +93,8 @@ class PtyRun:
             if err_path is not None:
                 err_fd = os.open(err_path,
                                  os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+            if err_fd == "terminal":
+                err_fd = slave
             if err_fd is not None:
                 os.dup2(err_fd, 2)
             # As a shell starts it: Python itself ignores SIGPIPE.

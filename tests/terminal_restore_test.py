@@ -14,6 +14,7 @@ is not built."""
 
 import os
 import signal
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -88,19 +89,30 @@ def closed_error_stream(program, work):
 
 
 def failure_exit(program, work):
-    # No such picture: the program's failure exit, status 1, on the text
-    # screen before any graphics.
-    run = PtyRun([program, "--display=terminal", "no-such-picture"], work,
-                 env=dict(os.environ, TERM="xterm"),
-                 err_path=os.path.join(work, "stderr.txt"))
+    """No such picture: the program's failure exit, status 1, on the text
+    screen before any graphics. The user's screen comes back with the text
+    screen the run left printed after it, as a headless run prints it, and
+    then the host's note on the picture's long name, which the run's screen
+    would have covered."""
+    name = "no-such-picture-with-a-name-longer-than-32"
+    headless = subprocess.run([program, "--display=headless", name],
+                              cwd=work, capture_output=True, text=True,
+                              timeout=60)
+    run = PtyRun([program, "--display=terminal", name], work,
+                 env=dict(os.environ, TERM="xterm"), err_fd="terminal")
     try:
         status = run.wait_end()
         if status != 1:
             fail(f"failure exit: status {status}, wanted 1")
-        given_back(run, "failure exit", False)
-        if b"\x1b[?1049h" in run.output:
-            fail("failure exit: the picture screen was opened")
-        print("failure exit: given back")
+        given_back(run, "failure exit", True)
+        after = bytes(run.output[run.output.rfind(b"\x1b[?1049l"):])
+        after = after.split(b"\x1b[0m", 1)[-1].decode()
+        wanted = (headless.stdout.rstrip("\n") + "\n" + headless.stderr)
+        wanted = wanted.rstrip("\n").replace("\n", "\r\n")
+        if "note: only the first 32" not in wanted or \
+                after.rstrip("\r\n") != wanted:
+            fail(f"failure exit: {after!r} after the run, wanted {wanted!r}")
+        print("failure exit: given back, its text screen after the user's")
     finally:
         run.close()
 

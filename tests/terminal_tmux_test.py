@@ -6,7 +6,10 @@ colours of its cells follow the frame (the headless snapshot of the same
 keys), and minus ends the run with the terminal given back: the modes as
 before (`stty -g`), the main screen with the cursor shown, exit status 1
 and the empty text screen the program leaves. ccdpic4 ends the same way
-with status 0 and its start-up reports back on the screen.
+with status 0 and its start-up reports back on the screen. From an
+interactive shell, after minus, Ctrl+C and SIGTERM alike, the shell's
+lines before the run stay, the text screen follows them, then the prompt,
+in the default colours.
 
 A cell of block symbols shows its foreground over the part of the cell its
 symbol covers and its background elsewhere, so its mean colour is known;
@@ -18,6 +21,7 @@ ImageMagick's convert is missing."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -208,6 +212,9 @@ def main():
             if shutil.which("bash"):
                 check_stop_and_continue(tmux, os.path.join(build, "ccdpic5"),
                                         work)
+                for how in ("minus", "Ctrl+C", "SIGTERM"):
+                    check_user_screen_kept(
+                        tmux, os.path.join(build, "ccdpic4"), work, how)
         finally:
             tmux.run("kill-server", check=False)
     if failures:
@@ -306,10 +313,82 @@ def check_text_screen_back(tmux, program, work):
     print("ccdpic4: its start-up reports are back on the terminal")
 
 
+def children(pid):
+    with open(f"/proc/{pid}/task/{pid}/children") as f:
+        return [int(child) for child in f.read().split()]
+
+
+def check_user_screen_kept(tmux, program, work, how):
+    """ccdpic4 run from an interactive shell after two lines of its own,
+    ended by minus, Ctrl+C or SIGTERM: the shell's lines are still there,
+    the text screen the run left follows them (as a headless run prints
+    it), then the prompt, and what the shell writes next is in the
+    terminal's default colours."""
+    headless = subprocess.run([program, "--display=headless", "im920305"],
+                              cwd=work, capture_output=True, text=True,
+                              timeout=120)
+    name = "kept-" + how
+    tmux.target = name
+    tmux.run("new-session", "-d", "-s", name, "-x", str(COLUMNS), "-y",
+             str(ROWS), "env", "PS1=PROMPT$ ", "bash", "--norc",
+             "--noprofile", "-i")
+    tmux.run("send-keys", "-t", name,
+             f"cd '{work}'; printf 'BEFORE-1\\nBEFORE-2\\n'; "
+             f"COLORTERM=truecolor '{program}' --terminal=symbols im920305",
+             "Enter")
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
+        fail(f"{how}: the run's screen never opened")
+        return
+    tmux.settled_capture(None)
+    if how == "minus":
+        tmux.run("send-keys", "-t", name, "-l", "-")
+    elif how == "Ctrl+C":
+        tmux.run("send-keys", "-t", name, "C-c")
+    else:
+        for pid in children(int(tmux.value("pane_pid"))):
+            os.kill(pid, signal.SIGTERM)
+    if not tmux.wait(lambda: tmux.value("alternate_on") == "0"):
+        fail(f"{how}: the run's screen was not left")
+        return
+
+    def prompt_last():
+        lines = plain_lines(tmux.run("capture-pane", "-p", "-S", "-200",
+                                     "-t", name).stdout)
+        return lines and lines[-1] == "PROMPT$"
+
+    if not tmux.wait(prompt_last):
+        fail(f"{how}: no prompt after the run")
+        return
+    lines = plain_lines(tmux.run("capture-pane", "-p", "-S", "-200", "-t",
+                                 name).stdout)
+    text = plain_lines(headless.stdout)
+    try:
+        start = lines.index("BEFORE-2") + 1
+    except ValueError:
+        fail(f"{how}: the shell's lines before the run are gone: {lines!r}")
+        return
+    if lines[start - 2] != "BEFORE-1" or \
+            lines[start:start + len(text)] != text:
+        fail(f"{how}: {lines[start - 2:]!r} after the run, wanted the "
+             f"shell's lines, then {text!r}, then the prompt")
+        return
+    tmux.run("send-keys", "-t", name, "echo AFTER-RUN", "Enter")
+    tmux.wait(lambda: "\nAFTER-RUN" in tmux.capture())
+    for line in tmux.capture().split("\n"):
+        if line.endswith("AFTER-RUN") and not line.startswith("PROMPT$"):
+            if line != "AFTER-RUN":
+                fail(f"{how}: the shell writes in other colours: {line!r}")
+            break
+    else:
+        fail(f"{how}: the shell wrote nothing after the run")
+    print(f"{how}: the user's screen kept, the text screen after it")
+
+
 def check_stop_and_continue(tmux, program, work):
     """Ctrl+Z in an interactive shell gives the shell its terminal back as
-    it was; fg takes it again with the picture, and after the run the text
-    screen shows nothing of what the shell wrote meanwhile."""
+    it was; fg takes it again with the picture, which shows nothing of what
+    the shell wrote meanwhile; after the run the shell's lines are still
+    there."""
     name = "stopped"
     tmux.target = name
     tmux.run("new-session", "-d", "-s", name, "-x", str(COLUMNS), "-y",
@@ -341,15 +420,16 @@ def check_stop_and_continue(tmux, program, work):
     if not tmux.wait(lambda: tmux.value("alternate_on") == "1"):
         fail("stopped: fg did not bring the picture back")
         return
-    tmux.settled_capture(None)
+    if "SHELL-WROTE-THIS" in tmux.settled_capture(None):
+        fail("stopped: the picture was not drawn again after fg")
     tmux.run("send-keys", "-t", name, "-l", "-")
     if not tmux.wait(lambda: tmux.value("alternate_on") == "0"):
         fail("stopped: the run did not end on minus")
         return
     time.sleep(0.5)
     text = tmux.run("capture-pane", "-p", "-t", name).stdout
-    if "SHELL-WROTE-THIS" in text:
-        fail("stopped: the text screen was not drawn again after fg")
+    if "SHELL-WROTE-THIS" not in text:
+        fail("stopped: the shell's lines are gone after the run")
     print("stopped and continued: the terminal went back and forth")
 
 

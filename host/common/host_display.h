@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "pc/machine/loaded_picture.h"
@@ -57,8 +58,16 @@ class HostDisplay {
       std::function<void(ConsoleState state)> switch_console) {
     (void)switch_console;
   }
-  // The program has ended: the display gives back what it took, before
-  // the text console is drawn a last time.
+  // True for a display that draws the whole run, the text screen too, on
+  // the terminal's alternate screen: the host's messages wait until the
+  // display has given the terminal back, and the display then prints the
+  // text screen into the terminal's normal flow.
+  virtual bool holds_terminal() const { return false; }
+  // The text screen as plain text as it stands now, for a display that
+  // holds the terminal to print when it gives the terminal back.
+  virtual void keep_text_screen(std::string_view plain) { (void)plain; }
+  // The program has ended and the text console has been drawn a last
+  // time: the display gives back what it took.
   virtual void finish() {}
 };
 

@@ -26,11 +26,13 @@ void ConsoleOutput::before_mode_set() {
     draw_pending();
   else
     print_plain_once();
+  hand_plain_text();
 }
 
 void ConsoleOutput::finish() {
   if (finished_) return;
   finished_ = true;
+  hand_plain_text();
   if (renderer_) {
     console_.set_change_listener(nullptr);
     renderer_->finish(console_);
@@ -44,12 +46,21 @@ void ConsoleOutput::finish() {
 // interval has passed since the last draw.
 void ConsoleOutput::changed() {
   pending_ = true;
+  plain_stale_ = true;
   if (!live_) return;
   if (!last_draw_ || now_() - *last_draw_ >= kFrameInterval) draw();
 }
 
 void ConsoleOutput::draw_pending() {
+  hand_plain_text();
   if (renderer_ && pending_ && live_) draw();
+}
+
+void ConsoleOutput::hand_plain_text() {
+  // Changes are told only while a renderer listens; else always hand it.
+  if (!keep_plain_ || (renderer_ && !plain_stale_)) return;
+  plain_stale_ = false;
+  keep_plain_(render_plain(console_));
 }
 
 void ConsoleOutput::set_live(bool live, bool afresh) {

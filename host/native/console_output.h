@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "host/common/console_render.h"
 #include "pc/console/text_console.h"
@@ -45,12 +47,18 @@ class ConsoleOutput {
   // covers it); going live draws what changed meanwhile, or, afresh, the
   // whole screen again (others have written to the terminal).
   void set_live(bool live, bool afresh = false);
+  // keep is given the text screen as plain text whenever it may have
+  // changed, at the latest before each key wait, mode set and the end.
+  void keep_plain_text(std::function<void(std::string_view plain)> keep) {
+    keep_plain_ = std::move(keep);
+  }
 
  private:
   void changed();
   void draw_pending();
   void draw();
   void print_plain_once();
+  void hand_plain_text();
 
   TextConsole& console_;
   std::FILE* out_;
@@ -62,6 +70,8 @@ class ConsoleOutput {
   bool finished_ = false;
   int plain_write_error_ = 0;
   bool live_ = true;
+  std::function<void(std::string_view)> keep_plain_;
+  bool plain_stale_ = true;  // changed since keep_plain_ was last given it
 };
 
 }  // namespace ccd

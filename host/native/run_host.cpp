@@ -63,6 +63,9 @@ class HostedRun final : public LoadedPictureSink {
       console_output_.set_live(state != ConsoleState::covered,
                                state == ConsoleState::shown_afresh);
     });
+    if (display_.holds_terminal())
+      console_output_.keep_plain_text(
+          [this](std::string_view plain) { display_.keep_text_screen(plain); });
   }
   ~HostedRun() override { display_.set_console_switch(nullptr); }
   HostedRun(const HostedRun&) = delete;
@@ -73,8 +76,8 @@ class HostedRun final : public LoadedPictureSink {
         call_main(std::move(argv_words), [&](int argc, char** argv) {
           return entry(argc, argv, machine_.pc());
         });
-    display_.finish();
     console_output_.finish();
+    display_.finish();
     if (const int error = console_output_.write_error(); error != 0)
       write_host_message(streams_.err, program_ +
                                            ": cannot write the text screen to "
@@ -83,6 +86,15 @@ class HostedRun final : public LoadedPictureSink {
     for (const std::string& note : notes_)
       write_host_message(streams_.err, note);
     return status;
+  }
+
+  // A message for the user: at once, or, while the display holds the
+  // terminal (where the run's screen would cover it), after the run.
+  void tell(const std::string& message) {
+    if (display_.holds_terminal())
+      notes_.push_back(message);
+    else
+      write_host_message(streams_.err, message);
   }
 
   // Whether the program left the text screen for its graphics screen.
@@ -100,8 +112,8 @@ class HostedRun final : public LoadedPictureSink {
     const int number = snapshots_->taken();
     if (snapshots_->take(machine_.video()) || snapshot_failed_) return;
     snapshot_failed_ = true;  // one message is enough
-    write_host_message(streams_.err, program_ + ": cannot write the snapshot " +
-                                         snapshots_->path_of(number).string());
+    tell(program_ + ": cannot write the snapshot " +
+         snapshots_->path_of(number).string());
   }
 
   bool wants_pixels() const override { return export_ != nullptr; }
@@ -115,15 +127,13 @@ class HostedRun final : public LoadedPictureSink {
     display_.describe(shown);
     std::string error;
     if (!export_ || export_->write(picture, texts, error)) return;
-    write_host_message(streams_.err,
-                       export_failure(program_, export_->path(), error));
+    tell(export_failure(program_, export_->path(), error));
     throw ProcessExit{kExportFailedStatus};
   }
 
   void after_mode_set(const ModeInfo& mode) {
     if (!mode.text) left_text_screen_ = true;
-    if (const auto notice = notice_.after_mode_set(mode))
-      write_host_message(streams_.err, *notice);
+    if (const auto notice = notice_.after_mode_set(mode)) tell(*notice);
   }
 
   const HostStreams& streams_;
@@ -197,11 +207,11 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), options.program_args.begin(),
                     options.program_args.end());
-  if (!options.program_args.empty())
-    if (const auto note = long_name_note(info.program, options.program_args[0]))
-      write_host_message(streams.err, *note);
   HostedRun hosted(options, info.program, *display, streams,
                    picture_export.get());
+  if (!options.program_args.empty())
+    if (const auto note = long_name_note(info.program, options.program_args[0]))
+      hosted.tell(*note);
   const int status = hosted.run(entry, std::move(argv_words));
   // A run that fell back to no screen should not pass without a word.
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&

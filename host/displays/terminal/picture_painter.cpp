@@ -96,6 +96,11 @@ PicturePainter::~PicturePainter() {
   if (term_info_) chafa_.term_info_unref(term_info_);
 }
 
+std::string PicturePainter::erase() const {
+  return form_ == TerminalForm::kitty ? std::string(kKittyDeleteAll)
+                                      : std::string();
+}
+
 std::string PicturePainter::paint(const VideoAdapter& video,
                                   const PictureLayout& layout) {
   if (layout.columns <= 0 || layout.rows <= 0) return {};

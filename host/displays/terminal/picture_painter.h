@@ -34,6 +34,10 @@ class PicturePainter {
   int default_cell_width() const { return default_cell_w_; }
   int default_cell_height() const { return default_cell_h_; }
 
+  // The bytes that take the pictures drawn so far off the screen, for
+  // terminals that keep them apart from its text (kitty).
+  std::string erase() const;
+
   // The bytes that draw the screen in the layout's cells, leaving the
   // colours reset.
   std::string paint(const VideoAdapter& video, const PictureLayout& layout);

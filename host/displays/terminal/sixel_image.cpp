@@ -61,8 +61,8 @@ std::string sixel_image(const SixelLibrary& sixel, const ScaledFrame& frame) {
   // Measured on 640 x 480 frames: the smallest output (138 KB against
   // 173) is also the fastest to make (5.5 ms against 7.3).
   sixel.output_set_encode_policy(output, SIXEL_ENCODEPOLICY_SIZE);
-  const SIXELSTATUS status = sixel.encode(
-      compacted.indexes.data(), frame.width, frame.height, 8, dither, output);
+  const SIXELSTATUS status = sixel.encode(compacted.indexes.data(), frame.width,
+                                          frame.height, 8, dither, output);
   sixel.dither_unref(dither);
   sixel.output_unref(output);
   if (SIXEL_FAILED(status)) return {};

@@ -77,6 +77,10 @@ class TerminalDisplay final : public HostDisplay {
     switch_console_ = std::move(switch_console);
   }
   void finish() override;
+  bool holds_terminal() const override { return true; }
+  void keep_text_screen(std::string_view plain) override {
+    if (guard_) guard_->set_parting_text(plain);
+  }
   void describe(const std::vector<PictureText>& texts) override {
     input_.describe(texts);
   }
@@ -139,20 +143,21 @@ std::optional<PcKey> TerminalDisplay::wait_key(const VideoAdapter& video) {
   }
 }
 
+// The user's own screen back, the text screen below its last line.
 void TerminalDisplay::finish() {
   if (!guard_) return;
-  show_text_screen();
   std::fflush(request_.out);
   guard_->give_back();
   guard_.reset();
 }
 
-// The main screen with the text console, live again.
+// The text console on the run's screen again, drawn over the picture.
 void TerminalDisplay::show_text_screen() {
   if (!guard_->on_picture_screen()) return;
-  std::fflush(request_.out);
+  write(painter_->erase() + "\x1b[0m\x1b[2J");
   guard_->show_picture_screen(false);
   frame_shown_ = false;
+  console_disturbed_ = true;
   show_console();
 }
 

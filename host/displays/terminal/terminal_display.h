@@ -1,9 +1,11 @@
-// The display of a run in a terminal, for instance over SSH: the text
-// screen stays on the terminal's main screen as on any terminal; while the
-// graphics screen is open it is shown on the alternate screen through
-// libchafa, redrawn when it changed at each wait for a key and when the
-// terminal changes size. Keys are read from the terminal one by one. F12
-// saves the screen as a PNG file in the current directory.
+// The display of a run in a terminal, for instance over SSH. The whole run
+// is drawn on the terminal's alternate screen, so that the user's own
+// screen is kept: the text screen as the console draws it, the graphics
+// screen as pictures, redrawn when it changed at each wait for a key
+// (only the last of keys typed ahead) and when the terminal changes size.
+// At the end the user's screen comes back with the text screen the run
+// left printed below its last line. Keys are read from the terminal one by
+// one. F12 saves the screen as a PNG file in the current directory.
 #pragma once
 
 #include <cstdio>

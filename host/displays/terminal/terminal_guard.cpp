@@ -16,11 +16,13 @@ namespace {
 
 // CAN ends an escape sequence or a picture that a signal cut off in the
 // middle, ST a string (sixel, kitty); both do nothing otherwise. Then the
-// colours, the cursor and, when it was in use, the main screen.
-constexpr std::string_view kResetMainScreen = "\x18\x1b\\\x1b[0m\x1b[?25h";
-constexpr std::string_view kLeavePictureScreen =
-    "\x18\x1b\\\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kEnterPictureScreen = "\x1b[?1049h\x1b[?25l";
+// colours, the cursor and the main screen; the colours once more, as
+// leaving the alternate screen restores those saved on entering it.
+constexpr std::string_view kLeaveRunScreen =
+    "\x18\x1b\\\x1b[0m\x1b[?25h\x1b[?1049l\x1b[0m";
+constexpr std::string_view kEnterRunScreen = "\x1b[?1049h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 // SIGPIPE too: a message to a standard error whose reader has gone.
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
@@ -34,7 +36,12 @@ constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 // outside the handlers, and only one guard lives at a time.
 struct HeldTerminal {
   volatile sig_atomic_t held = 0;
-  volatile sig_atomic_t picture_screen = 0;
+  volatile sig_atomic_t picture_screen = 0;  // the cursor is hidden
+  // The text printed after the run, in two buffers: the owner fills the
+  // one not in use and then makes it current, so that a handler always
+  // finds a whole one.
+  std::string parting[2];
+  volatile sig_atomic_t parting_current = 0;
   volatile sig_atomic_t stopped = 0;
   volatile sig_atomic_t continued = 0;
   int in_fd = -1;
@@ -73,23 +80,26 @@ void wake_up() {
       ::write(terminal.wake_write, &byte, 1);
 }
 
-// The terminal back in cooked mode on its main screen. Signal-safe.
-void restore_terminal(const HeldTerminal& terminal) {
-  write_all(terminal.out_fd,
-            terminal.picture_screen ? kLeavePictureScreen : kResetMainScreen);
+// The terminal back in cooked mode on its main screen, with the parting
+// text below the user's last line when the run ends. Signal-safe.
+void restore_terminal(const HeldTerminal& terminal, bool run_ends) {
+  write_all(terminal.out_fd, kLeaveRunScreen);
+  if (run_ends)
+    write_all(terminal.out_fd, terminal.parting[terminal.parting_current]);
   ::tcsetattr(terminal.in_fd, TCSAFLUSH, &terminal.cooked);
 }
 
 void retake_terminal(const HeldTerminal& terminal) {
   ::tcsetattr(terminal.in_fd, TCSAFLUSH, &terminal.raw);
-  if (terminal.picture_screen) write_all(terminal.out_fd, kEnterPictureScreen);
+  write_all(terminal.out_fd, kEnterRunScreen);
+  if (terminal.picture_screen) write_all(terminal.out_fd, kHideCursor);
 }
 
 void give_back_now() {
   HeldTerminal& terminal = held_terminal();
   if (!terminal.held) return;
   terminal.held = 0;
-  if (!terminal.stopped) restore_terminal(terminal);
+  if (!terminal.stopped) restore_terminal(terminal, true);
 }
 
 int signal_index(int signal_number) {
@@ -126,7 +136,7 @@ void on_stop(int) {
   const int saved_errno = errno;
   HeldTerminal& terminal = held_terminal();
   if (terminal.held && !terminal.stopped) {
-    restore_terminal(terminal);
+    restore_terminal(terminal, false);
     terminal.stopped = 1;
   }
   struct sigaction stop {};
@@ -223,8 +233,11 @@ Outcome<std::unique_ptr<TerminalGuard>> TerminalGuard::take(int in_fd,
     terminal.exit_hook_set = true;
     std::atexit(give_back_now);
   }
+  terminal.parting[0].clear();
+  terminal.parting[1].clear();
   terminal.held = 1;
   ::tcsetattr(in_fd, TCSAFLUSH, &terminal.raw);
+  write_all(out_fd, kEnterRunScreen);
   return std::unique_ptr<TerminalGuard>(new TerminalGuard());
 }
 
@@ -233,13 +246,18 @@ TerminalGuard::~TerminalGuard() { give_back(); }
 void TerminalGuard::show_picture_screen(bool on) {
   HeldTerminal& terminal = held_terminal();
   if (!terminal.held || (terminal.picture_screen != 0) == on) return;
-  if (on) {
-    write_all(terminal.out_fd, kEnterPictureScreen);
-    terminal.picture_screen = 1;
-  } else {
-    terminal.picture_screen = 0;
-    write_all(terminal.out_fd, kLeavePictureScreen);
-  }
+  terminal.picture_screen = on ? 1 : 0;
+  write_all(terminal.out_fd, on ? kHideCursor : kShowCursor);
+}
+
+void TerminalGuard::set_parting_text(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.remove_suffix(1);
+  HeldTerminal& terminal = held_terminal();
+  const int next = 1 - terminal.parting_current;
+  terminal.parting[next].assign(text);
+  if (!text.empty()) terminal.parting[next] += '\n';
+  terminal.parting_current = next;
 }
 
 bool TerminalGuard::on_picture_screen() const {

@@ -1,16 +1,18 @@
-// Holds the terminal of a run in the state the picture needs (keys read
-// one by one without echo, the picture on the alternate screen with the
-// cursor hidden) and makes sure it is given back: cooked mode, cursor,
-// main screen and colours restored on every way out. That is the end of
-// the guard's life, and also SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, a
-// crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP) and
-// exit(); SIGKILL cannot be caught (`reset` gives the terminal back). Ctrl+Z
-// gives the terminal back while the process is stopped and takes it again
-// when it continues.
+// Holds the terminal of a run in the state the run needs (keys read one by
+// one without echo, the whole run drawn on the alternate screen, the cursor
+// hidden while a picture shows) and makes sure it is given back: cooked
+// mode, cursor, colours and the user's main screen restored, with the text
+// screen the run left printed into its normal flow, on every way out. That
+// is the end of the guard's life, and also SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGPIPE, a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP) and exit(); SIGKILL cannot be caught (`reset` gives the
+// terminal back). Ctrl+Z gives the terminal back while the process is
+// stopped and takes it again when it continues.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/common/outcome.h"
 
@@ -26,11 +28,15 @@ class TerminalGuard {
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
 
-  // The alternate screen with the cursor hidden, or back to the main
-  // screen as it was. Whoever writes to out_fd through a stdio stream
-  // flushes it first.
+  // The cursor hidden while a picture shows, or shown again for the text
+  // screen. Whoever writes to out_fd through a stdio stream flushes it
+  // first.
   void show_picture_screen(bool on);
   bool on_picture_screen() const;
+
+  // The text screen as plain text, printed below the user's last line when
+  // the terminal is given back (its trailing blank lines left out).
+  void set_parting_text(std::string_view text);
 
   // Readable when the terminal changed size or the process continued
   // after a stop: the picture must be drawn again. drain_wakeups() reads
