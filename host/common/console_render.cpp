@@ -1,6 +1,7 @@
 #include "host/common/console_render.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace ccd {
@@ -157,8 +158,8 @@ void AnsiConsoleRenderer::emit(const std::string& frame) {
   errno = 0;
   const bool written =
       std::fwrite(frame.data(), 1, frame.size(), out_) == frame.size();
-  if ((std::fflush(out_) != 0 || !written) && write_error_ == 0)
-    write_error_ = errno != 0 ? errno : EIO;
+  if ((std::fflush(out_) != 0 || !written) && written_)
+    written_ = Failure{std::strerror(errno != 0 ? errno : EIO)};
   std::clearerr(out_);
 }
 

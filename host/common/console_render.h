@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/outcome.h"
 #include "pc/console/text_console.h"
 
 namespace ccd {
@@ -37,9 +38,9 @@ class AnsiConsoleRenderer {
   // writes every cell again.
   void forget_terminal() { drawn_ = false; }
 
-  // The errno of the first write to the terminal that failed; 0 while
-  // every write went through. A failed write does not stop the drawing.
-  int write_error() const { return write_error_; }
+  // Done while every write to the terminal went through, else the reason
+  // the first one failed. A failed write does not stop the drawing.
+  const Done& written() const { return written_; }
 
  private:
   using Row = std::array<ConsoleCell, kConsoleColumns>;
@@ -55,7 +56,7 @@ class AnsiConsoleRenderer {
   int terminal_attribute_ = -1;  // -1: not known
   int terminal_x_ = -1;          // 1-based; -1: not known
   int terminal_y_ = -1;
-  int write_error_ = 0;
+  Done written_;
 };
 
 }  // namespace ccd

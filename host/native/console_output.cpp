@@ -1,6 +1,7 @@
 #include "host/native/console_output.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -86,13 +87,12 @@ void ConsoleOutput::print_plain_once() {
   const bool written =
       std::fwrite(text.data(), 1, text.size(), out_) == text.size();
   if (std::fflush(out_) != 0 || !written)
-    plain_write_error_ = errno != 0 ? errno : EIO;
+    plain_written_ = Failure{std::strerror(errno != 0 ? errno : EIO)};
 }
 
-int ConsoleOutput::write_error() const {
-  if (renderer_ && renderer_->write_error() != 0)
-    return renderer_->write_error();
-  return plain_write_error_;
+const Done& ConsoleOutput::written() const {
+  if (renderer_ && !renderer_->written()) return renderer_->written();
+  return plain_written_;
 }
 
 }  // namespace ccd

@@ -40,9 +40,9 @@ class ConsoleOutput {
   void before_mode_set();
   // Called once when the program has ended.
   void finish();
-  // The errno of the first write of the text screen that failed, to the
-  // terminal or as plain text; 0 while every write went through.
-  int write_error() const;
+  // Done while every write of the text screen went through, to the
+  // terminal or as plain text; else the reason the first one failed.
+  const Done& written() const;
   // While not live, changes are not drawn on the terminal (another picture
   // covers it); going live draws what changed meanwhile, or, afresh, the
   // whole screen again (others have written to the terminal).
@@ -68,7 +68,7 @@ class ConsoleOutput {
   bool pending_ = false;
   bool plain_printed_ = false;
   bool finished_ = false;
-  int plain_write_error_ = 0;
+  Done plain_written_;
   bool live_ = true;
   std::function<void(std::string_view)> keep_plain_;
   bool plain_stale_ = true;  // changed since keep_plain_ was last given it

@@ -1,6 +1,5 @@
 #include "host/native/run_host.h"
 
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -78,11 +77,11 @@ class HostedRun final : public LoadedPictureSink {
         });
     console_output_.finish();
     display_.finish();
-    if (const int error = console_output_.write_error(); error != 0)
+    if (const Done& written = console_output_.written(); !written)
       write_host_message(streams_.err, program_ +
                                            ": cannot write the text screen to "
                                            "standard output: " +
-                                           std::strerror(error));
+                                           written.reason());
     for (const std::string& note : notes_)
       write_host_message(streams_.err, note);
     return status;
