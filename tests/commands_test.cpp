@@ -283,8 +283,8 @@ TEST(Keys, HomeAndEndChooseThePageOn640x480Only) {
     for (const int16_t key : c.keys) press(prog, key);
     if (!c.draws) {
       EXPECT_TRUE(Snapshot(prog) == before) << c.name;
-      EXPECT_EQ(prog.st.ps1, 0) << c.name;
-      EXPECT_EQ(prog.st.pf1, 278) << c.name;
+      EXPECT_EQ(prog.st.pass[0].ps, 0) << c.name;
+      EXPECT_EQ(prog.st.pass[0].pf, 278) << c.name;
       continue;
     }
     EXPECT_EQ(prog.st.editflag, 1) << c.name;

@@ -148,10 +148,10 @@ Geometry geometry_of(Page page) {
 }
 
 std::vector<Bounds> bounds_in(const State& st) {
-  return {{st.ps1, st.pf1, st.qs1, st.qf1}, {st.ps2, st.pf2, st.qs2, st.qf2},
-          {st.ps3, st.pf3, st.qs3, st.qf3}, {st.ps4, st.pf4, st.qs4, st.qf4},
-          {st.ps5, st.pf5, st.qs5, st.qf5}, {st.ps6, st.pf6, st.qs6, st.qf6},
-          {st.ps7, st.pf7, st.qs7, st.qf7}, {st.ps8, st.pf8, st.qs8, st.qf8}};
+  std::vector<Bounds> bounds;
+  for (const PassBounds& pass : st.pass)
+    bounds.push_back({pass.ps, pass.pf, pass.qs, pass.qf});
+  return bounds;
 }
 
 TEST(PageGeometry, RoutinesLoadTheirBounds) {

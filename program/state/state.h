@@ -27,6 +27,16 @@ static_assert(sizeof(pixel_arr) == 622, "one row is 622 bytes");
 
 class ByteFile;
 
+// One drawing pass of the views: rows from ps to pf, columns from qs to qf.
+struct PassBounds {
+  int16_t ps = 0;
+  int16_t pf = 0;
+  int16_t qs = 0;
+  int16_t qf = 0;
+  bool operator==(const PassBounds&) const = default;
+};
+constexpr int kPasses = 8;
+
 struct State {
   // Image buffer and picture file.
   std::unique_ptr<pixel_arr[]> pixel_arr_1;  // 600 rows, zero-filled
@@ -104,16 +114,9 @@ struct State {
   // marker's.
   int16_t x1 = 0, x2 = 0, x3 = 0, x4 = 0;
   // Page geometry of the eight drawing passes of the views (1 and 2 normal,
-  // 3 and 4 at 90 degrees, 5 and 6 at 180, 7 and 8 at 270): rows from ps to
-  // pf, columns from qs to qf.
-  int16_t ps1 = 0, ps2 = 0, ps3 = 0, ps4 = 0, ps5 = 0, ps6 = 0, ps7 = 0,
-          ps8 = 0;
-  int16_t pf1 = 0, pf2 = 0, pf3 = 0, pf4 = 0, pf5 = 0, pf6 = 0, pf7 = 0,
-          pf8 = 0;
-  int16_t qs1 = 0, qs2 = 0, qs3 = 0, qs4 = 0, qs5 = 0, qs6 = 0, qs7 = 0,
-          qs8 = 0;
-  int16_t qf1 = 0, qf2 = 0, qf3 = 0, qf4 = 0, qf5 = 0, qf6 = 0, qf7 = 0,
-          qf8 = 0;
+  // 3 and 4 at 90 degrees, 5 and 6 at 180, 7 and 8 at 270): pass[0] holds
+  // ps1, pf1, qs1 and qf1, and so on.
+  std::array<PassBounds, kPasses> pass{};
 
   // Text drawing and status panel.
   uint16_t colour = 0;  // palette index of the next text or box

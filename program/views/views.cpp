@@ -233,17 +233,21 @@ void draw_view(State& st, System& sys, const ViewSpec& view, const Pass& first,
   run_pass(st, sys, second, view, second_x);
 }
 
-int16_t shifted(int16_t bound, int16_t offset) {
-  return static_cast<int16_t>(bound + offset);
+// The rows of a pass, moved by the second field's offset, and its columns.
+Walk rows(const PassBounds& pass, int16_t step, int16_t offset = 0) {
+  return {static_cast<int16_t>(pass.ps + offset),
+          static_cast<int16_t>(pass.pf + offset), step};
+}
+Walk columns(const PassBounds& pass, int16_t step) {
+  return {pass.qs, pass.qf, step};
 }
 
 }  // namespace
 
 void normdisp(State& st, System& sys) {
   const ViewSpec view{0, "NORMAL", 70, Writer::single, 2};
-  const Pass first{{st.ps1, st.pf1, 1}, {st.qs1, st.qf1, 1}, true};
-  const Pass second{{shifted(st.ps2, st.offset), shifted(st.pf2, st.offset), 1},
-                    {st.qs2, st.qf2, 1},
+  const Pass first{rows(st.pass[0], 1), columns(st.pass[0], 1), true};
+  const Pass second{rows(st.pass[1], 1, st.offset), columns(st.pass[1], 1),
                     true};
   draw_view(st, sys, view, first, st.x1, second, st.x1, 1);
   st.viewflag = 0;
@@ -252,31 +256,26 @@ void normdisp(State& st, System& sys) {
 
 void clock90(State& st, System& sys) {
   const ViewSpec view{90, " 90 Deg", 71, Writer::every_other, 1};
-  const Pass first{{st.qs3, st.qf3, 1}, {st.ps3, st.pf3, -1}, false};
-  const Pass second{
-      {st.qs4, st.qf4, 1},
-      {shifted(st.ps4, st.offset), shifted(st.pf4, st.offset), -1},
-      false};
+  const Pass first{columns(st.pass[2], 1), rows(st.pass[2], -1), false};
+  const Pass second{columns(st.pass[3], 1), rows(st.pass[3], -1, st.offset),
+                    false};
   draw_view(st, sys, view, first, st.x1, second, st.x2, 0);
   displaymessage(st, sys);
 }
 
 void clock180(State& st, System& sys) {
   const ViewSpec view{180, "180 Deg", 72, Writer::single, 2};
-  const Pass first{{st.ps5, st.pf5, -1}, {st.qs5, st.qf5, -1}, true};
-  const Pass second{
-      {shifted(st.ps6, st.offset), shifted(st.pf6, st.offset), -1},
-      {st.qs6, st.qf6, -1},
-      true};
+  const Pass first{rows(st.pass[4], -1), columns(st.pass[4], -1), true};
+  const Pass second{rows(st.pass[5], -1, st.offset), columns(st.pass[5], -1),
+                    true};
   draw_view(st, sys, view, first, st.x3, second, st.x3, 1);
   displaymessage(st, sys);
 }
 
 void clock270(State& st, System& sys) {
   const ViewSpec view{270, "270 Deg", 73, Writer::every_other, 1};
-  const Pass first{{st.qs7, st.qf7, -1}, {st.ps7, st.pf7, 1}, false};
-  const Pass second{{st.qs8, st.qf8, -1},
-                    {shifted(st.ps8, st.offset), shifted(st.pf8, st.offset), 1},
+  const Pass first{columns(st.pass[6], -1), rows(st.pass[6], 1), false};
+  const Pass second{columns(st.pass[7], -1), rows(st.pass[7], 1, st.offset),
                     false};
   draw_view(st, sys, view, first, st.x1, second, st.x2, 0);
   displaymessage(st, sys);
