@@ -105,35 +105,47 @@ TEST(ErrorPaths, ReadErrorOfARealFileThroughTheHost) {
       << run.plain_console;
 }
 
-TEST(ErrorPaths, SnapshotFolderThatCannotBeWrittenIsNamedOnceAndTheRunGoesOn) {
+TEST(ErrorPaths, SnapshotThatCannotBeWrittenEndsTheSeriesWithStatusTwo) {
   // /proc/self is a directory that takes no new file, even for root.
   const HostRun run =
       run_headless(kInfo5, draw_and_wait, {.snapshot_dir = "/proc/self"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors,
-            "ccdpic5: cannot write the snapshot /proc/self/000.png\n");
+  EXPECT_EQ(run.status, 2);
+  const std::string start =
+      "ccdpic5: cannot write the snapshot /proc/self/000.png: ";
+  const std::string end = "; the series ends here\n";
+  EXPECT_TRUE(run.errors.starts_with(start) && run.errors.ends_with(end) &&
+              run.errors.size() > start.size() + end.size())
+      << run.errors;
   EXPECT_FALSE(fs::exists("/proc/self/000.png"));
 }
 
-TEST(ErrorPaths, PngThatCannotBeWrittenFailsAndLeavesTheDeviceInPlace) {
-  VideoAdapter video;
-  video.set_mode(0x13);
-  EXPECT_FALSE(write_screen_png("/dev/full", video, {}));
+// A program that draws and waits for a key, then finds that another run
+// took the next snapshot's name, here with a link to a device.
+int draw_and_meet_another_run(int, char**, Platform& pc) {
+  pc.video.set_mode(0x5F);
+  pc.keyboard.read_key();
+  fs::create_symlink("/dev/full", "shots/001.png");
+  pc.keyboard.read_key();
+  pc.keyboard.read_key();
+  return 1;
+}
+
+TEST(ErrorPaths, SnapshotNameTakenMeanwhileEndsTheSeriesAndStaysAsItIs) {
+  InTempDir dir;
+  const HostRun run = run_headless(kInfo5, draw_and_meet_another_run,
+                                   {.keys = "x", .snapshot_dir = "shots"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors,
+            "ccdpic5: cannot write the snapshot shots/001.png: the file exists "
+            "(is another run writing to the same directory?); the series ends "
+            "here\n");
+  EXPECT_TRUE(read_png_picture("shots/000.png"));
+  EXPECT_TRUE(fs::is_symlink("shots/001.png"));
+  EXPECT_FALSE(fs::exists("shots/002.png"));  // the series has ended
+  EXPECT_EQ(std::distance(fs::directory_iterator("shots"), {}), 2);
   struct stat info {};
   ASSERT_EQ(stat("/dev/full", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
-  EXPECT_FALSE(fs::exists("/dev/full.tmp"));
-
-  // A snapshot name that leads to /dev/full: that snapshot is lost and
-  // named, the next one is written.
-  InTempDir dir;
-  fs::create_directories("shots");
-  fs::create_symlink("/dev/full", "shots/000.png");
-  const HostRun run = run_headless(kInfo5, draw_and_wait,
-                                   {.keys = "x", .snapshot_dir = "shots"});
-  EXPECT_EQ(run.errors, "ccdpic5: cannot write the snapshot shots/000.png\n");
-  EXPECT_TRUE(fs::is_symlink("shots/000.png"));
-  EXPECT_TRUE(read_png_picture("shots/001.png"));
 }
 
 TEST(ErrorPaths, StandardOutputThatTakesNoTextIsReportedAtTheEnd) {

@@ -466,21 +466,22 @@ TEST(ExportFile, ForcedExportToADeviceWritesIntoIt) {
 // either, and the temporary file goes.
 TEST(ExportFile, NameTakenMeanwhileIsNotReplaced) {
   InTempDir dir;
-  std::string error;
   const GreyPicture picture{2, 1, {7, 9}};
   {
-    auto target = PictureExport::claim("late.png", false, error);
-    ASSERT_TRUE(target) << error;
+    Outcome<PictureExport> target = PictureExport::claim("late.png", false, 1);
+    ASSERT_TRUE(target) << target.reason();
     dir.write("late.png", {'m', 'i', 'n', 'e'});
-    EXPECT_FALSE(target->write(picture, {}, error));
-    EXPECT_EQ(error, "the file exists (--export-force replaces it)");
+    const Done written = target->write(picture, {});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.reason(), "the file exists (--export-force replaces it)");
   }
   EXPECT_EQ(read_whole("late.png"), "mine");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);
   {
-    auto target = PictureExport::claim("late.png", true, error);
-    ASSERT_TRUE(target) << error;
-    EXPECT_TRUE(target->write(picture, {{"Title", "t"}}, error)) << error;
+    Outcome<PictureExport> target = PictureExport::claim("late.png", true, 1);
+    ASSERT_TRUE(target) << target.reason();
+    const Done written = target->write(picture, {{"Title", "t"}});
+    EXPECT_TRUE(written) << written.reason();
   }
   const std::optional<ReadBack> back = read_grey("late.png");
   ASSERT_TRUE(back);

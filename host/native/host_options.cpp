@@ -95,7 +95,9 @@ Done read_snapshot(OptionValue value, HostOptions& options) {
 
 Done read_export(OptionValue value, HostOptions& options) {
   if (!value || value->empty())
-    return Failure{"option '--export' needs a file name: --export=FILE.png"};
+    return Failure{
+        "option '--export' needs a file name: --export=FILE.png ('-' for "
+        "standard output)"};
   options.export_path = std::string(*value);
   return {};
 }
@@ -234,7 +236,10 @@ std::string host_usage(std::string_view program) {
          "FILE.png:\n"
          "                      611 x 576, 8-bit grey, the file's own bytes, "
          "with its\n"
-         "                      exposure time; an existing file is kept\n"
+         "                      exposure time; an existing file is kept; "
+         "'-': standard\n"
+         "                      output (the text screen then goes to "
+         "standard error)\n"
          "  --export-force      let --export replace an existing file\n"
          "  --fullscreen        open the window on the full screen\n"
          "  --scale=N           open the window at N times the screen size "

@@ -1,5 +1,7 @@
 #include "host/native/run_host.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kBadOptionStatus = 2;
 constexpr int kExportFailedStatus = 2;
+constexpr int kSnapshotFailedStatus = 2;
 
 std::string export_failure(const std::string& program,
                            const std::filesystem::path& path,
@@ -38,11 +41,13 @@ class HostedRun final : public LoadedPictureSink {
  public:
   HostedRun(const HostOptions& options, std::string_view program,
             HostDisplay& display, const HostStreams& streams,
-            PictureExport* picture_export)
+            PictureExport* picture_export,
+            std::optional<SnapshotSeries> snapshots)
       : streams_(streams),
         program_(program),
         display_(display),
         export_(picture_export),
+        snapshots_(std::move(snapshots)),
         files_(host_files_, program_file_places(search_places_here()),
                [this](const FilePlaces& places) {
                  notes_.push_back(missing_file_note(program_, places));
@@ -53,7 +58,6 @@ class HostedRun final : public LoadedPictureSink {
                         streams.out_is_terminal),
         keyboard_(options.keys, display, machine_.video(),
                   [this] { before_wait(); }) {
-    if (!options.snapshot_dir.empty()) snapshots_.emplace(options.snapshot_dir);
     machine_.video().add_before_mode_listener(
         [this](uint8_t) { console_output_.before_mode_set(); });
     machine_.video().add_mode_listener(
@@ -98,6 +102,8 @@ class HostedRun final : public LoadedPictureSink {
 
   // Whether the program left the text screen for its graphics screen.
   bool left_text_screen() const { return left_text_screen_; }
+  // Whether a snapshot could not be written, which ended the series.
+  bool snapshot_failed() const { return snapshots_ && snapshots_->ended(); }
 
  private:
   // The program waits for a key: record and show what it has drawn.
@@ -107,12 +113,16 @@ class HostedRun final : public LoadedPictureSink {
     display_.present(machine_.video());
   }
 
+  // The first snapshot that cannot be written ends the series, with one
+  // message; the run goes on, and ends with the host's failure status.
   void take_snapshot() {
+    if (snapshots_->ended()) return;
     const int number = snapshots_->taken();
-    if (snapshots_->take(machine_.video()) || snapshot_failed_) return;
-    snapshot_failed_ = true;  // one message is enough
+    const Done taken = snapshots_->take(machine_.video());
+    if (taken) return;
     tell(program_ + ": cannot write the snapshot " +
-         snapshots_->path_of(number).string());
+         snapshots_->path_of(number).string() + ": " + taken.reason() +
+         "; the series ends here");
   }
 
   bool wants_pixels() const override { return export_ != nullptr; }
@@ -124,9 +134,10 @@ class HostedRun final : public LoadedPictureSink {
     const std::vector<PictureText> shown = screen_texts(texts);
     if (snapshots_) snapshots_->describe(shown);
     display_.describe(shown);
-    std::string error;
-    if (!export_ || export_->write(picture, texts, error)) return;
-    tell(export_failure(program_, export_->path(), error));
+    if (!export_) return;
+    const Done written = export_->write(picture, texts);
+    if (written) return;
+    tell(export_failure(program_, export_->name(), written.reason()));
     throw ProcessExit{kExportFailedStatus};
   }
 
@@ -139,12 +150,11 @@ class HostedRun final : public LoadedPictureSink {
   std::string program_;
   HostDisplay& display_;
   PictureExport* export_;  // null: no export
+  std::optional<SnapshotSeries> snapshots_;
   HostFileSystem host_files_;
   SearchingFileSystem files_;
   std::vector<std::string> notes_;  // written after the text screen
   bool left_text_screen_ = false;
-  std::optional<SnapshotSeries> snapshots_;
-  bool snapshot_failed_ = false;
   UnusableModeNotice notice_;
   Machine machine_;  // keyboard_ is built after it, on its video adapter
   ConsoleOutput console_output_;
@@ -186,28 +196,41 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
     print(streams.out, "\n");
     return 0;
   }
-  std::string error;
-  // The export's place is claimed first, so that a refusal changes nothing.
-  std::unique_ptr<PictureExport> picture_export;
+  // The export's place is found first, so that a refusal changes nothing.
+  std::optional<PictureExport> picture_export;
   if (!options.export_path.empty()) {
-    picture_export =
-        PictureExport::claim(options.export_path, options.export_force, error);
-    if (!picture_export)
-      return refuse_export(info, streams, options.export_path, error);
+    Outcome<PictureExport> claimed = PictureExport::claim(
+        options.export_path, options.export_force, fileno(streams.out));
+    if (!claimed)
+      return refuse_export(info, streams, options.export_path,
+                           claimed.reason());
+    picture_export.emplace(claimed.take());
+  }
+  // A picture on standard output ("-", or /dev/stdout) keeps it to itself:
+  // the text screen goes to standard error instead.
+  HostStreams run_streams = streams;
+  if (picture_export && picture_export->writes_into(fileno(streams.out))) {
+    run_streams.out = streams.err;
+    run_streams.out_is_terminal = isatty(fileno(streams.err)) == 1;
   }
   Outcome<std::unique_ptr<HostDisplay>> opened = open_display(
-      options, window_title(info.program, options.program_args), streams);
+      options, window_title(info.program, options.program_args), run_streams);
   if (!opened) return refuse(info, streams, opened.reason());
   const std::unique_ptr<HostDisplay> display = opened.take();
-  if (!options.snapshot_dir.empty() &&
-      !SnapshotSeries(options.snapshot_dir).prepare(error))
-    return refuse(info, streams, "option '--snapshot': " + error);
+  std::optional<SnapshotSeries> snapshots;
+  if (!options.snapshot_dir.empty()) {
+    Outcome<SnapshotSeries> series = SnapshotSeries::open(options.snapshot_dir);
+    if (!series)
+      return refuse(info, streams, "option '--snapshot': " + series.reason());
+    snapshots.emplace(series.take());
+  }
 
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), options.program_args.begin(),
                     options.program_args.end());
-  HostedRun hosted(options, info.program, *display, streams,
-                   picture_export.get());
+  HostedRun hosted(options, info.program, *display, run_streams,
+                   picture_export ? &*picture_export : nullptr,
+                   std::move(snapshots));
   if (!options.program_args.empty())
     if (const auto note = long_name_note(info.program, options.program_args[0]))
       hosted.tell(*note);
@@ -217,7 +240,7 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
       options.snapshot_dir.empty() && options.export_path.empty() &&
       hosted.left_text_screen())
     write_host_message(streams.err, headless_note(info.program));
-  return status;
+  return hosted.snapshot_failed() ? kSnapshotFailedStatus : status;
 }
 
 }  // namespace ccd

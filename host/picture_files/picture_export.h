@@ -1,17 +1,16 @@
-// The loaded picture exported to a PNG file of its own. The file is
-// written under a temporary name in the target's directory and then put in
-// place, so that no half-written picture is ever seen under the final
-// name; an existing file is replaced only when that was asked for. An
-// existing device or pipe is written into, never replaced.
+// The loaded picture exported to a PNG file of its own. Its place is found
+// when the run starts (write_target.h says how), so that a place that
+// cannot be written is known before anything happens; the file is written
+// once the picture is loaded, whole or not at all. "-" is standard output.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/common/outcome.h"
 #include "host/picture_files/png_encode.h"
+#include "host/picture_files/write_target.h"
 #include "pc/machine/loaded_picture.h"
 
 namespace ccd {
@@ -27,34 +26,24 @@ std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
 
 class PictureExport {
  public:
-  // Claims the temporary file next to path at once, so that a place that
-  // cannot be written is known before the run. Null, with the reason in
-  // error, when path exists and replace is false, or when the temporary
-  // file cannot be made.
-  static std::unique_ptr<PictureExport> claim(std::filesystem::path path,
-                                              bool replace, std::string& error);
-  ~PictureExport();  // removes the temporary file unless it was put in place
-  PictureExport(const PictureExport&) = delete;
-  PictureExport& operator=(const PictureExport&) = delete;
+  // The place named name; replace: whether an existing file may be
+  // replaced. "-" stands for out_fd, written into where it stands.
+  static Outcome<PictureExport> claim(std::string name, bool replace,
+                                      int out_fd);
 
-  // Writes the picture as 8-bit grey with its texts and puts it in place.
-  // False, with the reason in error, when it cannot; nothing is left
-  // behind then and an existing file is as it was.
-  bool write(const GreyPicture& picture, const std::vector<PictureText>& texts,
-             std::string& error);
+  // Writes the picture as 8-bit grey with its texts.
+  Done write(const GreyPicture& picture, const std::vector<PictureText>& texts);
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::string& name() const { return name_; }
+  // Whether the picture goes into the file that fd writes to.
+  bool writes_into(int fd) const { return target_.writes_into(fd); }
 
  private:
-  PictureExport(std::filesystem::path path, std::filesystem::path partial,
-                int fd, bool replace);
-  bool put_in_place(std::string& error);
+  PictureExport(std::string name, WriteTarget target)
+      : name_(std::move(name)), target_(std::move(target)) {}
 
-  std::filesystem::path path_;
-  std::filesystem::path partial_;  // empty: path itself is being written
-  int fd_;                         // the open temporary file; -1 once closed
-  bool replace_;
-  bool done_ = false;
+  std::string name_;
+  WriteTarget target_;
 };
 
 }  // namespace ccd

@@ -1,4 +1,4 @@
-// The emulated screen as an 8-bit palette PNG file, and a reader that gives
+// The emulated screen as an 8-bit palette PNG, and a reader that gives
 // such a file back as stored (for checks of what a run showed).
 #pragma once
 
@@ -31,17 +31,14 @@ inline Rgb8Palette rgb8_palette(const Palette& palette) {
   return colours;
 }
 
-// Writes the whole screen of the current mode (width x height, one palette
-// index per pixel) with all 256 palette entries, and the texts that
-// describe the picture shown. False on any failure.
-bool write_screen_png(const std::filesystem::path& path,
-                      const VideoAdapter& video,
-                      const std::vector<PictureText>& texts = {});
-// The same through an encoder that a series of pictures shares.
-bool write_screen_png(const std::filesystem::path& path,
-                      const VideoAdapter& video,
-                      const std::vector<PictureText>& texts,
-                      PngEncoder& encoder);
+// The whole screen of the current mode (width x height, one palette
+// index per pixel) as a PNG file in memory, with all 256 palette entries
+// and the texts that describe the picture shown. Empty when the mode has
+// no pixels.
+// The file lies in the encoder's buffer, valid until its next encode.
+std::span<const uint8_t> encode_screen_png(
+    const VideoAdapter& video, const std::vector<PictureText>& texts,
+    PngEncoder& encoder);
 
 struct PngPicture {
   uint32_t width = 0;

@@ -1,6 +1,7 @@
 #include "host/picture_files/png_text.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "host/common/utf8.h"
@@ -30,6 +31,23 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
+// Line feeds stay, as the format allows; every other control byte (and
+// DEL) is written as \xHH, so that no reader of the file gets them raw.
+std::string without_controls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts) {
@@ -43,7 +61,8 @@ std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts) {
     // Not compressed, compression method 0, no language, no translated
     // keyword.
     if (international) data.insert(data.end(), {0, 0, 0, 0});
-    data.insert(data.end(), text.text.begin(), text.text.end());
+    const std::string written = without_controls(text.text);
+    data.insert(data.end(), written.begin(), written.end());
     chunks.push_back(std::move(chunk));
   }
   return chunks;

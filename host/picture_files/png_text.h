@@ -1,7 +1,8 @@
 // Descriptive texts as PNG chunks: a text of plain ASCII, or of bytes that
 // are no UTF-8, goes into a tEXt chunk (read as Latin-1); a text in UTF-8
 // beyond ASCII into an iTXt chunk, so that a file name such as "Über"
-// reads back as typed.
+// reads back as typed. Control bytes other than the line feed are written
+// escaped (ESC as \x1B) in both.
 #pragma once
 
 #include <vector>

@@ -1,47 +1,88 @@
 #include "host/picture_files/snapshot_series.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "host/picture_files/png_file.h"
+#include "host/picture_files/temporary_file.h"
 
 namespace ccd {
 
 namespace {
 
-bool is_snapshot_name(const std::filesystem::path& path) {
-  const std::string stem = path.stem().string();
-  return path.extension() == ".png" && stem.size() >= 3 &&
+bool is_snapshot_name(const std::filesystem::path& name) {
+  const std::string stem = name.stem().string();
+  return name.extension() == ".png" && stem.size() >= 3 &&
          std::ranges::all_of(stem, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Zero-padded numbers: a shorter name is a smaller number.
+void sort_by_number(std::vector<std::filesystem::path>& files) {
+  std::ranges::sort(files, [](const auto& a, const auto& b) {
+    const std::string x = a.filename().string(), y = b.filename().string();
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  });
+}
+
+// The names of snapshots in the open directory dir_fd, of every kind of
+// entry: a name taken by anything would end a series.
+std::vector<std::filesystem::path> snapshot_names(int dir_fd) {
+  std::vector<std::filesystem::path> names;
+  DIR* listing = ::fdopendir(::openat(dir_fd, ".", O_RDONLY | O_CLOEXEC));
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing))
+    if (is_snapshot_name(entry->d_name)) names.emplace_back(entry->d_name);
+  ::closedir(listing);
+  sort_by_number(names);
+  return names;
+}
+
+std::string directory_failure(const std::filesystem::path& dir,
+                              const std::string& reason) {
+  return "cannot create the snapshot directory '" + dir.string() +
+         "': " + reason;
 }
 
 }  // namespace
 
-SnapshotSeries::SnapshotSeries(std::filesystem::path dir)
-    : dir_(std::move(dir)) {}
-
-bool SnapshotSeries::prepare(std::string& error) const {
+Outcome<SnapshotSeries> SnapshotSeries::open(std::filesystem::path dir) {
   std::error_code code;
-  std::filesystem::create_directories(dir_, code);
-  if (code || !std::filesystem::is_directory(dir_, code)) {
-    error = "cannot create the snapshot directory '" + dir_.string() + "'" +
-            (code ? ": " + code.message() : std::string());
-    return false;
-  }
-  const std::vector<std::filesystem::path> earlier = list_snapshots(dir_);
-  if (earlier.empty()) return true;
-  error = "the directory '" + dir_.string() + "' already holds snapshots (" +
-          earlier.front().filename().string() +
-          (earlier.size() > 1 ? " to " + earlier.back().filename().string()
-                              : std::string()) +
-          "); remove them or choose another directory";
-  return false;
+  std::filesystem::create_directories(dir, code);
+  if (code) return Failure{directory_failure(dir, code.message())};
+  OwnedFd dir_fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_fd.valid())
+    return Failure{directory_failure(dir, failure_of(errno).reason)};
+  const std::vector<std::filesystem::path> earlier =
+      snapshot_names(dir_fd.get());
+  if (!earlier.empty())
+    return Failure{"the directory '" + dir.string() +
+                   "' already holds snapshots (" + earlier.front().string() +
+                   (earlier.size() > 1 ? " to " + earlier.back().string()
+                                       : std::string()) +
+                   "); remove them or choose another directory"};
+  return SnapshotSeries(std::move(dir), std::move(dir_fd));
 }
 
-bool SnapshotSeries::take(const VideoAdapter& video) {
-  return write_screen_png(path_of(taken_++), video, texts_, encoder_);
+Done SnapshotSeries::take(const VideoAdapter& video) {
+  if (ended_) return Failure{"the series has ended"};
+  const std::string name = path_of(taken_++).filename().string();
+  const std::span<const uint8_t> bytes =
+      encode_screen_png(video, texts_, encoder_);
+  Outcome<bool> placed =
+      bytes.empty() ? Outcome<bool>(Failure{"the screen has no pixels"})
+                    : write_new_file(dir_fd_.get(), name, bytes);
+  if (placed && *placed) return {};
+  ended_ = true;
+  if (!placed) return placed.failure();
+  return Failure{
+      "the file exists (is another run writing to the same "
+      "directory?)"};
 }
 
 std::filesystem::path SnapshotSeries::path_of(int number) const {
@@ -58,11 +99,7 @@ std::vector<std::filesystem::path> list_snapshots(
     if (entry.is_regular_file(error) && is_snapshot_name(entry.path()))
       files.push_back(entry.path());
   }
-  // Zero-padded numbers: a shorter name is a smaller number.
-  std::ranges::sort(files, [](const auto& a, const auto& b) {
-    const std::string x = a.filename().string(), y = b.filename().string();
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
-  });
+  sort_by_number(files);
   return files;
 }
 
