@@ -363,6 +363,33 @@ TEST(ExportTexts, TitleAsTypedInUtf8OrAsItsBytes) {
   }
 }
 
+// Control bytes of a name reach no reader raw: they are written as \xHH,
+// in tEXt and iTXt alike, and pngcheck accepts the file.
+TEST(ExportTexts, ControlBytesOfTheNameAreWrittenEscaped) {
+  struct Case {
+    std::string name, title;
+    bool international;
+  };
+  const Case cases[] = {
+      {"im\x1b]0;x\x07", "im\\x1B]0;x\\x07", false},
+      {"im\x7f\tb", "im\\x7F\\x09b", false},
+      {"im\xC3\x9C\x1b", "im\xC3\x9C\\x1B", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    InTempDir dir;
+    dir.write(c.name, samples::make_flat(Kind::im, 1000, 9));
+    ASSERT_EQ(run_5({"--export=out.png"}, c.name).status, 1);
+    const std::vector<ReadText> texts = text_chunks_of("out.png");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, c.title);
+    EXPECT_EQ(texts[0].international, c.international);
+    if (have_pngcheck()) {
+      EXPECT_EQ(std::system("pngcheck -qt out.png >/dev/null"), 0);
+    }
+  }
+}
+
 TEST(ExportTexts, Rfc1123DatesInUtc) {
   EXPECT_EQ(rfc1123_from_unix(0), "Thu, 01 Jan 1970 00:00:00 +0000");
   EXPECT_EQ(rfc1123_from_unix(699'800'865), "Thu, 05 Mar 1992 13:07:45 +0000");
