@@ -2,6 +2,7 @@
 
 #include "host/common/host_message.h"
 #include "host/displays/headless/headless_display.h"
+#include "host/native/plain_terminal.h"
 
 #ifdef CCD_HAVE_TERMINAL
 #include "host/displays/terminal/terminal_display.h"
@@ -40,6 +41,12 @@ OpenedDisplay open_window(const std::string& title, const WindowStart& start,
 OpenedDisplay open_terminal(const HostOptions& options,
                             const HostStreams& streams) {
 #ifdef CCD_HAVE_TERMINAL
+  const auto plain = plain_terminal_reason(streams.environment);
+  if (plain && terminal_display_reachable(streams.in_fd, streams.out))
+    return Failure{
+        "option '--display=terminal': the terminal takes plain "
+        "text only (" +
+        *plain + ")"};
   OpenedDisplay terminal =
       open_terminal_display({.form = options.terminal_form,
                              .in_fd = streams.in_fd,
@@ -59,7 +66,8 @@ OpenedDisplay open_terminal(const HostOptions& options,
 
 bool terminal_reachable(const HostStreams& streams) {
 #ifdef CCD_HAVE_TERMINAL
-  return terminal_display_reachable(streams.in_fd, streams.out);
+  return terminal_display_reachable(streams.in_fd, streams.out) &&
+         !plain_terminal_reason(streams.environment);
 #else
   (void)streams;
   return false;

@@ -27,18 +27,32 @@ TerminalForm detected_form(const ChafaLibrary& chafa, ChafaTermInfo* info) {
   return TerminalForm::symbols;
 }
 
-bool says_truecolor(char** environment) {
-  for (char** entry = environment; entry && *entry; ++entry) {
-    const std::string_view setting(*entry);
-    if (setting == "COLORTERM=truecolor" || setting == "COLORTERM=24bit")
-      return true;
-  }
+bool has_setting(char** environment, std::string_view setting) {
+  for (char** entry = environment; entry && *entry; ++entry)
+    if (std::string_view(*entry) == setting) return true;
   return false;
 }
+
+bool says_truecolor(char** environment) {
+  return has_setting(environment, "COLORTERM=truecolor") ||
+         has_setting(environment, "COLORTERM=24bit");
+}
+
+// The Linux console: its fonts of 256 glyphs hold only a few of the block
+// elements, and it shows 16 foreground and 8 background colours.
+bool linux_console(char** environment) {
+  return has_setting(environment, "TERM=linux");
+}
+
+// The block elements the Linux console's fonts hold (those of code page
+// 437): the full block, the four halves and the three shades.
+constexpr gunichar kConsoleBlocks[] = {0x2588, 0x2580, 0x2584, 0x258C,
+                                       0x2590, 0x2591, 0x2592, 0x2593};
 
 // The colours symbols are drawn in: as many as the terminal takes.
 ChafaCanvasMode symbol_colours(const ChafaLibrary& chafa, ChafaTermInfo* info,
                                char** environment) {
+  if (linux_console(environment)) return CHAFA_CANVAS_MODE_INDEXED_16_8;
   if (says_truecolor(environment) ||
       chafa.term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
     return CHAFA_CANVAS_MODE_TRUECOLOR;
@@ -79,6 +93,7 @@ PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
       unusable_ = sixel.failure();
   }
   canvas_mode_ = symbol_colours(chafa, term_info_, environment);
+  console_font_ = linux_console(environment);
   // A form asked for that the terminal was not detected to speak is sent
   // all the same, in its common sequences.
   ChafaTermInfo* fallback =
@@ -170,9 +185,15 @@ std::string PicturePainter::paint_symbols(const VideoAdapter& video,
   chafa_.config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
   // Block elements only: a picture, not line art, in its own colours.
   ChafaSymbolMap* symbols = chafa_.symbol_map_new();
-  chafa_.symbol_map_add_by_tags(
-      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                            CHAFA_SYMBOL_TAG_SPACE));
+  if (console_font_) {
+    chafa_.symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_SPACE);
+    for (const gunichar block : kConsoleBlocks)
+      chafa_.symbol_map_add_by_range(symbols, block, block);
+  } else {
+    chafa_.symbol_map_add_by_tags(
+        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
+                                              CHAFA_SYMBOL_TAG_SPACE));
+  }
   chafa_.config_set_symbol_map(config, symbols);
   chafa_.symbol_map_unref(symbols);
   ChafaCanvas* canvas = chafa_.canvas_new(config);

@@ -57,6 +57,7 @@ class PicturePainter {
   const SixelLibrary* sixel_ = nullptr;
   std::optional<Failure> unusable_;  // the form asked for cannot be drawn
   ChafaCanvasMode canvas_mode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
+  bool console_font_ = false;  // the Linux console's block elements only
   int default_cell_w_ = 10;
   int default_cell_h_ = 20;
   std::vector<uint8_t> rgba_;  // the screen for chafa
