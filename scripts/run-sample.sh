@@ -3,8 +3,8 @@
 # display is reachable, otherwise in this terminal, otherwise (no terminal
 # either) headless with snapshots in out/sample/.
 # Extra words are passed on: ./scripts/run-sample.sh --keys=F6,F7 or view
-# nomean (800 wants an 800 x 600 mode in samples/special.cfg, which names
-# a 640 x 480 one).
+# nomean; with 800 the run starts in samples/800/, whose special.cfg names
+# the 800 x 600 mode the layout needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
@@ -31,9 +31,14 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && ! { [ -t 0 ] && [ -t 1 ]; }; the
   headless=1
   platform+=(--display=headless "--snapshot=$snapshots")
 fi
-cd "$root/samples"
+picture=im920305
+folder=$root/samples
+for word in "${words[@]}"; do
+  [ "$word" = 800 ] && folder=$root/samples/800 && picture=../im920305
+done
+cd "$folder"
 status=0
-"$build/ccdpic5" "${platform[@]}" im920305 "${words[@]}" || status=$?
+"$build/ccdpic5" "${platform[@]}" "$picture" "${words[@]}" || status=$?
 [ $headless -eq 1 ] && [ -d "$snapshots" ] && echo "Snapshots: $snapshots" >&2
 # The program ends with status 1 on every way out, the normal end included.
 [ "$status" -le 1 ]

@@ -14,6 +14,7 @@
 #include "host/native/host_notes.h"
 #include "host/native/search_places.h"
 #include "host/native/searching_files.h"
+#include "program/flow/programs.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"
 
@@ -25,7 +26,8 @@ using test::HostRun;
 using test::InTempDir;
 using test::run_headless;
 
-const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
+const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1", kind_of_name,
+                     asks_800_layout};
 
 // The whole text of a file opened through the file system; nullopt when
 // it does not open.
@@ -174,19 +176,79 @@ TEST(HostNotes, TheLinesAUserSees) {
                                           {"/opt/share/ccdpic", "/usr/x/"}}),
             "ccdpic4: SVGA256.BGI is not in SVGA256/, the current directory, "
             "/opt/share/ccdpic/ or /usr/x/");
-  EXPECT_EQ(long_name_note("ccdpic5", std::string(32, 'a')), std::nullopt);
-  EXPECT_EQ(long_name_note("ccdpic5", std::string(33, 'a')),
-            "ccdpic5: note: only the first 32 characters of '" +
-                std::string(33, 'a') +
-                "' tell the kind of picture file (im, act or plain)");
 }
 
-TEST(HostNotes, LongNameIsNotedOnceBeforeTheRun) {
-  const std::string name = "pictures/of/the/second/pass/im920305";
-  const HostRun run =
-      run_headless(kInfo, [](int, char**, Platform&) { return 1; },
-                   {.program_args = {name}});
-  EXPECT_EQ(run.errors, *long_name_note("ccdpic5", name) + "\n");
+TEST(HostNotes, LongNameNoteSaysWhichKindAndHowToChooseIt) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> note;
+  };
+  const Case cases[] = {
+      {"ccd92.act", std::nullopt},
+      {"/usr/share/ccdpic/samples/ccd92.act",
+       "ccdpic5: note: only the first 32 characters of "
+       "'/usr/share/ccdpic/samples/ccd92.act' tell the kind of picture file, "
+       "and they make it a plain file; its own name 'ccd92.act' would make "
+       "it an act file: --kind=act before the file name reads it as one"},
+      {"/home/user/pictures/of/the/pass/im920305",
+       "ccdpic5: note: only the first 32 characters of "
+       "'/home/user/pictures/of/the/pass/im920305' tell the kind of picture "
+       "file, and they make it a plain file; its own name 'im920305' would "
+       "make it an im file: --kind=im before the file name reads it as one"},
+      // Both tests agree: nothing to note.
+      {"/home/user/pictures/of/the/pass/ccd99", std::nullopt},
+      {"pictures/of/the/second/pass/im920305", std::nullopt},
+      // A directory of the im kind within the first 32 counts for the name.
+      {"/home/u/im/a/long/way/down/there/ccd99",
+       "ccdpic5: note: only the first 32 characters of "
+       "'/home/u/im/a/long/way/down/there/ccd99' tell the kind of picture "
+       "file, and they make it an im file; its own name 'ccd99' would make "
+       "it a plain file: --kind=plain before the file name reads it as one"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(long_name_note("ccdpic5", c.name, kind_of_name), c.note)
+        << c.name;
+  EXPECT_EQ(long_name_note("ccdpic5", cases[1].name, nullptr), std::nullopt);
+}
+
+TEST(HostNotes, LongNameIsNotedAfterTheRunUnlessTheKindIsGiven) {
+  const std::string name = "/usr/share/ccdpic/samples/ccd92.act";
+  std::string kind_seen = "unset";
+  const auto entry = [&](int, char**, Platform& pc) {
+    kind_seen = pc.kind_name;
+    return 1;
+  };
+  const HostRun by_name = run_headless(kInfo, entry, {.program_args = {name}});
+  EXPECT_EQ(by_name.errors,
+            *long_name_note("ccdpic5", name, kind_of_name) + "\n");
+  EXPECT_EQ(kind_seen, "");
+  for (const char* kind : {"im", "act", "plain"}) {
+    const HostRun given =
+        run_headless(kInfo, entry,
+                     {.program_args = {name},
+                      .more_options = {std::string("--kind=") + kind}});
+    EXPECT_EQ(given.errors, "") << kind;
+    EXPECT_EQ(kind_seen, kind);
+  }
+}
+
+TEST(ProgramRules, The800LayoutIsAskedForAsTheProgramReadsItsWords) {
+  struct Case {
+    std::vector<std::string> words;
+    bool asks;
+  };
+  const Case cases[] = {
+      {{"im920305", "800"}, true},
+      {{"im920305", "view", "nomean", "800"}, true},
+      {{"im920305"}, false},
+      {{"800"}, false},  // the file name is no option word
+      // Only five words after the file name count.
+      {{"p", "a", "b", "c", "d", "800"}, true},
+      {{"p", "a", "b", "c", "d", "e", "800"}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(asks_800_layout(c.words), c.asks)
+        << testing::PrintToString(c.words);
 }
 
 // A second run into the same folder would leave a series that mixes two

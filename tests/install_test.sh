@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The installed programs as a user meets them: installed into a fresh
-# prefix, run from a folder that holds only a picture, with special.cfg in
-# the user's configuration directory and the driver file from the installed
-# data directory, they show what they show inside samples/. The installed
+# The installed programs as a user meets them: from an empty folder with an
+# empty home, the installed sample shows with the shipped special.cfg, and
+# --kind reads a file whatever its name. Installed into a fresh prefix, run
+# from a folder that holds only a picture, with special.cfg in the user's
+# configuration directory and the driver file from the installed data
+# directory, they show what they show inside samples/. The installed
 # man pages are gzipped and render without a warning, and the Debian package holds the
-# programs, the pages and the data, with its dependencies worked out.
+# programs, the pages and the data, with its dependencies worked out, and
+# the window module is a package of its own; lintian passes both.
 #
 # Usage: install_test.sh BUILD_DIR. Exit 77 when a tool it needs (man,
 # dpkg-shlibdeps) is missing and nothing else failed.
@@ -51,7 +54,7 @@ mkdir -p "$work/empty" "$work/empty-home"
 first_run() {  # first_run OUTPUT_NAME PROGRAM_OPTIONS_AND_WORDS...
   local name=$1
   shift
-  (cd "$work/empty" && env -u XDG_CONFIG_HOME HOME="$work/empty-home" \
+  (cd "${folder:-$work/empty}" && env -u XDG_CONFIG_HOME HOME="$work/empty-home" \
     XDG_CONFIG_DIRS="$work/empty-home" "$work/stage/usr/bin/ccdpic5" \
     --display=headless --snapshot="$work/$name" "$@" \
     >"$work/$name.txt" 2>"$work/$name.err")
@@ -61,6 +64,23 @@ grep -q "Mode Entered as 0x5f" "$work/first.txt" ||
   fail "first run: no video mode from the shipped special.cfg"
 [[ -f "$work/first/000.png" ]] || fail "first run: no graphics screen"
 [[ -z "$(ls -A "$work/empty")" ]] || fail "first run wrote into its folder"
+
+# The act sample by its full path, longer than the 32 characters that tell
+# the kind: read as a plain file with a note that names --kind, and as an
+# act file with it; so is a copy named x.
+act_time="This equates to 21/Aug/92 at 12:26:40 UTC"
+act=$work/stage/usr/share/ccdpic/samples/ccd92.act
+first_run long "$act"
+grep -q "$act_time" "$work/long.txt" && fail "long act path read as an act file"
+grep -q -e "--kind=act" "$work/long.err" ||
+  fail "long act path: no note of --kind: $(cat "$work/long.err")"
+first_run kind --kind=act "$act"
+grep -q "$act_time" "$work/kind.txt" || fail "--kind=act: no exposure time"
+[[ -z "$(cat "$work/kind.err")" ]] || fail "--kind=act: $(cat "$work/kind.err")"
+mkdir -p "$work/named-x"
+cp "$act" "$work/named-x/x"
+folder=$work/named-x first_run named-x --kind=act x
+grep -q "$act_time" "$work/named-x.txt" || fail "--kind=act x: no exposure time"
 
 # The user: a home of their own with special.cfg, and a folder holding
 # only the picture.

@@ -50,10 +50,12 @@ if command -v compare >/dev/null; then
 fi
 
 # No argument: banner and usage, status 1.
-"$build_dir/ccdpic5" --display=headless >usage.txt
+"$build_dir/ccdpic5" --display=headless >usage.txt 2>usage.err
 expect "usage status" "$?" 1
 expect "usage line" "$(sed -n 9p usage.txt)" \
   "Usage: ccdpic5 <filename> [800] [nomean] [view]"
+expect "usage pointer" "$(cat usage.err)" \
+  "Try 'ccdpic5 --help' for the platform options, or 'man ccdpic5' for the whole manual."
 
 # ccdpic4 on the plain sample needs no special.cfg, and ends with status 0.
 rm special.cfg
@@ -76,6 +78,21 @@ expect "no special.cfg note end" "$(cut -d';' -f2 nocfg.err 2>/dev/null)" \
 
 mkdir -p pics
 cp im920305 pics/
+# The 800 layout with the 640 x 480 special.cfg: the run goes on clipped, as
+# it always did, and the host says after it which line gives the mode; the
+# 800 example of the samples gives it.
+cp "$repo/samples/special.cfg" .
+"$build_dir/ccdpic5" --display=headless --snapshot=small im920305 800 \
+  >small.txt 2>small.err
+expect "800 with 640 x 480 status" "$?" 1
+expect "800 with 640 x 480 note" "$(cat small.err)" \
+  "ccdpic5: note: the 800 layout needs an 800 x 600 video mode, but special.cfg named mode 0x5F, 640 x 480, so the screen was cut; the line 'SVGA800x600 5c' in special.cfg gives one"
+rm special.cfg
+(cd "$repo/samples/800" && "$build_dir/ccdpic5" --display=headless \
+  --snapshot="$work/large" ../im920305 800 >"$work/large.txt" 2>"$work/large.err")
+expect "800 example mode" "$(sed -n 17p large.txt)" "Mode Entered as 0x5c"
+expect "800 example stderr" "$(cat large.err)" ""
+expect "800 example screen" "$(png_size large/000.png)" "800x600 Palette"
 # special.cfg from the system's configuration directory when not here and
 # not in the user's; the user's comes before it.
 mkdir -p "$XDG_CONFIG_DIRS/ccdpic"

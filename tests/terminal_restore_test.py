@@ -94,7 +94,7 @@ def failure_exit(program, work):
     screen the run left printed after it, as a headless run prints it, and
     then the host's note on the picture's long name, which the run's screen
     would have covered."""
-    name = "no-such-picture-with-a-name-longer-than-32"
+    name = "no/such/picture/with/a/long/path/ccd92.act"
     headless = subprocess.run([program, "--display=headless", name],
                               cwd=work, capture_output=True, text=True,
                               timeout=60)

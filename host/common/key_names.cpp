@@ -59,6 +59,9 @@ std::optional<std::vector<PcKey>> keys_from_list(std::string_view list,
     keys.push_back(*key);
     if (comma == std::string_view::npos) return keys;
     list.remove_prefix(comma + 1);
+    // "F5, F6" as well as "F5,F6".
+    while (list.starts_with(' ') || list.starts_with('\t'))
+      list.remove_prefix(1);
   }
 }
 

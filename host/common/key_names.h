@@ -14,9 +14,9 @@ namespace ccd {
 // character stands for itself. Anything else: nullopt.
 std::optional<PcKey> key_from_name(std::string_view name);
 
-// A comma-separated list of key names; nullopt when any name is unknown,
-// with the first such name in *unknown if given. The empty list is valid
-// and holds no key.
+// A comma-separated list of key names, blanks after a comma left out; nullopt
+// when any name is unknown, with the first such name in *unknown if given. The
+// empty list is valid and holds no key.
 std::optional<std::vector<PcKey>> keys_from_list(
     std::string_view list, std::string_view* unknown = nullptr);
 

@@ -1,5 +1,7 @@
 #include "host/native/host_notes.h"
 
+#include <cstdio>
+
 namespace ccd {
 
 namespace {
@@ -12,11 +14,12 @@ std::string dir_name(const std::filesystem::path& dir) {
   return name;
 }
 
-// "A", "A or B", "A, B or C".
-std::string listed(const std::vector<std::string>& items) {
+// "A", "A or B", "A, B or C"; or with "and".
+std::string listed(const std::vector<std::string>& items,
+                   std::string_view last_joint = " or ") {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+    if (i > 0) text += i + 1 == items.size() ? last_joint : ", ";
     text += items[i];
   }
   return text;
@@ -30,14 +33,60 @@ std::string what_to_write(const std::string& name) {
   return {};
 }
 
+// "an im file", "an act file", "a plain file".
+std::string kind_phrase(std::string_view kind) {
+  return std::string(kind == "plain" ? "a " : "an ") + std::string(kind) +
+         " file";
+}
+
 }  // namespace
 
-std::optional<std::string> long_name_note(std::string_view program,
-                                          std::string_view picture_name) {
-  if (picture_name.size() <= kNameTestLength) return std::nullopt;
+std::optional<std::string> long_name_note(
+    std::string_view program, std::string_view picture_name,
+    std::string_view (*kind_of_name)(std::string_view name)) {
+  if (picture_name.size() <= kNameTestLength || kind_of_name == nullptr)
+    return std::nullopt;
+  const std::string_view own_name =
+      picture_name.substr(picture_name.rfind('/') + 1);
+  const std::string_view by_name = kind_of_name(picture_name);
+  const std::string_view by_own_name = kind_of_name(own_name);
+  if (by_name == by_own_name) return std::nullopt;
   return std::string(program) + ": note: only the first 32 characters of '" +
          std::string(picture_name) +
-         "' tell the kind of picture file (im, act or plain)";
+         "' tell the kind of picture file, and they make it " +
+         kind_phrase(by_name) + "; its own name '" + std::string(own_name) +
+         "' would make it " + kind_phrase(by_own_name) +
+         ": --kind=" + std::string(by_own_name) +
+         " before the file name reads it as one";
+}
+
+std::string late_options_note(std::string_view program,
+                              const std::vector<std::string>& words) {
+  std::vector<std::string> quoted;
+  for (const std::string& word : words) quoted.push_back("'" + word + "'");
+  const bool one = words.size() == 1;
+  return std::string(program) + ": note: " + listed(quoted, " and ") +
+         (one ? " stands" : " stand") +
+         " after the picture file name, so the program took " +
+         (one ? "it as one of its words" : "them as its words") +
+         "; platform options stand before the file name";
+}
+
+std::string no_file_note(std::string_view program) {
+  const std::string name(program);
+  return "Try '" + name + " --help' for the platform options, or 'man " + name +
+         "' for the whole manual.";
+}
+
+std::string small_mode_note(std::string_view program, const ModeInfo& mode) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%.20s: note: the 800 layout needs an 800 x 600 video mode, "
+                "but special.cfg named mode 0x%02X, %u x %u, so the screen "
+                "was cut; the line 'SVGA800x600 5c' in special.cfg gives one",
+                std::string(program).c_str(), mode.number, unsigned{mode.width},
+                unsigned{mode.height});
+  return text;
 }
 
 std::string headless_note(std::string_view program) {

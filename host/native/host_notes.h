@@ -8,13 +8,27 @@
 #include <vector>
 
 #include "host/native/searching_files.h"
+#include "pc/video/video_adapter.h"
 
 namespace ccd {
 
-// Only the first 32 characters of the picture file name tell its kind;
-// nullopt for a shorter name.
-std::optional<std::string> long_name_note(std::string_view program,
-                                          std::string_view picture_name);
+// Only the first 32 characters of the picture file name tell its kind:
+// the kind they give and the one the file's own name (its last part)
+// would give, when the two differ; nullopt for a shorter name or when
+// they agree. kind_of_name is the program's name test.
+std::optional<std::string> long_name_note(
+    std::string_view program, std::string_view picture_name,
+    std::string_view (*kind_of_name)(std::string_view name));
+
+// Words after the picture file name that name platform options.
+std::string late_options_note(std::string_view program,
+                              const std::vector<std::string>& words);
+
+// The program was given no picture file name: where to read on.
+std::string no_file_note(std::string_view program);
+
+// The 800 layout was asked for, but special.cfg named a smaller mode.
+std::string small_mode_note(std::string_view program, const ModeInfo& mode);
 
 // The run found no display and wrote no snapshots: it showed nothing.
 std::string headless_note(std::string_view program);

@@ -102,6 +102,14 @@ Done read_export(OptionValue value, HostOptions& options) {
   return {};
 }
 
+Done read_kind(OptionValue value, HostOptions& options) {
+  if (value == "im" || value == "act" || value == "plain") {
+    options.kind = std::string(*value);
+    return {};
+  }
+  return Failure{"option '--kind' needs the value 'im', 'act' or 'plain'"};
+}
+
 Done read_scale(OptionValue value, HostOptions& options) {
   const std::string_view text = value.value_or("");
   int scale = 0;
@@ -133,6 +141,7 @@ constexpr OptionRule kRules[] = {
     {"--export", true, read_export},
     {"--export-force", false,
      [](OptionValue, HostOptions& o) { return o.export_force = true, Done(); }},
+    {"--kind", true, read_kind},
     {"--scale", true, read_scale},
     {"--fullscreen", false,
      [](OptionValue, HostOptions& o) {
@@ -144,10 +153,26 @@ constexpr OptionRule kRules[] = {
      [](OptionValue, HostOptions& o) { return o.version = true, Done(); }},
 };
 
+// The short forms, as GNU programs have them.
+constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {
+    {"-h", "--help"}, {"-V", "--version"}};
+
 const OptionRule* rule_named(std::string_view name) {
+  for (const auto& [short_name, long_name] : kShortNames)
+    if (name == short_name) name = long_name;
   for (const OptionRule& rule : kRules)
     if (rule.name == name) return &rule;
   return nullptr;
+}
+
+bool is_option_word(std::string_view word) {
+  return word.size() > 1 && word.front() == '-';
+}
+
+// Whether a word names a platform option, with or without its value.
+bool names_option(std::string_view word) {
+  return is_option_word(word) &&
+         rule_named(word.substr(0, word.find('='))) != nullptr;
 }
 
 // Reads the option at words[next], and its value from the next word when
@@ -177,7 +202,7 @@ ParsedOptions parse_host_options(const std::vector<std::string>& words) {
   size_t next = 0;
   while (next < words.size()) {
     const std::string& word = words[next];
-    if (!word.starts_with("--")) break;
+    if (!is_option_word(word)) break;
     if (word == "--") {
       ++next;
       break;
@@ -186,6 +211,8 @@ ParsedOptions parse_host_options(const std::vector<std::string>& words) {
       return applied.failure();
   }
   options.program_args.assign(words.begin() + next, words.end());
+  for (size_t i = next + 1; i < words.size(); ++i)
+    if (names_option(words[i])) options.late_options.push_back(words[i]);
   return options;
 }
 
@@ -244,8 +271,11 @@ std::string host_usage(std::string_view program) {
          "  --fullscreen        open the window on the full screen\n"
          "  --scale=N           open the window at N times the screen size "
          "(1 to 8)\n"
-         "  --help              show this text\n"
-         "  --version           show the program's version\n"
+         "  --kind=KIND         read the picture file as KIND: im, act or "
+         "plain, whatever\n"
+         "                      its name says\n"
+         "  -h, --help          show this text\n"
+         "  -V, --version       show the program's version\n"
          "  --                  end of the platform options\n"
          "\n"
          "Keys:\n"

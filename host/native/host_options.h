@@ -20,21 +20,26 @@ struct HostOptions {
   bool export_force = false;  // the export may replace an existing file
   WindowStart window;         // --scale, --fullscreen
   TerminalForm terminal_form = TerminalForm::automatic;  // --terminal
+  std::string kind;  // --kind: "im", "act" or "plain"; empty: by the name
   bool help = false;
   bool version = false;
   // The program's own words after its name: the picture file name first.
   std::vector<std::string> program_args;
+  // Words after the picture file name that name a platform option: they
+  // go to the program as its words, as everything there does.
+  std::vector<std::string> late_options;
 };
 
 // The options, or the failure that names the faulty one.
 using ParsedOptions = Outcome<HostOptions>;
 
 // Reads the words after the program name. Platform options begin with
-// "--"; the first word that does not, and everything after it, belongs to
-// the program. A bare "--" ends the platform options, so that a picture
-// file name may itself begin with "--". An option that takes a value has
-// it after '=' or in the next word. Several --keys and --keys-file add up
-// in order; any other repeated option takes its last value.
+// '-' (-h and -V are --help and --version); the first word that does not,
+// and everything after it, belongs to the program. A bare "--" ends the
+// platform options, so that a picture file name may itself begin with
+// '-'. An option that takes a value has it after '=' or in the next word.
+// Several --keys and --keys-file add up in order; any other repeated
+// option takes its last value.
 ParsedOptions parse_host_options(const std::vector<std::string>& words);
 
 // The --help text for the program named.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "host/common/host_keyboard.h"
 #include "host/common/host_message.h"
@@ -58,6 +59,7 @@ class HostedRun final : public LoadedPictureSink {
                         streams.out_is_terminal),
         keyboard_(options.keys, display, machine_.video(),
                   [this] { before_wait(); }) {
+    machine_.pc().kind_name = options.kind;
     machine_.video().add_before_mode_listener(
         [this](uint8_t) { console_output_.before_mode_set(); });
     machine_.video().add_mode_listener(
@@ -86,6 +88,10 @@ class HostedRun final : public LoadedPictureSink {
                                            ": cannot write the text screen to "
                                            "standard output: " +
                                            written.reason());
+    if (checks_.no_file_name && !left_text_screen_)
+      notes_.push_back(no_file_note(program_));
+    if (checks_.layout_800 && graphics_mode_ && graphics_mode_->width < 800)
+      notes_.push_back(small_mode_note(program_, *graphics_mode_));
     for (const std::string& note : notes_)
       write_host_message(streams_.err, note);
     return status;
@@ -99,6 +105,15 @@ class HostedRun final : public LoadedPictureSink {
     else
       write_host_message(streams_.err, message);
   }
+  // What to look at once the run is over.
+  struct AfterRunChecks {
+    // No picture file name: if the program only showed its usage, say
+    // where to read on.
+    bool no_file_name = false;
+    // The words asked for the 800 layout: say so if the mode is smaller.
+    bool layout_800 = false;
+  };
+  void check_after_run(AfterRunChecks checks) { checks_ = checks; }
 
   // Whether the program left the text screen for its graphics screen.
   bool left_text_screen() const { return left_text_screen_; }
@@ -143,6 +158,7 @@ class HostedRun final : public LoadedPictureSink {
 
   void after_mode_set(const ModeInfo& mode) {
     if (!mode.text) left_text_screen_ = true;
+    if (mode.graphics) graphics_mode_ = mode;
     if (const auto notice = notice_.after_mode_set(mode)) tell(*notice);
   }
 
@@ -155,6 +171,8 @@ class HostedRun final : public LoadedPictureSink {
   SearchingFileSystem files_;
   std::vector<std::string> notes_;  // written after the text screen
   bool left_text_screen_ = false;
+  AfterRunChecks checks_;
+  std::optional<ModeInfo> graphics_mode_;  // the last one set
   UnusableModeNotice notice_;
   Machine machine_;  // keyboard_ is built after it, on its video adapter
   ConsoleOutput console_output_;
@@ -174,6 +192,23 @@ int refuse_export(const HostInfo& info, const HostStreams& streams,
   write_host_message(streams.err,
                      export_failure(std::string(info.program), path, error));
   return kExportFailedStatus;
+}
+
+// What the words of the command line leave a user to know.
+void add_word_notes(const HostOptions& options, const HostInfo& info,
+                    HostedRun& hosted) {
+  const std::vector<std::string>& words = options.program_args;
+  if (words.empty()) {
+    hosted.check_after_run({.no_file_name = true});
+    return;
+  }
+  if (!options.late_options.empty())
+    hosted.tell(late_options_note(info.program, options.late_options));
+  if (options.kind.empty())
+    if (auto note = long_name_note(info.program, words[0], info.kind_of_name))
+      hosted.tell(std::move(*note));
+  hosted.check_after_run(
+      {.layout_800 = info.asks_800_layout && info.asks_800_layout(words)});
 }
 
 void print(std::FILE* out, std::string_view text) {
@@ -231,9 +266,7 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   HostedRun hosted(options, info.program, *display, run_streams,
                    picture_export ? &*picture_export : nullptr,
                    std::move(snapshots));
-  if (!options.program_args.empty())
-    if (const auto note = long_name_note(info.program, options.program_args[0]))
-      hosted.tell(*note);
+  add_word_notes(options, info, hosted);
   const int status = hosted.run(entry, std::move(argv_words));
   // A run that fell back to no screen should not pass without a word.
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&

@@ -4,6 +4,8 @@
 // assembles the parts.
 #pragma once
 
+#include <string_view>
+
 #include "pc/console/text_console.h"
 #include "pc/files/byte_file.h"
 #include "pc/keyboard/keyboard.h"
@@ -24,6 +26,10 @@ struct Platform {
   Keyboard& keyboard;
   FileSystem& files;
   LoadedPictureSink* picture_sink = nullptr;  // null: nobody listens
+  // When not empty, the name the program tells the picture file's kind by
+  // instead of the file's own: a host that was told the kind hands over a
+  // name of that kind.
+  std::string_view kind_name{};
 
   [[noreturn]] void exit(int status) const { throw ProcessExit{status}; }
 };
