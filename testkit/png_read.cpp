@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/picture_files/png_file.h"
+#include "testkit/png_read.h"
 #include "testkit/c_file.h"
 
 namespace ccd {

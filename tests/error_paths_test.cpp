@@ -3,7 +3,6 @@
 // written, and standard output that takes no more text.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include "program/state/version.h"
 #include "testkit/c_file.h"
 #include "testkit/host_run.h"
+#include "testkit/png_read.h"
+#include "testkit/read_error_area.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
@@ -58,21 +59,15 @@ class DescriptorFiles final : public FileSystem {
 };
 
 TEST(ErrorPaths, ReadErrorAfterSomeRowsIsReportedAndTheRunGoesOn) {
-  // Two pages of a plain picture in this process's memory, then a page
-  // that is not mapped: /proc/self/mem reads the two, then fails with EIO.
+  // Two pages of a plain picture, then a read error.
+  test::ReadErrorArea area(2);
   const long page = sysconf(_SC_PAGESIZE);
-  auto* area =
-      static_cast<uint8_t*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE,
-                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(area, MAP_FAILED);
-  ASSERT_EQ(munmap(area + 2 * page, page), 0);
   const std::vector<uint8_t> picture =
       samples::make_flat(Kind::plain, 2 * page, 120);
-  std::copy(picture.begin(), picture.end(), area);
-  const int fd = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(area.bytes().size(), picture.size());
+  std::copy(picture.begin(), picture.end(), area.bytes().begin());
+  const int fd = area.open_at_start();
   if (fd < 0) GTEST_SKIP() << "no /proc/self/mem";
-  ASSERT_EQ(lseek(fd, reinterpret_cast<off_t>(area), SEEK_SET),
-            reinterpret_cast<off_t>(area));
 
   TestProgram4 prog;  // its console, keyboard and driver file
   DescriptorFiles files(prog.machine.files, fd);
@@ -83,7 +78,6 @@ TEST(ErrorPaths, ReadErrorAfterSomeRowsIsReportedAndTheRunGoesOn) {
   BgiOutput out(st, pc, bgi);
   System sys{pc, out, version_4()};
   EXPECT_EQ(run_words(st, sys, {"ccd99"}), 0);
-  munmap(area, 2 * page);
 
   // Rows 0 to 12 came in whole (37 + 13 * 611 bytes of 8192); the message
   // stands where the counter left the cursor, and ccdpic4 went on to its

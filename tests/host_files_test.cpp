@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "pc/files/byte_file.h"
+#include "testkit/read_error_area.h"
 
 namespace ccd {
 namespace {
@@ -192,19 +192,14 @@ TEST(HostFiles, BlocksGiveTheSameBytesAndEndAsSingleBytes) {
 }
 
 TEST(HostFiles, ReadErrorComesAfterTheBytesReadBeforeIt) {
-  // Two pages of this process's memory, then an unmapped page: reading
-  // them through /proc/self/mem gives the two pages, then EIO.
+  // Two pages, then a read error.
+  test::ReadErrorArea area(2);
   const long page = sysconf(_SC_PAGESIZE);
-  auto* area =
-      static_cast<uint8_t*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE,
-                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(area, MAP_FAILED);
-  ASSERT_EQ(munmap(area + 2 * page, page), 0);
-  for (long i = 0; i < 2 * page; ++i) area[i] = static_cast<uint8_t>(i * 3);
-  const int fd = open("/proc/self/mem", O_RDONLY);
+  ASSERT_EQ(area.bytes().size(), static_cast<size_t>(2 * page));
+  for (long i = 0; i < 2 * page; ++i)
+    area.bytes()[i] = static_cast<uint8_t>(i * 3);
+  const int fd = area.open_at_start();
   if (fd < 0) GTEST_SKIP() << "no /proc/self/mem";
-  ASSERT_EQ(lseek(fd, reinterpret_cast<off_t>(area), SEEK_SET),
-            reinterpret_cast<off_t>(area));
   auto file = byte_file_on_descriptor(fd, true);
   uint8_t byte = 0;
   for (long i = 0; i < 2 * page; ++i) {
@@ -215,15 +210,13 @@ TEST(HostFiles, ReadErrorComesAfterTheBytesReadBeforeIt) {
   EXPECT_EQ(file->read_byte(byte), ReadResult::error);
 
   // The same through blocks: the two pages, then the error.
-  ASSERT_EQ(lseek(fd, reinterpret_cast<off_t>(area), SEEK_SET),
-            reinterpret_cast<off_t>(area));
+  ASSERT_TRUE(area.seek_to_start(fd));
   auto again = byte_file_on_descriptor(fd, false);
   const auto [got, status] = in_blocks(*again, 3000);
   EXPECT_EQ(got.size(), static_cast<size_t>(2 * page));
   EXPECT_EQ(static_cast<uint8_t>(got.back()),
             static_cast<uint8_t>((2 * page - 1) * 3));
   EXPECT_EQ(status, ReadResult::error);
-  munmap(area, 2 * page);
 }
 
 }  // namespace

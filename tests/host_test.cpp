@@ -17,7 +17,7 @@
 #include "host/native/display_choice.h"
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
-#include "host/picture_files/png_file.h"
+#include "testkit/png_read.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
 #include "testkit/outcome_text.h"

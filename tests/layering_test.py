@@ -47,7 +47,8 @@ MAY_INCLUDE = {
     "host/web": PICTURE_FILES,
     "archive": SHARED + PICTURE_FILES,
     "apps": ALL_CODE,
-    "tools": PICTURE_FILES + PICTURE_GEOMETRY,
+    # png_same reads PNG files back through the test kit's reader.
+    "tools": PICTURE_FILES + PICTURE_GEOMETRY + ["testkit/png_read.h"],
     "testkit": ALL_CODE + ["tools"],
     "tests": ALL_CODE + ["testkit", "tools"],
     "bench": ALL_CODE + ["testkit", "tools"],
@@ -131,6 +132,8 @@ RULE_CASES = [
     ("program/commands/x.cpp", '"program/intake/intake.h"', True),
     ("tools/x.cpp", '"program/intake/picture_geometry.h"', False),
     ("tools/x.cpp", '"program/state/state.h"', True),
+    ("tools/x.cpp", '"testkit/png_read.h"', False),
+    ("tools/x.cpp", '"testkit/test_pc.h"', True),
     ("apps/x.cpp", '"program/flow/flow.h"', False),
 ]
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/picture_files/png_file.h"
+#include "testkit/png_read.h"
 
 namespace ccd {
 namespace {

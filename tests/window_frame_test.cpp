@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/picture_files/png_file.h"
+#include "pc/video/palette_rgb.h"
 
 namespace ccd {
 namespace {

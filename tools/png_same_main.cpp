@@ -4,7 +4,7 @@
 // read.
 #include <cstdio>
 
-#include "host/picture_files/png_file.h"
+#include "testkit/png_read.h"
 
 namespace {
 

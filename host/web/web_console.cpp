@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/common/console_render.h"
-#include "host/picture_files/png_file.h"
+#include "pc/video/palette_rgb.h"
 #include "host/web/page_calls.h"
 #include "pc/video/video_adapter.h"
 

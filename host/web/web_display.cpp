@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "host/picture_files/png_file.h"
+#include "pc/video/palette_rgb.h"
 #include "host/web/page_calls.h"
 #include "pc/video/video_adapter.h"
 

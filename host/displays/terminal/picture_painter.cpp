@@ -7,7 +7,7 @@
 
 #include "host/displays/terminal/image_protocols.h"
 #include "host/displays/terminal/sixel_image.h"
-#include "host/picture_files/png_file.h"
+#include "pc/video/palette_rgb.h"
 
 namespace ccd {
 

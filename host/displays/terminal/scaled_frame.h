@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/displays/terminal/picture_layout.h"
-#include "host/picture_files/png_file.h"
+#include "pc/video/palette_rgb.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "host/picture_files/png_file.h"
+#include "pc/video/palette_rgb.h"
 
 namespace ccd {
 
