@@ -119,6 +119,10 @@ shown=$(compare -metric AE "$expected" "$work/window-sampled.png" null: 2>&1)
 
 xdotool key F12 || fail "xdotool cannot type F12"
 sleep 0.3
+# The window's title tells where the screenshot went, for a few seconds.
+title=$(xdotool getwindowname "$window")
+[[ "$title" == *" - "*"ccdpic-shot-000.png"* ]] ||
+  fail "the window's title does not tell the screenshot: '$title'"
 # minus ends the run once the screenshot is saved.
 xdotool key minus || fail "xdotool cannot type minus"
 

@@ -11,6 +11,7 @@
 
 #include "host/common/frame_fit.h"
 #include "host/displays/window/sdl_keymap.h"
+#include "host/displays/window/title_message.h"
 #include "host/displays/window/window_frame.h"
 #include "host/displays/window/window_icon.h"
 #include "pc/video/video_adapter.h"
@@ -88,7 +89,12 @@ class WindowDisplay final : public HostDisplay {
                 WindowStart start)
       : sdl_(std::move(sdl)),
         window_(std::move(window)),
-        input_(std::move(save_screenshot), std::move(tell)),
+        title_(SDL_GetWindowTitle(window_.get())),
+        input_(std::move(save_screenshot),
+               [this, tell = std::move(tell)](const std::string& line) {
+                 if (tell) tell(line);
+                 show_in_title(line);
+               }),
         start_(start) {}
 
   void present(const VideoAdapter& video) override;
@@ -106,6 +112,8 @@ class WindowDisplay final : public HostDisplay {
   void handle_key(const SDL_KeyboardEvent& event);
   void toggle_fullscreen();
   void set_fullscreen(bool full);
+  void show_in_title(const std::string& message);
+  void restore_title_when_due();
 
   std::unique_ptr<SdlVideo> sdl_;  // first, so that it is closed last
   WindowPtr window_;
@@ -117,6 +125,7 @@ class WindowDisplay final : public HostDisplay {
   bool shown_ = false;
   bool presented_ = false;  // present() since the last key was taken
   bool closed_ = false;
+  TitleMessage title_;  // before input_, which tells it its messages
   DisplayInput input_;
   WindowStart start_;
 };
@@ -143,11 +152,27 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
     if (const auto key = input_.next_key(video)) return key;
     if (closed_) return std::nullopt;
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0)
+    const int wait_ms = title_.wait_ms(SDL_GetTicks64());
+    if (wait_ms >= 0) {
+      // A message in the title: wake in time to take it away.
+      if (SDL_WaitEventTimeout(&event, wait_ms) != 0) handle(event, video);
+    } else if (SDL_WaitEvent(&event) == 0) {
       closed_ = true;  // no more events
-    else
+    } else {
       handle(event, video);
+    }
+    restore_title_when_due();
   }
+}
+
+void WindowDisplay::show_in_title(const std::string& message) {
+  SDL_SetWindowTitle(window_.get(),
+                     title_.show(message, SDL_GetTicks64()).c_str());
+}
+
+void WindowDisplay::restore_title_when_due() {
+  if (const auto title = title_.expire(SDL_GetTicks64()))
+    SDL_SetWindowTitle(window_.get(), title->c_str());
 }
 
 // A new screen size gets the window's first size again, unless the
@@ -184,6 +209,7 @@ void WindowDisplay::draw(const VideoAdapter& video) {
 void WindowDisplay::pump(const VideoAdapter& video) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, video);
+  restore_title_when_due();
 }
 
 void WindowDisplay::handle(const SDL_Event& event, const VideoAdapter& video) {
