@@ -77,8 +77,15 @@ grep -q -e "--kind=act" "$work/long.err" ||
 first_run kind --kind=act "$act"
 grep -q "$act_time" "$work/kind.txt" || fail "--kind=act: no exposure time"
 [[ -z "$(cat "$work/kind.err")" ]] || fail "--kind=act: $(cat "$work/kind.err")"
+# As the desktop entry opens it: the kind its own name gives, however long
+# the path; a copy named x then is a plain file.
+first_run by-name --kind=name "$act"
+grep -q "$act_time" "$work/by-name.txt" || fail "--kind=name: no exposure time"
+[[ -z "$(cat "$work/by-name.err")" ]] || fail "--kind=name: $(cat "$work/by-name.err")"
 mkdir -p "$work/named-x"
 cp "$act" "$work/named-x/x"
+folder=$work/named-x first_run x-by-name --kind=name "$work/named-x/x"
+grep -q "$act_time" "$work/x-by-name.txt" && fail "--kind=name x read as an act file"
 folder=$work/named-x first_run named-x --kind=act x
 grep -q "$act_time" "$work/named-x.txt" || fail "--kind=act x: no exposure time"
 

@@ -103,11 +103,12 @@ Done read_export(OptionValue value, HostOptions& options) {
 }
 
 Done read_kind(OptionValue value, HostOptions& options) {
-  if (value == "im" || value == "act" || value == "plain") {
+  if (value == "im" || value == "act" || value == "plain" || value == "name") {
     options.kind = std::string(*value);
     return {};
   }
-  return Failure{"option '--kind' needs the value 'im', 'act' or 'plain'"};
+  return Failure{
+      "option '--kind' needs the value 'im', 'act', 'plain' or 'name'"};
 }
 
 Done read_scale(OptionValue value, HostOptions& options) {
@@ -273,7 +274,9 @@ std::string host_usage(std::string_view program) {
          "(1 to 8)\n"
          "  --kind=KIND         read the picture file as KIND: im, act or "
          "plain, whatever\n"
-         "                      its name says\n"
+         "                      its name says; name: as the file's own name "
+         "says, however\n"
+         "                      long the path before it\n"
          "  -h, --help          show this text\n"
          "  -V, --version       show the program's version\n"
          "  --                  end of the platform options\n"

@@ -20,7 +20,9 @@ struct HostOptions {
   bool export_force = false;  // the export may replace an existing file
   WindowStart window;         // --scale, --fullscreen
   TerminalForm terminal_form = TerminalForm::automatic;  // --terminal
-  std::string kind;  // --kind: "im", "act" or "plain"; empty: by the name
+  // --kind: "im", "act" or "plain"; "name": by the file's own name, however
+  // long the path before it; empty: by the first 32 characters of the name.
+  std::string kind;
   bool help = false;
   bool version = false;
   // The program's own words after its name: the picture file name first.

@@ -211,6 +211,15 @@ void add_word_notes(const HostOptions& options, const HostInfo& info,
       {.layout_800 = info.asks_800_layout && info.asks_800_layout(words)});
 }
 
+// The kind a run is told: --kind=name, for a file manager that hands over a
+// whole path, is the kind the file's own name (after the last '/') gives.
+std::string given_kind(const HostOptions& options, const HostInfo& info) {
+  if (options.kind != "name") return options.kind;
+  if (options.program_args.empty() || info.kind_of_name == nullptr) return {};
+  const std::string& path = options.program_args[0];
+  return std::string(info.kind_of_name(path.substr(path.rfind('/') + 1)));
+}
+
 void print(std::FILE* out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
@@ -221,7 +230,8 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
              const ProgramEntry& entry, const HostStreams& streams) {
   const ParsedOptions parsed = parse_host_options(words);
   if (!parsed) return refuse(info, streams, parsed.reason());
-  const HostOptions& options = *parsed;
+  HostOptions options = *parsed;
+  options.kind = given_kind(options, info);
   if (options.help) {
     print(streams.out, host_usage(info.program));
     return 0;
