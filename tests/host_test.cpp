@@ -17,10 +17,10 @@
 #include "host/native/display_choice.h"
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
-#include "testkit/png_read.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
 #include "testkit/outcome_text.h"
+#include "testkit/png_read.h"
 #include "testkit/temp_dir.h"
 
 #ifdef CCD_HAVE_WINDOW
@@ -390,6 +390,10 @@ TEST(HostMessage, ControlBytesAreEscaped) {
        "\\x9B2J \\xFF \\xC3"},  // not UTF-8
       {"\xc0\xaf \xed\xa0\x80",
        "\\xC0\\xAF \\xED\\xA0\\x80"},  // overlong, surrogate
+      {"\xc2\x9f|\xc2\xa0|",
+       "\\xC2\\x9F|\xc2\xa0|"},  // the last C1 control; no-break space
+      {"\xf0\x8f\xbf\xbf \xf0\x9f\x9b\xb0",
+       "\\xF0\\x8F\\xBF\\xBF \xf0\x9f\x9b\xb0"},  // overlong; U+1F6F0
   };
   for (const Case& c : cases)
     EXPECT_EQ(escape_control_bytes(c.text), c.shown)

@@ -44,6 +44,9 @@ TEST(NameTest, KindAndMaskFollowTheTokens) {
       // Only the first 32 characters count: the extension starts at 33.
       {"abcdefghijklmnopqrstuvwxyz123456.act", 37, 0},
       {"abcdefghijklmnopqrstuvwxyz12.act", 370, 0},
+      // A marker cut by the 32nd character is no marker.
+      {"abcdefghijklmnopqrstuvwxyz1234/im99", 37, 0},
+      {"abcdefghijklmnopqrstuvwxyz123/im99", 286, 19},
   };
   for (const NameCase& c : cases) {
     State st;

@@ -3,6 +3,8 @@
 // limit, and the column cut of the 640 x 480 layout.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "program/bios_output/vga_device.h"
 #include "program/views/views.h"
 #include "testkit/test_pc.h"
@@ -182,6 +184,52 @@ TEST(VideoDevice, SmallLayoutSkipsColumnsBeyond639) {
   EXPECT_EQ(st.blackcount, 1u);
   EXPECT_EQ(prog.machine.video.pixel(640, 20), 0);
   EXPECT_EQ(pixels_not_black(prog.machine.video), 2);
+}
+
+// The cut at column 640 of the small layout on a screen 800 pixels wide
+// (special.cfg names an 800 x 600 mode, the option "800" is not given),
+// for every writer of ccdpic5, and none with the wide layout.
+TEST(VideoDevice, ColumnCutOfEachWriterOnAWideScreen) {
+  struct Case {
+    Writer writer;
+    bool wide_layout;
+    uint16_t x;
+    std::vector<uint16_t> drawn;  // the columns that took the value
+    uint16_t x_after;
+  };
+  const Writer pixel{"pixel", false, false, 1, 1};
+  const Writer pixell{"pixell", false, false, 1, 2};
+  const Writer run{"run of 2", false, true, 2, 1};
+  const Writer run2{"run of 2, step 2", false, true, 2, 2};
+  const Case cases[] = {
+      {pixel, false, 639, {639}, 640},     {pixel, false, 640, {}, 640},
+      {pixel, false, 700, {}, 700},        {pixel, true, 640, {640}, 641},
+      {pixell, false, 639, {639}, 641},    {pixell, false, 640, {}, 640},
+      {pixell, true, 640, {640}, 642},     {run, false, 639, {639}, 640},
+      {run, false, 640, {}, 640},          {run, true, 639, {639, 640}, 641},
+      {run2, false, 637, {637, 639}, 641}, {run2, false, 638, {638}, 640},
+      {run2, true, 638, {638, 640}, 642},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.writer.name << (c.wide_layout ? ", wide" : ", small")
+                 << " layout, from " << c.x);
+    TestProgram prog;
+    prog.prepare_screen(c.wide_layout);
+    State& st = prog.st;
+    st.v_mode = kWideMode;
+    initvgacard(st, prog.machine.pc);
+    ASSERT_EQ(prog.machine.video.width(), 800);
+    st.x = c.x;
+    st.y = 10;
+    write_values(prog.out, c.writer, 40);
+    for (const uint16_t x : c.drawn)
+      EXPECT_EQ(prog.machine.video.pixel(x, 10), 40) << "column " << x;
+    EXPECT_EQ(pixels_not_black(prog.machine.video),
+              static_cast<int>(c.drawn.size()));
+    EXPECT_EQ(st.x, c.x_after);
+    EXPECT_EQ(st.blackcount + st.whitecount, 0u);  // 40 is a middle tone
+  }
 }
 
 TEST(VideoDevice, WideLayoutDrawsEveryColumn) {
