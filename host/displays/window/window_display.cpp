@@ -106,8 +106,8 @@ class WindowDisplay final : public HostDisplay {
  private:
   void size_window_for(int width, int height);
   void draw(const VideoAdapter& video);
-  void pump(const VideoAdapter& video);
-  void handle(const SDL_Event& event, const VideoAdapter& video);
+  void pump();
+  void handle(const SDL_Event& event);
   void handle_window_event(const SDL_WindowEvent& event);
   void handle_key(const SDL_KeyboardEvent& event);
   void toggle_fullscreen();
@@ -138,9 +138,12 @@ void WindowDisplay::present(const VideoAdapter& video) {
     if (start_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     shown_ = true;
   }
-  draw(video);
   presented_ = true;
-  pump(video);
+  pump();
+  // Keys typed ahead change the screen again at once, and the program
+  // presents again before it waits for the next one: only the screen the
+  // last of them leaves is drawn.
+  if (!input_.has_key()) draw(video);
 }
 
 // The host presents the frame just before it asks for a key; a second
@@ -155,13 +158,16 @@ std::optional<PcKey> WindowDisplay::wait_key(const VideoAdapter& video) {
     const int wait_ms = title_.wait_ms(SDL_GetTicks64());
     if (wait_ms >= 0) {
       // A message in the title: wake in time to take it away.
-      if (SDL_WaitEventTimeout(&event, wait_ms) != 0) handle(event, video);
+      if (SDL_WaitEventTimeout(&event, wait_ms) != 0) handle(event);
     } else if (SDL_WaitEvent(&event) == 0) {
       closed_ = true;  // no more events
     } else {
-      handle(event, video);
+      handle(event);
     }
     restore_title_when_due();
+    // Contents lost while waiting are drawn again, unless a key came with
+    // them: the program draws the screen it leaves and presents it.
+    if (redraw_ && !input_.has_key()) draw(video);
   }
 }
 
@@ -206,13 +212,13 @@ void WindowDisplay::draw(const VideoAdapter& video) {
     SDL_UpdateWindowSurfaceRects(window_.get(), &update->rect, 1);
 }
 
-void WindowDisplay::pump(const VideoAdapter& video) {
+void WindowDisplay::pump() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event, video);
+  while (SDL_PollEvent(&event) != 0) handle(event);
   restore_title_when_due();
 }
 
-void WindowDisplay::handle(const SDL_Event& event, const VideoAdapter& video) {
+void WindowDisplay::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -226,7 +232,6 @@ void WindowDisplay::handle(const SDL_Event& event, const VideoAdapter& video) {
     default:
       break;
   }
-  if (redraw_) draw(video);
 }
 
 void WindowDisplay::handle_window_event(const SDL_WindowEvent& event) {
