@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
-# Times, side by side in one hyperfine run, a whole headless run of ccdpic5
-# (load, start-up views, one PNG snapshot of the 640 x 480 screen, end by
-# Alt+X) against netpbm and ImageMagick turning the same picture bytes into
-# a PNG: the picture data of one im file made by make_sample (a photo-like
-# scene with sensor noise), 611 x 575 grey pixels after its 286-byte
-# header. Each peer runs at its defaults and at zlib level 1, the fastest
-# level, which ccdpic5's own encoder uses. A do-nothing command gives the
-# cost of starting a process. The table holds medians.
+# Times, side by side in one hyperfine run, the same job done by ccdpic5 and
+# by common image tools: the picture bytes of one im file made by
+# make_sample (a photo-like scene whose low bits carry sensor noise, 611 x
+# 575 grey pixels after a 286-byte header) written as an 8-bit grey PNG.
+#
+# - ccdpic5 --export: the whole headless run, which loads the file, writes
+#   the woven 611 x 576 picture and then draws its start-up screens;
+# - ccdpic5 with one snapshot: the whole headless run writing its 640 x 480
+#   screen instead (a palette PNG of the picture divided by 4);
+# - minimal_export (bench/minimal_export.c): reads the file and writes the
+#   same woven PNG as the export with libdeflate, and nothing else;
+# - netpbm, GraphicsMagick (one thread), ImageMagick, libvips, ffmpeg and
+#   Pillow, each at its default and at its fastest deflate level, reading
+#   the pixel bytes from a file that holds them alone.
+#
+# A do-nothing command gives the cost of starting a process. The table
+# gives medians, the PNG's size, and each median against ccdpic5's export.
 #
 #   scripts/compare.sh [BUILD_DIR [MARKDOWN_FILE]]
 #
-# BUILD_DIR defaults to ./build and must hold ccdpic5 and make_sample; the
-# table of medians goes to MARKDOWN_FILE too (default BUILD_DIR/compare.md).
-# CONVERT names the ImageMagick binary to use when the one found is not
-# wanted. Exits 1 when a tool is missing.
+# Needs hyperfine, netpbm, graphicsmagick, imagemagick, libvips-tools,
+# ffmpeg and python3-pil (Debian's packages; Pillow through /usr/bin/python3
+# unless PYTHON names another), and a build with the benchmarks (ccdpic5,
+# make_sample, png_same and minimal_export in BUILD_DIR, default ./build;
+# a Release build gives the figures the README quotes). The table also
+# goes to MARKDOWN_FILE (default BUILD_DIR/compare.md). RUNS sets hyperfine's
+# runs (default 30). Exits 1 when a tool is missing.
 set -euo pipefail
 
 build=$(cd "${1:-./build}" 2>/dev/null && pwd) || {
@@ -22,6 +34,8 @@ build=$(cd "${1:-./build}" 2>/dev/null && pwd) || {
 }
 markdown=${2:-$build/compare.md}
 case "$markdown" in /*) ;; *) markdown="$PWD/$markdown" ;; esac
+runs=${RUNS:-30}
+python=${PYTHON:-/usr/bin/python3}
 
 width=611
 lines=575
@@ -31,34 +45,22 @@ length=351937
 missing=0
 need() {
   if ! command -v "$1" >/dev/null 2>&1; then
-    echo "compare.sh: $1 not found${2:+ ($2)}" >&2
+    echo "compare.sh: $1 not found (apt-get install $2)" >&2
     missing=1
   fi
 }
-
-# ImageMagick's own binary comes before a plain 'convert' on PATH, which may
-# be a wrapper that would add its own start-up to every run.
-find_convert() {
-  if [ -n "${CONVERT:-}" ]; then
-    echo "$CONVERT"
-    return
-  fi
-  local name
-  for name in convert-im6.q16 convert-im6 convert; do
-    if command -v "$name" >/dev/null 2>&1; then
-      command -v "$name"
-      return
-    fi
-  done
-}
-
-need hyperfine "apt-get install hyperfine"
-need rawtopgm "apt-get install netpbm"
-need pnmtopng "apt-get install netpbm"
-need python3 "apt-get install python3"
-convert=$(find_convert)
-need "${convert:-convert}" "apt-get install imagemagick"
-for tool in ccdpic5 make_sample; do
+need hyperfine hyperfine
+need rawtopgm netpbm
+need pnmtopng netpbm
+need gm graphicsmagick
+need convert-im6.q16 imagemagick
+need vips libvips-tools
+need ffmpeg ffmpeg
+if ! "$python" -c 'import PIL' 2>/dev/null; then
+  echo "compare.sh: $python cannot import PIL (apt-get install python3-pil)" >&2
+  missing=1
+fi
+for tool in ccdpic5 make_sample png_same minimal_export; do
   if [ ! -x "$build/$tool" ]; then
     echo "compare.sh: $build/$tool not built" >&2
     missing=1
@@ -71,49 +73,78 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$build/make_sample" --kind=im --length=$length -o im920305
 printf 'VGA640x480 5f\n' >special.cfg
+tail -c +$((header + 1)) im920305 | head -c $((width * lines)) >pixels.raw
 
-raw="gray:im920305"
-geometry="${width}x${lines}+${header}"
-pgm="rawtopgm -headerskip $header $width $lines im920305"
-# Every command is started without a shell (-N), so that each figure is
-# the command's own; netpbm's pipeline needs one and has it, as it would on
-# a command line. A snapshot directory must not hold snapshots of an
-# earlier run, so each run of ccdpic5 starts without one. ccdpic5 ends
-# with status 1 by design, hence --ignore-failure; the files are checked
-# afterwards.
-hyperfine -N --warmup 5 --min-runs 40 --ignore-failure \
-  --prepare true --prepare "rm -rf snap" --prepare true --prepare true \
-  --prepare true --prepare true \
-  --export-json times.json \
-  --command-name "do nothing" "true" \
-  --command-name "ccdpic5 headless, one snapshot" \
-  "'$build/ccdpic5' --display=headless --snapshot=snap im920305" \
-  --command-name "netpbm, defaults" "sh -c '$pgm | pnmtopng >netpbm.png'" \
-  --command-name "netpbm, zlib level 1" \
-  "sh -c '$pgm | pnmtopng -compression 1 >netpbm1.png'" \
-  --command-name "ImageMagick, defaults" \
-  "'$convert' -size $geometry -depth 8 $raw magick.png" \
-  --command-name "ImageMagick, zlib level 1" \
-  "'$convert' -size $geometry -depth 8 $raw -define png:compression-level=1 magick1.png"
+size="${width}x${lines}"
+raw="-size $size -depth 8 gray:pixels.raw"
+pgm="rawtopgm $width $lines pixels.raw"
+ffin="ffmpeg -v error -y -f rawvideo -pix_fmt gray -video_size $size -i pixels.raw -frames:v 1"
+pil="from PIL import Image; import sys; Image.frombytes('L', ($width, $lines), open('pixels.raw', 'rb').read()).save(sys.argv[1], compress_level=int(sys.argv[2]))"
 
-for png in snap/000.png netpbm.png netpbm1.png magick.png magick1.png; do
-  [ -s "$png" ] || echo "compare.sh: warning: $png was not written" >&2
+# name|PNG file|command. Every command is started without a shell (-N), so
+# that each figure is the command's own; netpbm's pipeline needs one and
+# has it, as it would on a command line. ccdpic5 ends with status 1 by
+# design, hence --ignore-failure; the files are checked afterwards.
+jobs=(
+  "do nothing||true"
+  "ccdpic5 --export|export.png|$build/ccdpic5 --display=headless --export-force --export=export.png im920305"
+  "ccdpic5, one snapshot|snap/000.png|$build/ccdpic5 --display=headless --snapshot=snap im920305"
+  "minimal_export (same PNG as the export)|minimal.png|$build/minimal_export im920305 minimal.png"
+  "netpbm, defaults|netpbm.png|sh -c '$pgm | pnmtopng >netpbm.png'"
+  "netpbm, -compression 1|netpbm1.png|sh -c '$pgm | pnmtopng -compression 1 >netpbm1.png'"
+  "GraphicsMagick, defaults|gm.png|gm convert -limit threads 1 $raw gm.png"
+  "GraphicsMagick, -quality 10|gm1.png|gm convert -limit threads 1 $raw -quality 10 gm1.png"
+  "ImageMagick, defaults|magick.png|convert-im6.q16 $raw magick.png"
+  "ImageMagick, compression-level=1|magick1.png|convert-im6.q16 $raw -define png:compression-level=1 magick1.png"
+  "libvips, defaults|vips.png|vips rawload pixels.raw vips.png $width $lines 1"
+  "libvips, compression=1|vips1.png|vips rawload pixels.raw vips1.png[compression=1] $width $lines 1"
+  "ffmpeg, defaults|ffmpeg.png|$ffin ffmpeg.png"
+  "ffmpeg, -compression_level 1|ffmpeg1.png|$ffin -compression_level 1 ffmpeg1.png"
+  "Pillow, defaults (level 6)|pillow.png|$python -c \"$pil\" pillow.png 6"
+  "Pillow, compress_level=1|pillow1.png|$python -c \"$pil\" pillow1.png 1"
+)
+
+args=()
+for job in "${jobs[@]}"; do
+  IFS='|' read -r name _ command <<<"$job"
+  # A snapshot directory must not hold the snapshots of an earlier run.
+  case "$name" in
+    *snapshot*) args+=(--prepare "rm -rf snap") ;;
+    *) args+=(--prepare true) ;;
+  esac
+  args+=(--command-name "$name" "$command")
 done
+hyperfine -N --warmup 5 --runs "$runs" --ignore-failure \
+  --export-json times.json "${args[@]}"
 
-python3 - times.json "$markdown" <<'PY'
-import json, os, sys
+# The peers must all have written one picture, and the export the same
+# picture as minimal_export.
+for job in "${jobs[@]}"; do
+  IFS='|' read -r name png _ <<<"$job"
+  [ -z "$png" ] || [ -s "$png" ] || echo "compare.sh: warning: $png was not written" >&2
+done
+for png in netpbm1.png gm.png gm1.png magick.png magick1.png vips.png \
+  vips1.png ffmpeg.png ffmpeg1.png pillow.png pillow1.png; do
+  "$build/png_same" netpbm.png "$png" ||
+    echo "compare.sh: warning: $png holds other pixels than netpbm.png" >&2
+done
+"$build/png_same" minimal.png export.png ||
+  echo "compare.sh: warning: the export and minimal_export differ" >&2
+
+sizes=$(for job in "${jobs[@]}"; do
+  IFS='|' read -r name png _ <<<"$job"
+  echo "$name|$( [ -n "$png" ] && stat -c %s "$png" 2>/dev/null)"
+done)
+"$python" - times.json "$markdown" "$sizes" <<'PY'
+import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-sizes = {"ccdpic5": "snap/000.png", "netpbm, defaults": "netpbm.png",
-         "netpbm, zlib level 1": "netpbm1.png",
-         "ImageMagick, defaults": "magick.png",
-         "ImageMagick, zlib level 1": "magick1.png"}
-ours = next(r for r in results if r["command"].startswith("ccdpic5"))
-lines = ["| Command | Median [ms] | Min [ms] | Max [ms] | PNG bytes | x ccdpic5 |",
+sizes = dict(line.split("|") for line in sys.argv[3].splitlines())
+ours = next(r for r in results if r["command"] == "ccdpic5 --export")
+lines = ["| Command | Median [ms] | Min [ms] | Max [ms] | PNG bytes | x ccdpic5 --export |",
          "|:---|---:|---:|---:|---:|---:|"]
 for r in results:
-    key = "ccdpic5" if r["command"].startswith("ccdpic5") else r["command"]
-    size = sizes.get(key)
-    size = f"{os.path.getsize(size):,}" if size and os.path.exists(size) else ""
+    size = sizes.get(r["command"], "")
+    size = f"{int(size):,}" if size else ""
     lines.append(f"| {r['command']} | {r['median'] * 1e3:.1f} | "
                  f"{r['min'] * 1e3:.1f} | {r['max'] * 1e3:.1f} | {size} | "
                  f"{r['median'] / ours['median']:.2f} |")

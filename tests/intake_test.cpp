@@ -209,6 +209,23 @@ TEST(Counter, StartsAtZeroRightAligned) {
   EXPECT_EQ(run.prog.line(12), "Row Count is   0 of 576 rows");
 }
 
+// The counter stands right-aligned in three places for every width of
+// row number: a plain file of whole rows ends its load on the next row.
+TEST(Counter, RowNumbersOfEveryWidthRightAligned) {
+  const struct {
+    int rows;
+    const char* line;
+  } cases[] = {{7, "Row Count is   7 of 576 rows"},
+               {42, "Row Count is  42 of 576 rows"},
+               {100, "Row Count is 100 of 576 rows"},
+               {287, "Row Count is 287 of 576 rows"}};
+  for (const auto& c : cases) {
+    const uint32_t length = kPlainHeader + uint32_t{kRowPixels} * c.rows;
+    TextRun run("ccd99", samples::make_flat(Kind::plain, length, 8));
+    EXPECT_EQ(run.prog.line(12), c.line) << c.rows << " rows";
+  }
+}
+
 struct EndCase {
   Kind kind;
   const char* name;

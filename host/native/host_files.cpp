@@ -76,7 +76,9 @@ class HostByteFile final : public ByteFile {
 
   int fd_;
   bool owned_;
-  std::array<uint8_t, 65536> buffer_{};
+  // Not cleared: only the bytes a read has put there are ever handed out,
+  // and a short file would otherwise pay for all of it.
+  std::array<uint8_t, 65536> buffer_;
   size_t next_ = 0;
   size_t filled_ = 0;
   ReadResult outcome_ = ReadResult::byte;  // byte: neither end nor error yet

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "pc/console/format.h"
 #include "pc/console/text_colours.h"
@@ -12,6 +16,21 @@ constexpr uint32_t kGoodLengths[] = {351937, 352192};
 constexpr int kBarJump = 4096;
 // Rows found before this many bytes were read are not tested for the bar.
 constexpr uint32_t kBarStartBytes = 1500;
+
+// The row counter as "%3d" writes it, without going through printf for
+// each of the up to 600 rows: the row numbers are never negative.
+std::string_view row_count_text(int row, std::array<char, 12>& room) {
+  if (row < 0 || row > 999) {
+    const std::string text = format("%3d", row);
+    const size_t n = std::min(text.size(), room.size());
+    std::copy_n(text.begin(), n, room.begin());
+    return {room.data(), n};
+  }
+  room[0] = row >= 100 ? static_cast<char>('0' + row / 100) : ' ';
+  room[1] = row >= 10 ? static_cast<char>('0' + row / 10 % 10) : ' ';
+  room[2] = static_cast<char>('0' + row % 10);
+  return {room.data(), 3};
+}
 
 }  // namespace
 
@@ -57,7 +76,8 @@ void counter_line(State& st, const Platform& pc) {
 void counter_update(State& st, const Platform& pc) {
   if (st.p != st.counter_shown) {
     pc.console.gotoxy(st.counter_x, st.counter_y);
-    pc.console.printf(format("%3d", st.p));
+    std::array<char, 12> room;
+    pc.console.printf(row_count_text(st.p, room));
     st.counter_shown = st.p;
   }
   if (st.p >= kRowsAllocated) {
