@@ -299,12 +299,14 @@ def check_kitty(build):
 
 
 # Terminal geometries: cell width and height, columns and rows, whether
-# the terminal tells its pixel size (without it the cell is taken to be
+# the terminal tells its pixel size, or the size it tells (without it the
+# cell is taken to be
 # chafa's 8 x 8), and the size the 640 x 480 start-up screen must be drawn
 # at: scaled by the largest whole factor that fits, or shrunk to fit with
 # its shape kept.
 GEOMETRIES = [
     (6, 13, 130, 45, True, (640, 480)),  # xterm's default font
+    (6, 13, 130, 45, (784, 589), (640, 480)),  # with xterm's border
     (7, 14, 100, 36, True, (640, 480)),
     (7, 17, 183, 58, True, (1280, 960)),
     (8, 16, 80, 31, True, (640, 480)),
@@ -322,11 +324,12 @@ def first_frame(build, work, form, geometry):
     """The start-up screen of ccdpic5 as the form sent it on a terminal of
     the geometry, decoded: (width, height, RGB bytes) or None."""
     cell_w, cell_h, columns, rows, pixels_known, _ = geometry
+    told = pixels_known if isinstance(pixels_known, tuple) else None
     run = PtyRun([os.path.join(build, "ccdpic5"), "--display=terminal",
                   f"--terminal={form}", "im920305"], work,
                  env=dict(os.environ, TERM="xterm"), columns=columns,
                  rows=rows, cell_w=cell_w if pixels_known else 0,
-                 cell_h=cell_h if pixels_known else 0)
+                 cell_h=cell_h if pixels_known else 0, pixels=told)
     try:
         if form == "sixel":
             arrived = run.wait_for(lambda _: run.frame_count >= 1)
@@ -352,7 +355,9 @@ def check_geometries(build):
             cell_w, cell_h, columns, rows, pixels_known, size = geometry
             wanted = scaled(snapshot, *size)
             what = (f"{cell_w}x{cell_h} cells at {columns}x{rows}" +
-                    ("" if pixels_known else " without pixel size"))
+                    ("" if pixels_known else " without pixel size") +
+                    (f", {pixels_known[0]}x{pixels_known[1]} pixels told"
+                     if isinstance(pixels_known, tuple) else ""))
             for form in ("sixel", "kitty", "iterm"):
                 shown = first_frame(build, work, form, geometry)
                 if shown is None:

@@ -68,15 +68,16 @@ SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
 
 class PtyRun:
     """The program on a pseudo-terminal of columns x rows cells of
-    cell_w x cell_h pixels; its standard error goes to err_path or the
+    cell_w x cell_h pixels (or of the given pixel size, borders included,
+    as some terminals tell it); its standard error goes to err_path or the
     descriptor err_fd if given, to the terminal too with err_fd="terminal",
     else where the caller's goes."""
 
     def __init__(self, argv, cwd, columns=80, rows=31, cell_w=8, cell_h=16,
-                 env=None, err_path=None, err_fd=None):
+                 env=None, err_path=None, err_fd=None, pixels=None):
         self.master, slave = pty.openpty()
-        size = struct.pack("HHHH", rows, columns, columns * cell_w,
-                           rows * cell_h)
+        width, height = pixels or (columns * cell_w, rows * cell_h)
+        size = struct.pack("HHHH", rows, columns, width, height)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, size)
         self.cooked = termios.tcgetattr(slave)
         self.slave = slave  # kept open to read the modes after the run
