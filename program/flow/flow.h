@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "program/intake/intake.h"  // load_step, for the entries
 #include "program/state/state.h"
 #include "program/state/system.h"
 
@@ -13,14 +14,6 @@ namespace ccd {
 // The whole run on the emulated PC; returns the exit status of a normal
 // end (a failure ends the process through Platform::exit).
 int run_program(State& st, System& sys, int argc, char** argv);
-
-// The picture file open in st.f read and judged as in a run: the file
-// kind from its name, the image buffer, the length verdict, the row
-// counter, the read loop with the time stamp and the bar detection, and the
-// statistics. With woven, the pixel data is also stored there as read, the
-// two fields woven into the whole picture (loadpicture).
-void load_step(State& st, const Platform& pc, std::string_view name,
-               GreyPicture* woven = nullptr);
 
 // Reads special.cfg: the second word is the video mode in hexadecimal.
 void readconfig(State& st, const Platform& pc);

@@ -1,5 +1,3 @@
-#include <cctype>
-#include <cstring>
 #include <vector>
 
 #include "pc/keyboard/scan_codes.h"
@@ -11,16 +9,6 @@
 namespace ccd {
 namespace {
 
-// The name as typed, upper-cased, cut to the 39 characters it has room for.
-void keep_filename(State& st, const char* name) {
-  const size_t room = st.filename.size() - 1;
-  size_t i = 0;
-  for (; i < room && name[i] != '\0'; ++i)
-    st.filename[i] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-  st.filename[i] = '\0';
-}
-
 // Tells the host, if it listens, about the loaded picture: its texts and,
 // if it asked for them, the pixel data as read, woven into one picture.
 void report_loaded_picture(const State& st, const System& sys, const char* name,
@@ -30,23 +18,6 @@ void report_loaded_picture(const State& st, const System& sys, const char* name,
   sink->picture_loaded(picture,
                        describe_picture(st, name, sys.version.version_line));
 }
-
-}  // namespace
-
-void load_step(State& st, const Platform& pc, std::string_view name,
-               GreyPicture* woven) {
-  st.file_hand = st.f->handle();
-  st.file_lgth = st.f->length();
-  st.size = st.file_lgth;
-  setstartbyte(st, pc.kind_name.empty() ? name : pc.kind_name);
-  allocate_buffer(st, pc);
-  size_verdict(st, pc);
-  counter_line(st, pc);
-  loadpicture(st, pc, woven);
-  mean_dev_calc(st);
-}
-
-namespace {
 
 // Everything before the graphics screen: the picture is loaded and judged.
 void text_phase(State& st, System& sys, int argc, char** argv) {

@@ -1,11 +1,11 @@
 #include "pc/console/format.h"
 #include "program/flow/flow.h"
+#include "program/intake/intake.h"
 
 namespace ccd {
 
 void set_defaults(State& st) {
-  st.sum = 0;
-  st.mi = -1;
+  start_statistics(st);
   st.editflag = 0;
   st.blank = 0;
   st.g_mode = kMode640x480;

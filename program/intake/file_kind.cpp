@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "pc/console/format.h"
 #include "program/intake/intake.h"
 
@@ -10,12 +12,16 @@ bool is_separator(char ch) {
   return ch == ':' || ch == '\\' || ch == '/' || ch == '.';
 }
 
-void judge_token(State& st, std::string_view token) {
-  if (equals_ignoring_case(token, "act") || equals_ignoring_case(token, "dlx"))
-    st.startbyte = kActHeader;
+void judge_token(NameVerdict& verdict, std::string_view token) {
+  if (equals_ignoring_case(token, "act") ||
+      equals_ignoring_case(token, "dlx")) {
+    verdict.startbyte = kActHeader;
+    verdict.token = token;
+  }
   if (token.size() >= 2 && equals_ignoring_case(token.substr(0, 2), "im")) {
-    st.startbyte = kImHeader;
-    st.mask = 19;
+    verdict.startbyte = kImHeader;
+    verdict.mask = 19;
+    verdict.token = token;
   }
 }
 
@@ -23,17 +29,53 @@ void judge_token(State& st, std::string_view token) {
 
 // Only the first 32 characters of the name take part; a run of ':', '\',
 // '/' and '.' separates two tokens, and later tokens override earlier ones.
-void setstartbyte(State& st, std::string_view name) {
-  st.startbyte = kPlainHeader;
+NameVerdict judge_name(std::string_view name) {
+  NameVerdict verdict;
   const std::string_view head = name.substr(0, 32);
   size_t start = 0;
   while (start < head.size()) {
     while (start < head.size() && is_separator(head[start])) ++start;
     size_t end = start;
     while (end < head.size() && !is_separator(head[end])) ++end;
-    if (end > start) judge_token(st, head.substr(start, end - start));
+    if (end > start) judge_token(verdict, head.substr(start, end - start));
     start = end;
   }
+  return verdict;
+}
+
+// The mask an earlier run left stands unless an im token sets it, as the
+// name test only ever sets it.
+void setstartbyte(State& st, std::string_view name) {
+  const NameVerdict verdict = judge_name(name);
+  st.startbyte = verdict.startbyte;
+  if (verdict.mask != 0) st.mask = verdict.mask;
+}
+
+FileKind kind_of_header(uint32_t startbyte) {
+  if (startbyte == kImHeader) return FileKind::im;
+  if (startbyte == kActHeader) return FileKind::act;
+  return FileKind::plain;
+}
+
+const char* kind_name(FileKind kind) {
+  switch (kind) {
+    case FileKind::im:
+      return "im";
+    case FileKind::act:
+      return "act";
+    case FileKind::plain:
+      break;
+  }
+  return "plain";
+}
+
+void keep_filename(State& st, std::string_view name) {
+  const size_t room = st.filename.size() - 1;
+  size_t i = 0;
+  for (; i < room && i < name.size() && name[i] != '\0'; ++i)
+    st.filename[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  st.filename[i] = '\0';
 }
 
 }  // namespace ccd

@@ -16,8 +16,36 @@
 
 namespace ccd {
 
+// The three kinds of picture file, each with its header length.
+enum class FileKind { plain, im, act };
+
+// What the name test makes of a name: the header length, the mask, and the
+// part of the name that decided it (empty when no part matched and the
+// file is of the plain kind). A later part overrides an earlier one.
+struct NameVerdict {
+  uint32_t startbyte = kPlainHeader;
+  uint16_t mask = 0;
+  std::string_view token;  // a view into the name
+};
+NameVerdict judge_name(std::string_view name);
+
 // Name test: sets startbyte (and mask for the im kind) from the name.
 void setstartbyte(State& st, std::string_view name);
+FileKind kind_of_header(uint32_t startbyte);
+const char* kind_name(FileKind kind);
+
+// The name as typed, upper-cased, cut to the 39 characters it has room for:
+// the name the loading reports quote.
+void keep_filename(State& st, std::string_view name);
+
+// The picture file open in st.f read and judged as in a run: the file
+// kind from its name (or from the Platform's kind_name), the image buffer, the
+// length verdict, the row counter, the read loop with the time stamp and the
+// bar detection, and the statistics. With woven, the pixel data is also stored
+// there as read, the two fields woven into the whole picture (loadpicture). The
+// statistics must have been started.
+void load_step(State& st, const Platform& pc, std::string_view name,
+               GreyPicture* woven = nullptr);
 // The zero-filled image buffer of 600 rows; ends the run if it cannot be had.
 void allocate_buffer(State& st, const Platform& pc);
 void free_buffer(State& st);
@@ -48,6 +76,8 @@ inline void mean_dev(Tally& tally, uint8_t ch) {
   tally.mi += 1;
 }
 void mean_dev_calc(State& st);
+// The start values of the statistics, before the file is read.
+void start_statistics(State& st);
 
 // The exposure time stamp, reported on the text screen.
 void exposure(State& st, const Platform& pc);

@@ -9,12 +9,6 @@ namespace {
 
 constexpr const char* kSource = "UoSat Oscar 22 CCD camera";
 
-const char* kind_name(uint32_t startbyte) {
-  if (startbyte == kImHeader) return "im";
-  if (startbyte == kActHeader) return "act";
-  return "plain";
-}
-
 std::string length_verdict(uint32_t size) {
   return format("Length: %lu bytes, ", static_cast<unsigned long>(size)) +
          (is_good_length(size)
@@ -30,7 +24,8 @@ std::string bar_rows(const State& st) {
 }
 
 std::string comment(const State& st) {
-  return format("File kind: %s, header of %lu bytes\n", kind_name(st.startbyte),
+  return format("File kind: %s, header of %lu bytes\n",
+                kind_name(kind_of_header(st.startbyte)),
                 static_cast<unsigned long>(st.startbyte)) +
          length_verdict(st.size) + "\n" +
          format("Rows loaded: %d of 576\n", st.p) + bar_rows(st) + "\n" +

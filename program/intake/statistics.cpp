@@ -11,4 +11,9 @@ void mean_dev_calc(State& st) {
   st.expose = st.mean;
 }
 
+void start_statistics(State& st) {
+  st.sum = 0;
+  st.mi = -1;
+}
+
 }  // namespace ccd
