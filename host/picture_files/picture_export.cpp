@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/picture_files/png_encode.h"
+#include "host/picture_files/png_metadata.h"
 #include "host/picture_files/png_text.h"
 
 namespace ccd {
@@ -19,10 +20,13 @@ constexpr PngPacking kExportPacking{PngFilter::average, 1};
 std::span<const uint8_t> encode_export_png(
     const GreyPicture& picture, const std::vector<PictureText>& texts,
     PngEncoder& encoder) {
+  std::vector<PngChunk> chunks = text_chunks(texts);
+  for (PngChunk& chunk : exposure_time_chunks(texts))
+    chunks.push_back(std::move(chunk));
   return encoder.grey_png({.width = picture.width,
                            .height = picture.height,
                            .levels = picture.pixels},
-                          text_chunks(texts), kExportPacking);
+                          chunks, kExportPacking);
 }
 
 std::vector<uint8_t> encode_export_png(const GreyPicture& picture,

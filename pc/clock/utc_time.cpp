@@ -55,4 +55,53 @@ std::string rfc1123_from_unix(uint32_t seconds) {
   return text;
 }
 
+namespace {
+
+// The number of `digits` decimal digits at text[at], or -1.
+int digits_at(std::string_view text, size_t at, size_t digits) {
+  if (at + digits > text.size()) return -1;
+  int value = 0;
+  for (size_t i = at; i < at + digits; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+int month_of_name(std::string_view name) {
+  for (int month = 1; month <= 12; ++month)
+    if (name == month_abbreviation(month)) return month;
+  return -1;
+}
+
+}  // namespace
+
+// "Thu, 05 Mar 1992 13:07:45 +0000": the fields stand at fixed places.
+std::optional<CalendarTime> calendar_from_rfc1123(std::string_view text) {
+  if (text.size() != 31 || text.substr(3, 2) != ", " || text[7] != ' ' ||
+      text[11] != ' ' || text[16] != ' ' || text[19] != ':' ||
+      text[22] != ':' || text.substr(25) != " +0000")
+    return std::nullopt;
+  const CalendarTime t{
+      .year = digits_at(text, 12, 4),
+      .month = month_of_name(text.substr(8, 3)),
+      .day = digits_at(text, 5, 2),
+      .hour = digits_at(text, 17, 2),
+      .minute = digits_at(text, 20, 2),
+      .second = digits_at(text, 23, 2),
+  };
+  if (t.year < 0 || t.month < 0 || t.day < 1 || t.day > 31 || t.hour < 0 ||
+      t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
+      t.second > 59)
+    return std::nullopt;
+  return t;
+}
+
+std::string iso8601_from_calendar(const CalendarTime& t) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year,
+                t.month, t.day, t.hour, t.minute, t.second);
+  return text;
+}
+
 }  // namespace ccd

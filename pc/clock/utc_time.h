@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ccd {
 
@@ -25,5 +27,10 @@ const char* month_abbreviation(int month);
 // The time in the date form of RFC 1123, in UTC:
 // "Thu, 05 Mar 1992 13:07:45 +0000".
 std::string rfc1123_from_unix(uint32_t seconds);
+// The calendar time of a text in exactly that form; none for another text.
+std::optional<CalendarTime> calendar_from_rfc1123(std::string_view text);
+
+// The date and time as ISO 8601 without a zone, "1992-03-05T13:07:45".
+std::string iso8601_from_calendar(const CalendarTime& t);
 
 }  // namespace ccd

@@ -1,0 +1,173 @@
+#include "archive/archive_options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace ccd::archive {
+namespace {
+
+std::optional<Command> command_of(std::string_view word) {
+  if (word == "info") return Command::info;
+  if (word == "export") return Command::export_files;
+  if (word == "sheet") return Command::sheet;
+  if (word == "--help" || word == "-h" || word == "help") return Command::help;
+  if (word == "--version") return Command::version;
+  return std::nullopt;
+}
+
+std::optional<FileKind> kind_of(std::string_view word) {
+  if (word == "im") return FileKind::im;
+  if (word == "act") return FileKind::act;
+  if (word == "plain") return FileKind::plain;
+  return std::nullopt;
+}
+
+std::optional<unsigned> jobs_of(std::string_view word) {
+  unsigned value = 0;
+  const auto [end, error] =
+      std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || value == 0 ||
+      value > 1024)
+    return std::nullopt;
+  return value;
+}
+
+// Options that take a value, as --name=VALUE or --name VALUE.
+struct Valued {
+  std::string_view name;
+  std::string_view value;
+};
+
+class Reader {
+ public:
+  Reader(const std::vector<std::string>& words, ArchiveOptions& options)
+      : words_(words), options_(options) {}
+
+  Done run() {
+    bool options_end = false;
+    for (at_ = 1; at_ < words_.size(); ++at_) {
+      const std::string& word = words_[at_];
+      if (options_end || word.empty() || word[0] != '-' || word == "-") {
+        options_.files.push_back(word);
+      } else if (word == "--") {
+        options_end = true;
+      } else if (Done done = option(word); !done) {
+        return done;
+      }
+    }
+    return {};
+  }
+
+ private:
+  Done option(const std::string& word) {
+    if (word == "--json" && options_.command == Command::info)
+      return set(options_.json);
+    if (word == "--force" && options_.command != Command::info)
+      return set(options_.force);
+    if (word == "--quiet" || word == "-q") return set(options_.quiet);
+    if (word.starts_with("-j") && word.size() > 2 && word[2] != '-')
+      return jobs(word.substr(2));
+    if (word == "-j")
+      return with_next("-j", [this](std::string_view v) { return jobs(v); });
+    const size_t equals = word.find('=');
+    const std::string_view name = std::string_view(word).substr(0, equals);
+    if (equals != std::string::npos)
+      return valued({name, std::string_view(word).substr(equals + 1)});
+    return with_next(name, [this, name](std::string_view v) {
+      return valued({name, v});
+    });
+  }
+
+  template <class Use>
+  Done with_next(std::string_view name, Use use) {
+    if (!takes_value(name)) return Failure{"unknown option " + words_[at_]};
+    if (at_ + 1 >= words_.size())
+      return Failure{std::string(name) + " needs a value"};
+    return use(words_[++at_]);
+  }
+
+  bool takes_value(std::string_view name) const {
+    if (name == "-j" || name == "--jobs" || name == "--to")
+      return options_.command != Command::info || name != "--to";
+    if (name == "--format") return options_.command == Command::export_files;
+    return name == "--kind";
+  }
+
+  Done valued(Valued v) {
+    if (!takes_value(v.name)) return Failure{"unknown option " + words_[at_]};
+    if (v.name == "--to") {
+      if (v.value.empty()) return Failure{"--to needs a directory"};
+      options_.to = std::string(v.value);
+      return {};
+    }
+    if (v.name == "--jobs" || v.name == "-j") return jobs(v.value);
+    if (v.name == "--format") {
+      if (v.value == "png")
+        options_.format = Format::png;
+      else if (v.value == "fits")
+        options_.format = Format::fits;
+      else
+        return Failure{"--format is png or fits"};
+      return {};
+    }
+    const std::optional<FileKind> kind = kind_of(v.value);
+    if (!kind) return Failure{"--kind is im, act or plain"};
+    options_.kind = kind;
+    return {};
+  }
+
+  Done jobs(std::string_view value) {
+    const std::optional<unsigned> n = jobs_of(value);
+    if (!n) return Failure{"-j takes a number of 1 to 1024"};
+    options_.jobs = *n;
+    return {};
+  }
+
+  Done set(bool& flag) {
+    flag = true;
+    return {};
+  }
+
+  const std::vector<std::string>& words_;
+  ArchiveOptions& options_;
+  size_t at_ = 1;
+};
+
+}  // namespace
+
+Outcome<ArchiveOptions> parse_archive_options(
+    const std::vector<std::string>& words) {
+  ArchiveOptions options;
+  if (words.empty())
+    return Failure{"a command is needed: info, export or sheet"};
+  const std::optional<Command> command = command_of(words[0]);
+  if (!command) return Failure{"unknown command " + words[0]};
+  options.command = *command;
+  if (*command == Command::help || *command == Command::version) return options;
+  if (Done read = Reader(words, options).run(); !read) return read.failure();
+  if (options.files.empty()) return Failure{"no picture file given"};
+  return options;
+}
+
+std::string archive_usage() {
+  return "Usage: ccdpic info [--json] [--kind=im|act|plain] [-j N] [--quiet] "
+         "FILE...\n"
+         "       ccdpic export [--format=png|fits] [--to=DIR] [-j N] "
+         "[--force]\n"
+         "                     [--kind=im|act|plain] [--quiet] FILE...\n"
+         "       ccdpic sheet [--to=DIR] [-j N] [--force] "
+         "[--kind=im|act|plain]\n"
+         "                    [--quiet] FILE...\n"
+         "       ccdpic --help | --version\n"
+         "\n"
+         "info    one line for each picture file (JSON Lines with --json)\n"
+         "export  the whole picture, 611 x 576, as PNG or FITS, one file each\n"
+         "sheet   a contact sheet (index.html) and a montage (montage.png),\n"
+         "        sorted by exposure time, with the exports they link to\n"
+         "\n"
+         "The exit status is 0 when every file was done, 1 when one failed "
+         "and\n"
+         "2 for a wrong command line. See ccdpic(1).\n";
+}
+
+}  // namespace ccd::archive

@@ -1,0 +1,277 @@
+#include "archive/archive_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "archive/archive_options.h"
+#include "archive/archive_version.h"
+#include "archive/contact_sheet.h"
+#include "archive/fits_export.h"
+#include "archive/info_lines.h"
+#include "archive/parallel_files.h"
+#include "archive/picture_record.h"
+#include "archive/progress_bar.h"
+#include "host/common/host_message.h"
+#include "host/picture_files/picture_export.h"
+#include "host/picture_files/png_encode.h"
+
+namespace ccd::archive {
+namespace {
+
+// Thumbnails and the montage are only looked at: the fastest level.
+constexpr int kSheetLevel = 1;
+
+class Run {
+ public:
+  explicit Run(const ArchiveOptions& options)
+      : options_(options),
+        progress_(stderr, options.files.size(),
+                  !options.quiet && ::isatty(STDERR_FILENO)) {}
+
+  // A failure for one file, named.
+  void fail(const std::string& name, const std::string& reason) {
+    failed_ = true;
+    progress_.message(std::string(kArchiveProgram) + ": " + name + ": " +
+                      reason);
+  }
+  void done() { progress_.file_done(); }
+  bool failed() const { return failed_; }
+  unsigned jobs() const {
+    if (options_.jobs != 0) return options_.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+  }
+  const ArchiveOptions& options() const { return options_; }
+
+ private:
+  const ArchiveOptions& options_;
+  ProgressBar progress_;
+  std::atomic<bool> failed_{false};
+};
+
+Outcome<PictureRecord> loaded(const std::string& name,
+                              const ArchiveOptions& options, bool picture) {
+  Outcome<PictureRecord> record =
+      read_picture(name, {.kind = options.kind, .picture = picture});
+  if (record && record->ended && picture) return Failure{*record->ended};
+  return record;
+}
+
+// Writes bytes under path, as the program's own export does: never over
+// an existing file unless asked, never half-written.
+Done write_file(const std::filesystem::path& path, bool force,
+                const std::vector<uint8_t>& bytes) {
+  std::string error;
+  const std::unique_ptr<PictureExport> out =
+      PictureExport::claim(path, force, error);
+  if (out && out->write_bytes(bytes, error)) return {};
+  if (error.starts_with("the file exists"))
+    error = "the file exists (--force replaces it)";
+  return Failure{path.string() + ": " + error};
+}
+
+std::vector<uint8_t> encoded(const PictureRecord& record, Format format,
+                             std::string& error) {
+  if (format == Format::png)
+    return encode_export_png(record.picture, record.texts);
+  Outcome<std::vector<uint8_t>> fits = encode_fits(record);
+  if (!fits) {
+    error = fits.reason();
+    return {};
+  }
+  return fits.take();
+}
+
+Done export_one(const PictureRecord& record, Format format,
+                const std::filesystem::path& dir, bool force) {
+  std::string error;
+  const std::vector<uint8_t> bytes = encoded(record, format, error);
+  if (bytes.empty())
+    return Failure{error.empty() ? "the picture cannot be encoded" : error};
+  const char* suffix = format == Format::png ? ".png" : ".fits";
+  return write_file(dir / (file_stem_of(record.name) + suffix), force, bytes);
+}
+
+int run_info(Run& run) {
+  const ArchiveOptions& o = run.options();
+  for_each_file(
+      o.files.size(), run.jobs(),
+      [&](size_t i) -> std::string {
+        const Outcome<PictureRecord> record = loaded(o.files[i], o, false);
+        if (!record) {
+          run.fail(o.files[i], record.reason());
+          return "";
+        }
+        if (record->ended) run.fail(o.files[i], *record->ended);
+        return (o.json ? info_json(*record)
+                       : escape_control_bytes(info_text(*record))) +
+               "\n";
+      },
+      [&](size_t, const std::string& line) {
+        std::fputs(line.c_str(), stdout);
+        run.done();
+      });
+  std::fflush(stdout);
+  return run.failed() ? 1 : 0;
+}
+
+int run_export(Run& run) {
+  const ArchiveOptions& o = run.options();
+  for_each_file(
+      o.files.size(), run.jobs(),
+      [&](size_t i) -> std::string {
+        const Outcome<PictureRecord> record = loaded(o.files[i], o, true);
+        if (!record) {
+          run.fail(o.files[i], record.reason());
+          return "";
+        }
+        if (const Done written = export_one(*record, o.format, o.to, o.force);
+            !written)
+          run.fail(o.files[i], written.reason());
+        return "";
+      },
+      [&](size_t, const std::string&) { run.done(); });
+  return run.failed() ? 1 : 0;
+}
+
+std::string time_words(const PictureRecord& r) {
+  if (!r.stamp) return "no time stamp";
+  if (!r.plausible) return "implausible time stamp";
+  return rfc3339_of(*r.stamp);
+}
+
+// The sheet's exports: written when missing, kept when there (so that a
+// sheet follows an export run), replaced with --force.
+Done sheet_exports(const PictureRecord& record, const ArchiveOptions& o) {
+  for (const Format format : {Format::png, Format::fits}) {
+    const std::filesystem::path path =
+        std::filesystem::path(o.to) /
+        (file_stem_of(record.name) +
+         (format == Format::png ? ".png" : ".fits"));
+    struct stat info {};
+    if (!o.force && ::lstat(path.c_str(), &info) == 0) continue;
+    if (Done done = export_one(record, format, o.to, o.force); !done)
+      return done;
+  }
+  return {};
+}
+
+Outcome<SheetEntry> sheet_entry(const std::string& name,
+                                const ArchiveOptions& o) {
+  const Outcome<PictureRecord> record = loaded(name, o, true);
+  if (!record) return record.failure();
+  if (Done done = sheet_exports(*record, o); !done) return done.failure();
+  SheetEntry entry{
+      .name = name,
+      .file_stem = file_stem_of(name),
+      .time = time_words(*record),
+      .verdict = record->good_length ? "a known good length"
+                                     : "another length, may be corrupted",
+      .has_time = record->plausible,
+      .sort_time = record->stamp ? rfc3339_of(*record->stamp) : "",
+      .thumbnail = thumbnail_of(record->picture),
+  };
+  const GreyPicture& t = entry.thumbnail;
+  const std::vector<uint8_t> png =
+      encode_grey_png({t.width, t.height, t.pixels}, {}, kSheetLevel);
+  if (Done done = write_file(
+          std::filesystem::path(o.to) / "thumbs" / (entry.file_stem + ".png"),
+          o.force, png);
+      !done)
+    return done.failure();
+  return entry;
+}
+
+Done make_directory(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) return Failure{dir.string() + ": " + error.message()};
+  return {};
+}
+
+Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o) {
+  sort_by_time(entries);
+  const std::string page = sheet_html(entries);
+  const std::filesystem::path dir(o.to);
+  if (Done done = write_file(dir / "index.html", o.force,
+                             std::vector<uint8_t>(page.begin(), page.end()));
+      !done)
+    return done;
+  const GreyPicture montage = sheet_montage(entries);
+  if (montage.pixels.empty()) return {};
+  return write_file(
+      dir / "montage.png", o.force,
+      encode_grey_png({montage.width, montage.height, montage.pixels}, {},
+                      kSheetLevel));
+}
+
+int run_sheet(Run& run) {
+  const ArchiveOptions& o = run.options();
+  if (Done made = make_directory(std::filesystem::path(o.to) / "thumbs");
+      !made) {
+    run.fail(o.to, made.reason());
+    return 1;
+  }
+  std::vector<std::optional<SheetEntry>> found(o.files.size());
+  for_each_file(
+      o.files.size(), run.jobs(),
+      [&](size_t i) -> std::string {
+        Outcome<SheetEntry> entry = sheet_entry(o.files[i], o);
+        if (entry)
+          found[i] = entry.take();
+        else
+          run.fail(o.files[i], entry.reason());
+        return "";
+      },
+      [&](size_t, const std::string&) { run.done(); });
+  std::vector<SheetEntry> entries;
+  for (std::optional<SheetEntry>& entry : found)
+    if (entry) entries.push_back(std::move(*entry));
+  if (Done written = write_sheet(entries, o); !written)
+    run.fail("sheet", written.reason());
+  return run.failed() ? 1 : 0;
+}
+
+}  // namespace
+
+int run_archive(const std::vector<std::string>& words) {
+  const Outcome<ArchiveOptions> options = parse_archive_options(words);
+  if (!options) {
+    write_host_message(stderr, std::string(kArchiveProgram) + ": " +
+                                   options.reason() +
+                                   " (ccdpic --help tells more)");
+    return 2;
+  }
+  if (options->command == Command::help) {
+    std::fputs(archive_usage().c_str(), stdout);
+    return 0;
+  }
+  if (options->command == Command::version) {
+    std::puts(archive_version_line().c_str());
+    return 0;
+  }
+  if (options->command != Command::info) {
+    if (Done made = make_directory(options->to); !made) {
+      write_host_message(stderr,
+                         std::string(kArchiveProgram) + ": " + made.reason());
+      return 1;
+    }
+  }
+  Run run(*options);
+  switch (options->command) {
+    case Command::info:
+      return run_info(run);
+    case Command::export_files:
+      return run_export(run);
+    default:
+      return run_sheet(run);
+  }
+}
+
+}  // namespace ccd::archive

@@ -1,0 +1,23 @@
+// A picture file read once from the host: opened, looked at through the
+// open descriptor, its bytes taken up to what the loader can use, and its
+// SHA-256 over every byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/common/outcome.h"
+
+namespace ccd::archive {
+
+struct FileContents {
+  uint64_t size = 0;           // the whole file's length
+  std::vector<uint8_t> bytes;  // its first bytes, as many as loading reads
+  std::string sha256;          // in lower-case hexadecimal
+};
+
+// Regular files only: a directory, a device or a pipe is refused.
+Outcome<FileContents> read_file_contents(const std::string& path);
+
+}  // namespace ccd::archive

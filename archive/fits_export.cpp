@@ -1,0 +1,130 @@
+#include "archive/fits_export.h"
+
+#include <fitsio.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "archive/archive_version.h"
+#include "pc/clock/utc_time.h"
+
+namespace ccd::archive {
+namespace {
+
+constexpr size_t kFitsBlock = 2880;
+
+// Header texts are printable ASCII; any other byte of a file name becomes
+// '?'.
+std::string header_text(const std::string& text) {
+  std::string out = text;
+  for (char& ch : out)
+    if (ch < 0x20 || ch > 0x7E) ch = '?';
+  return out;
+}
+
+class FitsWriter {
+ public:
+  FitsWriter() {
+    fits_create_memfile(&file_, &memory_, &memory_size_, kFitsBlock * 64,
+                        std::realloc, &status_);
+  }
+  ~FitsWriter() {
+    int ignored = 0;
+    if (file_ != nullptr) fits_close_file(file_, &ignored);
+    std::free(memory_);
+  }
+  FitsWriter(const FitsWriter&) = delete;
+  FitsWriter& operator=(const FitsWriter&) = delete;
+
+  void image(const GreyPicture& picture) {
+    long axes[2] = {static_cast<long>(picture.width),
+                    static_cast<long>(picture.height)};
+    fits_create_img(file_, BYTE_IMG, 2, axes, &status_);
+  }
+  void text(const char* key, const std::string& value, const char* comment) {
+    std::string copy = header_text(value);
+    fits_write_key(file_, TSTRING, key, copy.data(), comment, &status_);
+  }
+  void number(const char* key, long value, const char* comment) {
+    fits_write_key(file_, TLONG, key, &value, comment, &status_);
+  }
+  void logical(const char* key, bool value, const char* comment) {
+    int flag = value ? 1 : 0;
+    fits_write_key(file_, TLOGICAL, key, &flag, comment, &status_);
+  }
+  void date() { fits_write_date(file_, &status_); }
+  // FITS counts rows from the bottom: the picture's last line goes first.
+  void pixels(const GreyPicture& picture) {
+    std::vector<uint8_t> bottom_up(picture.pixels.size());
+    for (uint32_t line = 0; line < picture.height; ++line)
+      std::copy_n(
+          picture.pixels.begin() + line * picture.width, picture.width,
+          bottom_up.begin() + (picture.height - 1 - line) * picture.width);
+    fits_write_img(file_, TBYTE, 1, static_cast<LONGLONG>(bottom_up.size()),
+                   bottom_up.data(), &status_);
+  }
+  void checksums() { fits_write_chksum(file_, &status_); }
+
+  Outcome<std::vector<uint8_t>> finish() {
+    LONGLONG head = 0, data = 0, end = 0;
+    fits_get_hduaddrll(file_, &head, &data, &end, &status_);
+    fits_close_file(file_, &status_);
+    file_ = nullptr;
+    if (status_ != 0) {
+      char reason[FLEN_STATUS] = "";
+      fits_get_errstatus(status_, reason);
+      return Failure{std::string("FITS: ") + reason};
+    }
+    const size_t used =
+        (static_cast<size_t>(end) + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
+    const auto* bytes = static_cast<const uint8_t*>(memory_);
+    return std::vector<uint8_t>(bytes, bytes + std::min(used, memory_size_));
+  }
+
+ private:
+  fitsfile* file_ = nullptr;
+  void* memory_ = nullptr;
+  size_t memory_size_ = 0;
+  int status_ = 0;
+};
+
+void describe(FitsWriter& fits, const PictureRecord& r) {
+  fits.text("ROWORDER", "BOTTOM-UP", "first row stored is the picture's last");
+  fits.text("TELESCOP", "UoSat Oscar 22", "satellite");
+  fits.text("INSTRUME", "CCD camera", "");
+  fits.text("ORIGIN", kArchiveProgram, "written by");
+  fits.date();
+  fits.text("CREATOR", archive_version_line(), "program and version");
+  fits.text("FILENAME", r.name, "picture file as named");
+  fits.number("FILELEN", static_cast<long>(r.size),
+              "[byte] picture file length");
+  fits.text("CCDKIND", kind_name(r.kind), "file kind: im, act or plain");
+  fits.number("HEADLEN", r.header, "[byte] header length of the kind");
+  fits.logical("GOODLEN", r.good_length, "file has a known good length");
+  fits.number("ROWSREAD", r.rows, "rows loaded of 576");
+  if (!r.bar_rows.empty())
+    fits.number("BARROW1", r.bar_rows[0], "bar row in the first field");
+  if (r.bar_rows.size() > 1)
+    fits.number("BARROW2", r.bar_rows[1], "bar row in the second field");
+  fits.number("MEANGREY", r.mean, "mean grey level of 0 to 63 (bytes / 4)");
+  if (r.stamp && r.plausible) {
+    fits.text("DATE-OBS", iso8601_from_calendar(utc_from_unix(*r.stamp)),
+              "exposure time from the file's time stamp");
+    fits.text("TIMESYS", "UTC", "time scale of DATE-OBS");
+  }
+}
+
+}  // namespace
+
+Outcome<std::vector<uint8_t>> encode_fits(const PictureRecord& record) {
+  FitsWriter fits;
+  fits.image(record.picture);
+  describe(fits, record);
+  fits.pixels(record.picture);
+  fits.checksums();
+  return fits.finish();
+}
+
+bool fits_runs_in_parallel() { return fits_is_reentrant() != 0; }
+
+}  // namespace ccd::archive

@@ -1,0 +1,62 @@
+#include "archive/progress_bar.h"
+
+#include <string>
+
+#include "host/common/host_message.h"
+#include "pc/console/format.h"
+
+namespace ccd::archive {
+namespace {
+
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+ProgressBar::ProgressBar(std::FILE* stream, size_t total, bool shown)
+    : stream_(stream), total_(total), shown_(shown && total > 0) {}
+
+ProgressBar::~ProgressBar() {
+  const std::lock_guard<std::mutex> held(lock_);
+  clear();
+}
+
+void ProgressBar::file_done() {
+  const std::lock_guard<std::mutex> held(lock_);
+  ++done_;
+  const Clock::time_point now = Clock::now();
+  if (shown_ && (now - drawn_ >= kRedrawEvery || done_ == total_)) draw();
+}
+
+void ProgressBar::message(std::string_view line) {
+  const std::lock_guard<std::mutex> held(lock_);
+  clear();
+  write_host_message(stream_, line);
+  if (shown_) draw();
+}
+
+void ProgressBar::draw() {
+  drawn_ = Clock::now();
+  const double seconds = std::chrono::duration<double>(drawn_ - start_).count();
+  const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0;
+  const int filled = static_cast<int>(kBarWidth * done_ / total_);
+  std::string line = "\r[" + std::string(static_cast<size_t>(filled), '#') +
+                     std::string(static_cast<size_t>(kBarWidth - filled), ' ') +
+                     "] " +
+                     format("%zu/%zu files  %.0f files/s", done_, total_, rate);
+  if (rate > 0 && done_ < total_)
+    line += format("  %.0f s left", static_cast<double>(total_ - done_) / rate);
+  line += "\x1B[K";
+  std::fputs(line.c_str(), stream_);
+  std::fflush(stream_);
+  on_screen_ = true;
+}
+
+void ProgressBar::clear() {
+  if (!on_screen_) return;
+  std::fputs("\r\x1B[K", stream_);
+  std::fflush(stream_);
+  on_screen_ = false;
+}
+
+}  // namespace ccd::archive
