@@ -1,0 +1,378 @@
+#!/usr/bin/env python3
+"""ccdpic from the outside, against ccdpic5 on the same files.
+
+For the shipped samples and a table of odd files (short, long, 600 rows,
+each kind and the part of the name that decides it, time stamps at and
+past the plausible years), `ccdpic info --json` parses as JSON Lines and
+every field equals what ccdpic5's text screen and its --export say. The
+exports are checked with the tools people read them with: the PNG is the
+same file ccdpic5 --export writes, pngcheck finds no fault, exiv2 and
+exiftool read the exposure time, fitsverify finds no warning, astropy reads
+the pixels and DATE-OBS; a file with an implausible time stamp carries no
+date anywhere. Bad files are reported and the others go on.
+
+Usage: tests/archive_cli_test.py BUILD_DIR
+"""
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zlib
+
+BUILD = pathlib.Path(sys.argv[1]).resolve()
+SOURCE = pathlib.Path(__file__).resolve().parent.parent
+CCDPIC = BUILD / "ccdpic"
+CCDPIC5 = BUILD / "ccdpic5"
+MAKE_SAMPLE = BUILD / "make_sample"
+# astropy is Debian's package, for the system's own Python.
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def run(args, cwd=None, stdin=subprocess.DEVNULL):
+    return subprocess.run([str(a) for a in args], cwd=cwd, stdin=stdin,
+                          capture_output=True, text=True, errors="replace")
+
+
+def make(path, kind, length, time=None, bar="150"):
+    args = [MAKE_SAMPLE, f"--kind={kind}", f"--length={length}",
+            f"--bar-row={bar}", "--spikes=0", "-o", path]
+    if time is not None:
+        args.append(f"--time={time}")
+    subprocess.run([str(a) for a in args], check=True)
+
+
+# name, kind the file is made as, length, time stamp, bar row
+GOOD = 351937
+ODD_FILES = [
+    ("im_short", "im", 1000, 699800865, "150"),
+    ("im_tiny", "im", 5, 699800865, "150"),  # ends before the stamp
+    ("long_plain", "plain", 360000, None, "150"),
+    ("rows600", "plain", 37 + 366344 + 100, None, "150"),
+    ("big.act", "act", 352192 + 611 * 3, 714400000, "100"),
+    ("pic.dlx", "act", 352192, 714400000, "none"),
+    ("dir.im7/plain", "im", GOOD, 699800865, "150"),  # a directory decides
+    ("im.act", "act", 352192, 714400000, "20"),       # the later part wins
+    ("im_zero", "im", GOOD, 0, "150"),
+    ("im_1990", "im", GOOD, 662687999, "150"),  # 31 Dec 1990 23:59:59
+    ("im_1991", "im", GOOD, 662688000, "150"),  # 1 Jan 1991 00:00:00
+    ("im_1998", "im", GOOD, 915148799, "150"),
+    ("im_1999", "im", GOOD, 915148800, "150"),
+    ("im_far", "im", GOOD, 0xFFFFFFFF, "150"),
+]
+
+
+def screen_facts(stdout):
+    """What ccdpic5's text screen says about the loading."""
+    lines = [line.rstrip() for line in stdout.splitlines()]
+    facts = {"verdict": [], "stamp": [], "rows": None, "ended": False}
+    for i, line in enumerate(lines):
+        if line.startswith("This file"):
+            facts["verdict"] = lines[i:i + 2]
+        if line.startswith("The Exposure Date and Time"):
+            facts["stamp"] = lines[i:i + 3]
+        found = re.search(r"Row Count is +(\d+) of 576 rows", line)
+        if found:
+            facts["rows"] = int(found.group(1))
+        if line.startswith("File cannot be correctly 'repaired'."):
+            facts["ended"] = True
+    return facts
+
+
+def png_chunks(data):
+    """The chunks of a PNG file as (type, bytes)."""
+    chunks, at = [], 8
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        chunks.append((data[at + 4:at + 8].decode(), data[at + 8:at + 8 + length]))
+        at += 12 + length
+    return chunks
+
+
+def png_texts(data):
+    texts = {}
+    for kind, body in png_chunks(data):
+        if kind == "tEXt":
+            key, _, value = body.partition(b"\0")
+            texts[key.decode()] = value.decode("latin-1")
+    return texts
+
+
+def export_5(folder, name, out):
+    run([CCDPIC5, "--display=headless", f"--export={out}", name], cwd=folder)
+    return out.read_bytes() if out.exists() else None
+
+
+def check_info_against_screen(folder, name, record, kind_override=None):
+    shown = name if kind_override is None else kind_override
+    # A twin of another name is judged as the name decides; its reports
+    # then quote the twin's name.
+    stdout = run([CCDPIC5, "--display=headless", shown], cwd=folder).stdout
+    screen = screen_facts(stdout.replace(shown.upper(), name.upper()))
+    what = f"{name}: "
+    check(record["length_report"] == screen["verdict"],
+          what + f"length report {record['length_report']} != {screen['verdict']}")
+    check(record["rows"] == screen["rows"],
+          what + f"rows {record['rows']} != {screen['rows']}")
+    check(record["stamp_report"] == screen["stamp"],
+          what + f"stamp report {record['stamp_report']} != {screen['stamp']}")
+    check(("ended" in record) == screen["ended"], what + "row limit")
+    check(record["length"] == ("good" if record["size"] in (351937, 352192)
+                               else "other"), what + "length word")
+    if screen["stamp"]:
+        check(screen["stamp"][1].endswith(f" was {record['stamp_hex']}"),
+              what + "stamp in hexadecimal")
+        check(record["plausible"] == screen["stamp"][2].startswith("This equates"),
+              what + "plausible")
+    else:
+        check(record["stamp"] is None and not record["plausible"],
+              what + "no stamp")
+    check(record["size"] == (folder / name).stat().st_size, what + "size")
+    if screen["ended"]:
+        return
+    png = export_5(folder, shown, folder / "from5.png")
+    (folder / "from5.png").unlink()
+    comment = png_texts(png)["Comment"]
+    check(f"File kind: {record['kind']}, header of {record['header']} bytes"
+          in comment, what + "kind and header in the export's comment")
+    bars = record["bar_rows"]
+    words = ("Bar rows: none found" if not bars else
+             f"Bar rows: {bars[0]}" if len(bars) == 1 else
+             f"Bar rows: {bars[0]} and {bars[1]}")
+    check(words in comment, what + f"bar rows {bars} not in {comment!r}")
+    check(f"Mean grey level: {record['mean']} of 63" in comment, what + "mean")
+    creation = png_texts(png).get("Creation Time")
+    check((creation is not None) == record["plausible"], what + "creation time")
+
+
+def test_info(folder, names):
+    got = run([CCDPIC, "info", "--json", *names], cwd=folder)
+    lines = got.stdout.splitlines()
+    check(len(lines) == len(names), f"one JSON line per file: {got.stdout}")
+    records = [json.loads(line) for line in lines]
+    for name, record in zip(names, records):
+        check(record["name"] == name, f"{name}: name")
+        check_info_against_screen(folder, name, record)
+    # Only the 600-row file fails, and says so.
+    check(got.returncode == 1, f"status of info with a 600-row file: {got.returncode}")
+    check("rows600: File cannot be correctly 'repaired'. Exiting Program"
+          in got.stderr, f"600-row file reported: {got.stderr}")
+    return {r["name"]: r for r in records}
+
+
+def test_kind_option(folder):
+    """--kind decides as a name of that kind does in ccdpic5."""
+    shutil.copy(folder / "im_short", folder / "im_short.act")
+    for kind, twin in [("act", "im_short.act"), ("im", "im_short"),
+                       ("plain", None)]:
+        name = "im_short"
+        record = json.loads(run([CCDPIC, "info", "--json", f"--kind={kind}",
+                                 name], cwd=folder).stdout)
+        check(record["kind"] == kind and record["kind_from"] == "--kind",
+              f"--kind={kind}: {record['kind']} {record['kind_from']}")
+        if not twin:
+            check(record["header"] == 37 and record["stamp"] is None,
+                  f"--kind=plain: {record}")
+        else:
+            check_info_against_screen(folder, name, record, kind_override=twin)
+    (folder / "im_short.act").unlink()
+
+
+def exiftool_time(path):
+    return run(["exiftool", "-s3", "-DateTimeOriginal", path]).stdout.strip()
+
+
+def test_exports(folder, records):
+    out = folder / "out"
+    names = [n for n, r in records.items() if "ended" not in r]
+    for form in ("png", "fits"):
+        got = run([CCDPIC, "export", f"--format={form}", f"--to={out}", "-j", "4",
+                   *names, "missing_file"], cwd=folder)
+        check(got.returncode == 1, f"export {form} with a missing file: status")
+        check("missing_file: No such file or directory" in got.stderr,
+              f"missing file reported: {got.stderr}")
+        check(got.stdout == "", "export writes nothing on stdout")
+    for name in names:
+        stem = pathlib.Path(name).name
+        png, fits = out / f"{stem}.png", out / f"{stem}.fits"
+        plausible = records[name]["plausible"]
+        check(png.read_bytes() == export_5(folder, name, folder / "x.png"),
+              f"{name}: PNG is not the file ccdpic5 --export writes")
+        (folder / "x.png").unlink()
+        pngcheck = run(["pngcheck", "-v", png])
+        check(pngcheck.returncode == 0 and "No errors detected" in pngcheck.stdout,
+              f"{name}: pngcheck: {pngcheck.stdout}")
+        exiv2 = run(["exiv2", "-pa", png]).stdout
+        exif = exiftool_time(png)
+        verify = run(["fitsverify", "-e", fits])
+        check("0 warning(s) and 0 error(s)" in verify.stdout,
+              f"{name}: fitsverify: {verify.stdout}")
+        if plausible:
+            when = records[name]["exposure"]  # 1992-03-05T13:07:45Z
+            exif_form = when[:10].replace("-", ":") + " " + when[11:19]
+            check(f"Exif.Photo.DateTimeOriginal                  Ascii      20  {exif_form}"
+                  in exiv2, f"{name}: exiv2: {exiv2}")
+            check("Xmp.xmp.CreateDate" in exiv2 and when[:19] + "+00:00" in exiv2,
+                  f"{name}: XMP: {exiv2}")
+            check(exif == exif_form, f"{name}: exiftool: {exif!r}")
+        else:
+            check(exiv2.strip() == "", f"{name}: metadata of an implausible stamp: {exiv2}")
+            check(exif == "", f"{name}: exiftool found a time: {exif!r}")
+            data = png.read_bytes() + fits.read_bytes()
+            check(b"DATE-OBS" not in data and b"Creation Time" not in data and
+                  b"eXIf" not in data and b"xmp" not in data,
+                  f"{name}: a date in the files of an implausible stamp")
+    check_with_astropy(out, names, records)
+
+
+ASTROPY_CHECK = r"""
+import json, sys, zlib
+from astropy.io import fits
+result = {}
+for path in sys.argv[1:]:
+    with fits.open(path, checksum=True) as hdus:
+        h = hdus[0]
+        result[path] = {
+            "dtype": str(h.data.dtype), "shape": list(h.data.shape),
+            "date_obs": h.header.get("DATE-OBS"),
+            "timesys": h.header.get("TIMESYS"),
+            "rows_up": h.header.get("ROWORDER"),
+            "exptime": "EXPTIME" in h.header,
+            "checksum": bool(h.verify_checksum() == 1 and h.verify_datasum() == 1),
+            "top_line": h.data[::-1][0].tobytes().hex(),
+            "digest": __import__("hashlib").sha256(h.data[::-1].tobytes()).hexdigest(),
+        }
+print(json.dumps(result))
+"""
+
+
+def png_pixels(data):
+    """The 8-bit grey rows of one of our PNGs, unfiltered."""
+    raw = zlib.decompress(b"".join(b for k, b in png_chunks(data) if k == "IDAT"))
+    width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+    rows, prior, at = [], bytearray(width), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + width])
+        at += 1 + width
+        for i in range(width):
+            left = line[i - 1] if i else 0
+            up = prior[i]
+            corner = prior[i - 1] if i else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prior = line
+    return b"".join(rows)
+
+
+def check_with_astropy(out, names, records):
+    if not os.path.exists(SYSTEM_PYTHON):
+        return
+    paths = [str(out / f"{pathlib.Path(n).name}.fits") for n in names]
+    got = run([SYSTEM_PYTHON, "-c", ASTROPY_CHECK, *paths])
+    if not check(got.returncode == 0, f"astropy: {got.stderr}"):
+        return
+    seen = json.loads(got.stdout)
+    import hashlib
+    for name, path in zip(names, paths):
+        s, r = seen[path], records[name]
+        check(s["dtype"] == "uint8" and s["shape"] == [576, 611],
+              f"{name}: astropy reads {s['dtype']} {s['shape']}")
+        check(s["checksum"], f"{name}: CHECKSUM/DATASUM")
+        check(s["rows_up"] == "BOTTOM-UP" and not s["exptime"], f"{name}: keywords")
+        pixels = png_pixels((out / f"{pathlib.Path(name).name}.png").read_bytes())
+        check(s["digest"] == hashlib.sha256(pixels).hexdigest(),
+              f"{name}: FITS rows turned over are not the PNG's pixels")
+        if r["plausible"]:
+            check(s["date_obs"] == r["exposure"][:19] and s["timesys"] == "UTC",
+                  f"{name}: DATE-OBS {s['date_obs']}")
+        else:
+            check(s["date_obs"] is None and s["timesys"] is None,
+                  f"{name}: DATE-OBS of an implausible stamp")
+
+
+def test_replacing(folder):
+    out = folder / "again"
+    first = run([CCDPIC, "export", f"--to={out}", "im_1991"], cwd=folder)
+    before = (out / "im_1991.png").read_bytes()
+    second = run([CCDPIC, "export", f"--to={out}", "im_1991", "im_1998"], cwd=folder)
+    check(first.returncode == 0 and second.returncode == 1,
+          f"statuses {first.returncode} {second.returncode}")
+    check("the file exists (--force replaces it)" in second.stderr,
+          f"refused: {second.stderr}")
+    check((out / "im_1998.png").exists(), "the other file goes on")
+    check((out / "im_1991.png").read_bytes() == before, "kept as it was")
+    forced = run([CCDPIC, "export", "--force", f"--to={out}", "im_1991"], cwd=folder)
+    check(forced.returncode == 0, "--force replaces")
+
+
+def test_command_line(folder):
+    for words, status in [([], 2), (["frobnicate", "x"], 2), (["info"], 2),
+                          (["export", "--format=gif", "x"], 2),
+                          (["export", "-j", "0", "x"], 2),
+                          (["info", "--kind=jpg", "x"], 2),
+                          (["info", "--to=d", "x"], 2),
+                          (["--help"], 0), (["--version"], 0)]:
+        got = run([CCDPIC, *words], cwd=folder)
+        check(got.returncode == status, f"ccdpic {words}: status {got.returncode}")
+        if status == 2:
+            check(got.stderr.startswith("ccdpic: ") and got.stdout == "",
+                  f"ccdpic {words}: {got.stderr!r}")
+    # A control byte in a file name never reaches stderr raw.
+    got = run([CCDPIC, "info", "bad\x1b[2Jname"], cwd=folder)
+    check("\x1b" not in got.stderr and "bad\\x1B[2Jname" in got.stderr,
+          f"escaped name: {got.stderr!r}")
+    # Not a terminal: no progress bar, and --quiet keeps only the reports.
+    got = run([CCDPIC, "info", "im_1991"], cwd=folder)
+    check(got.stderr == "" and got.stdout.startswith("im_1991: im, 351937 bytes"),
+          f"plain info line: {got.stdout!r} {got.stderr!r}")
+    got = run([CCDPIC, "info", "--json", "--quiet", folder], cwd=folder)
+    check(got.returncode == 1 and "it is a directory" in got.stderr,
+          f"directory: {got.stderr!r}")
+
+
+def main():
+    for tool in ("pngcheck", "exiv2", "exiftool", "fitsverify"):
+        if shutil.which(tool) is None:
+            print(f"skipped: {tool} is missing")
+            return 77
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = pathlib.Path(tmp)
+        for sample in ("im920305", "ccd92.act", "ccd99"):
+            shutil.copy(SOURCE / "samples" / sample, folder / sample)
+        (folder / "dir.im7").mkdir()
+        for name, kind, length, time, bar in ODD_FILES:
+            make(folder / name, kind, length, time, bar)
+        names = ["im920305", "ccd92.act", "ccd99"] + [f[0] for f in ODD_FILES]
+        records = test_info(folder, names)
+        test_kind_option(folder)
+        test_exports(folder, records)
+        test_replacing(folder)
+        test_command_line(folder)
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
