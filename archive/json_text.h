@@ -1,5 +1,7 @@
 // Texts as JSON strings. Bytes that are no UTF-8 (a file name may hold
-// any byte) are taken as Latin-1, so that every line is valid UTF-8 JSON.
+// any byte) are taken as Latin-1, so that every line is valid UTF-8 JSON;
+// control characters, C1 ones included, are escaped, so that no line
+// moves a terminal it is shown on.
 #pragma once
 
 #include <string>
