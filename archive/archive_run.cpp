@@ -25,15 +25,16 @@
 namespace ccd::archive {
 namespace {
 
-// Thumbnails and the montage are only looked at: the fastest level.
-constexpr int kSheetLevel = 1;
+// Thumbnails and the montage are only looked at: packed as screens are.
+constexpr PngPacking kSheetPacking = kScreenPacking;
 
 class Run {
  public:
   explicit Run(const ArchiveOptions& options)
       : options_(options),
         progress_(stderr, options.files.size(),
-                  !options.quiet && ::isatty(STDERR_FILENO)) {}
+                  !options.quiet && ::isatty(STDERR_FILENO)),
+        encoders_(jobs()) {}
 
   // A failure for one file, named.
   void fail(const std::string& name, const std::string& reason) {
@@ -48,10 +49,13 @@ class Run {
     return std::max(1u, std::thread::hardware_concurrency());
   }
   const ArchiveOptions& options() const { return options_; }
+  // The PNG encoder of one worker thread.
+  PngEncoder& encoder(unsigned worker) { return encoders_[worker]; }
 
  private:
   const ArchiveOptions& options_;
   ProgressBar progress_;
+  std::vector<PngEncoder> encoders_;
   std::atomic<bool> failed_{false};
 };
 
@@ -66,7 +70,7 @@ Outcome<PictureRecord> loaded(const std::string& name,
 // Writes bytes under path, as the program's own export does: never over
 // an existing file unless asked, never half-written.
 Done write_file(const std::filesystem::path& path, bool force,
-                const std::vector<uint8_t>& bytes) {
+                std::span<const uint8_t> bytes) {
   std::string error;
   const std::unique_ptr<PictureExport> out =
       PictureExport::claim(path, force, error);
@@ -76,33 +80,30 @@ Done write_file(const std::filesystem::path& path, bool force,
   return Failure{path.string() + ": " + error};
 }
 
-std::vector<uint8_t> encoded(const PictureRecord& record, Format format,
-                             std::string& error) {
-  if (format == Format::png)
-    return encode_export_png(record.picture, record.texts);
-  Outcome<std::vector<uint8_t>> fits = encode_fits(record);
-  if (!fits) {
-    error = fits.reason();
-    return {};
-  }
-  return fits.take();
-}
-
+// A PNG export is encoded in the worker's own encoder, which keeps its
+// buffers from one file to the next.
 Done export_one(const PictureRecord& record, Format format,
-                const std::filesystem::path& dir, bool force) {
-  std::string error;
-  const std::vector<uint8_t> bytes = encoded(record, format, error);
-  if (bytes.empty())
-    return Failure{error.empty() ? "the picture cannot be encoded" : error};
-  const char* suffix = format == Format::png ? ".png" : ".fits";
-  return write_file(dir / (file_stem_of(record.name) + suffix), force, bytes);
+                const std::filesystem::path& dir, bool force,
+                PngEncoder& encoder) {
+  const std::filesystem::path path =
+      dir /
+      (file_stem_of(record.name) + (format == Format::png ? ".png" : ".fits"));
+  if (format == Format::png) {
+    const std::span<const uint8_t> png =
+        encode_export_png(record.picture, record.texts, encoder);
+    if (png.empty()) return Failure{"the picture cannot be encoded"};
+    return write_file(path, force, png);
+  }
+  const Outcome<std::vector<uint8_t>> fits = encode_fits(record);
+  if (!fits) return fits.failure();
+  return write_file(path, force, *fits);
 }
 
 int run_info(Run& run) {
   const ArchiveOptions& o = run.options();
   for_each_file(
       o.files.size(), run.jobs(),
-      [&](size_t i) -> std::string {
+      [&](size_t i, unsigned) -> std::string {
         const Outcome<PictureRecord> record = loaded(o.files[i], o, false);
         if (!record) {
           run.fail(o.files[i], record.reason());
@@ -125,13 +126,14 @@ int run_export(Run& run) {
   const ArchiveOptions& o = run.options();
   for_each_file(
       o.files.size(), run.jobs(),
-      [&](size_t i) -> std::string {
+      [&](size_t i, unsigned worker) -> std::string {
         const Outcome<PictureRecord> record = loaded(o.files[i], o, true);
         if (!record) {
           run.fail(o.files[i], record.reason());
           return "";
         }
-        if (const Done written = export_one(*record, o.format, o.to, o.force);
+        if (const Done written = export_one(*record, o.format, o.to, o.force,
+                                            run.encoder(worker));
             !written)
           run.fail(o.files[i], written.reason());
         return "";
@@ -148,7 +150,8 @@ std::string time_words(const PictureRecord& r) {
 
 // The sheet's exports: written when missing, kept when there (so that a
 // sheet follows an export run), replaced with --force.
-Done sheet_exports(const PictureRecord& record, const ArchiveOptions& o) {
+Done sheet_exports(const PictureRecord& record, const ArchiveOptions& o,
+                   PngEncoder& encoder) {
   for (const Format format : {Format::png, Format::fits}) {
     const std::filesystem::path path =
         std::filesystem::path(o.to) /
@@ -156,17 +159,18 @@ Done sheet_exports(const PictureRecord& record, const ArchiveOptions& o) {
          (format == Format::png ? ".png" : ".fits"));
     struct stat info {};
     if (!o.force && ::lstat(path.c_str(), &info) == 0) continue;
-    if (Done done = export_one(record, format, o.to, o.force); !done)
+    if (Done done = export_one(record, format, o.to, o.force, encoder); !done)
       return done;
   }
   return {};
 }
 
 Outcome<SheetEntry> sheet_entry(const std::string& name,
-                                const ArchiveOptions& o) {
+                                const ArchiveOptions& o, PngEncoder& encoder) {
   const Outcome<PictureRecord> record = loaded(name, o, true);
   if (!record) return record.failure();
-  if (Done done = sheet_exports(*record, o); !done) return done.failure();
+  if (Done done = sheet_exports(*record, o, encoder); !done)
+    return done.failure();
   SheetEntry entry{
       .name = name,
       .file_stem = file_stem_of(name),
@@ -178,8 +182,8 @@ Outcome<SheetEntry> sheet_entry(const std::string& name,
       .thumbnail = thumbnail_of(record->picture),
   };
   const GreyPicture& t = entry.thumbnail;
-  const std::vector<uint8_t> png =
-      encode_grey_png({t.width, t.height, t.pixels}, {}, kSheetLevel);
+  const std::span<const uint8_t> png =
+      encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetPacking);
   if (Done done = write_file(
           std::filesystem::path(o.to) / "thumbs" / (entry.file_stem + ".png"),
           o.force, png);
@@ -208,7 +212,7 @@ Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o) {
   return write_file(
       dir / "montage.png", o.force,
       encode_grey_png({montage.width, montage.height, montage.pixels}, {},
-                      kSheetLevel));
+                      kSheetPacking));
 }
 
 int run_sheet(Run& run) {
@@ -221,8 +225,9 @@ int run_sheet(Run& run) {
   std::vector<std::optional<SheetEntry>> found(o.files.size());
   for_each_file(
       o.files.size(), run.jobs(),
-      [&](size_t i) -> std::string {
-        Outcome<SheetEntry> entry = sheet_entry(o.files[i], o);
+      [&](size_t i, unsigned worker) -> std::string {
+        Outcome<SheetEntry> entry =
+            sheet_entry(o.files[i], o, run.encoder(worker));
         if (entry)
           found[i] = entry.take();
         else

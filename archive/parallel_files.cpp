@@ -37,18 +37,20 @@ class InOrder {
 }  // namespace
 
 void for_each_file(
-    size_t count, unsigned jobs, const std::function<std::string(size_t)>& work,
+    size_t count, unsigned jobs,
+    const std::function<std::string(size_t, unsigned)>& work,
     const std::function<void(size_t, const std::string&)>& deliver) {
   InOrder in_order(count, deliver);
   std::atomic<size_t> next{0};
-  const auto worker = [&] {
-    for (size_t i = next++; i < count; i = next++) in_order.done(i, work(i));
+  const auto worker = [&](unsigned number) {
+    for (size_t i = next++; i < count; i = next++)
+      in_order.done(i, work(i, number));
   };
   const unsigned threads =
       static_cast<unsigned>(std::min<size_t>(std::max(jobs, 1u), count));
   std::vector<std::jthread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker, t);
+  worker(0);
 }
 
 }  // namespace ccd::archive

@@ -9,10 +9,13 @@
 
 namespace ccd::archive {
 
-// work(i) gives the text for index i; deliver(i, text) is called for each
-// index in order, never from two threads at once.
+// work(i, worker) gives the text for index i, worker (0 to jobs - 1) being
+// the thread that runs it, for what a thread keeps from file to file;
+// deliver(i, text) is called for each index in order, never from two
+// threads at once.
 void for_each_file(
-    size_t count, unsigned jobs, const std::function<std::string(size_t)>& work,
+    size_t count, unsigned jobs,
+    const std::function<std::string(size_t, unsigned)>& work,
     const std::function<void(size_t, const std::string&)>& deliver);
 
 }  // namespace ccd::archive

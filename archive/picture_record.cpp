@@ -114,9 +114,9 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   st.f = std::make_unique<HeldFile>(contents.bytes, contents.size);
   keep_filename(st, name);
   start_statistics(st);
-  std::vector<uint8_t> pixel_bytes;
+  GreyPicture woven = choice.picture ? blank_woven_picture() : GreyPicture{};
   try {
-    load_step(st, machine.pc(), name, choice.picture ? &pixel_bytes : nullptr,
+    load_step(st, machine.pc(), name, choice.picture ? &woven : nullptr,
               choice.kind);
   } catch (const ProcessExit&) {
     // The row limit ended the run after its message, which stands on the
@@ -131,7 +131,7 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   take_state(record, st);
   take_reports(record, st, machine.console());
   record.texts = describe_picture(st, name, version_5().version_line);
-  if (choice.picture) record.picture = weave_fields(pixel_bytes);
+  record.picture = std::move(woven);
   return record;
 }
 

@@ -14,16 +14,17 @@ case "$list" in run | test) ;; *)
 esac
 
 # Building and running: the compiler, CMake, libdeflate, SDL2
-# for the window, libchafa and libsixel for the terminal, and man for the
-# man pages.
+# for the window, libchafa and libsixel for the terminal, man for the
+# man pages, CFITSIO and nettle (SHA-256) for the archive tool.
 run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev
-  libsixel-dev man-db)
+  libsixel-dev man-db libcfitsio-dev nettle-dev)
 # Tests, benchmarks, fuzzers, man pages and the package.
 test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine dpkg-dev lintian
   emscripten chromium nodejs pngcheck python3 tmux libsixel-bin
   shared-mime-info desktop-file-utils libglib2.0-bin python3-gi
-  gir1.2-gnomedesktop-3.0 librsvg2-bin)
+  gir1.2-gnomedesktop-3.0 librsvg2-bin
+  fitsverify python3-astropy exiv2 libimage-exiftool-perl)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
 command -v npm >/dev/null || test_packages+=(npm)
 

@@ -226,6 +226,9 @@ TEST(ExportTexts, ReadBackByPngcheck) {
                 "    Rows loaded: 575 of 576\n"
                 "    Bar rows: 150 and 438\n"
                 "    Mean grey level: 20 of 63 (file bytes divided by 4)\n"
+                // The exposure time as XMP (the eXIf chunk is no text).
+                "XML:com.adobe.xmp:\n"
+                "    (no translated keyword, 428 bytes of UTF-8 text)\n"
                 "OK: out.png (611x576, 8-bit grayscale, non-interlaced,");
 }
 

@@ -27,14 +27,14 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; 
   cat "$work/install.log"
   fail "cmake --install"
 fi
-for file in bin/ccdpic5 bin/ccdpic4 share/man/man1/ccdpic5.1.gz \
-  share/man/man1/ccdpic4.1.gz share/ccdpic/SVGA256.BGI share/ccdpic/special.cfg \
+for file in bin/ccdpic5 bin/ccdpic4 bin/ccdpic share/man/man1/ccdpic5.1.gz \
+  share/man/man1/ccdpic4.1.gz share/man/man1/ccdpic.1.gz share/ccdpic/SVGA256.BGI share/ccdpic/special.cfg \
   share/ccdpic/samples/im920305 share/ccdpic/samples/ccd92.act \
   share/ccdpic/samples/ccd99 share/doc/ccdpic/LICENSE; do
   [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
 # The man pages go in gzipped, as Debian wants, and unpack to the sources.
-for page in ccdpic5.1 ccdpic4.1; do
+for page in ccdpic5.1 ccdpic4.1 ccdpic.1; do
   gzip -dc "$prefix/share/man/man1/$page.gz" 2>/dev/null |
     cmp -s - "$repo/man/$page" || fail "installed $page.gz is not man/$page"
 done
@@ -127,7 +127,7 @@ for program in ccdpic5 ccdpic4; do
 done
 
 if command -v man >/dev/null; then
-  for page in "$prefix"/share/man/man1/ccdpic?.1.gz; do
+  for page in "$prefix"/share/man/man1/ccdpic*.1.gz; do
     warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [[ -z "$warnings" ]] || fail "$page: $warnings"
   done
@@ -152,8 +152,9 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
     -B "$work/package" >cpack.log 2>&1); then
     deb=$(ls "$work"/package/ccdpic_*.deb 2>/dev/null | head -n 1)
     window_deb=$(ls "$work"/package/ccdpic-window_*.deb 2>/dev/null | head -n 1)
-    package_holds "$deb" ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 \
+    package_holds "$deb" ./usr/bin/ccdpic5 ./usr/bin/ccdpic4 ./usr/bin/ccdpic \
       ./usr/share/man/man1/ccdpic5.1.gz ./usr/share/man/man1/ccdpic4.1.gz \
+      ./usr/share/man/man1/ccdpic.1.gz \
       ./usr/share/ccdpic/SVGA256.BGI ./usr/share/ccdpic/special.cfg \
       ./usr/share/ccdpic/samples/im920305 ./usr/share/doc/ccdpic/copyright \
       ./usr/share/doc/ccdpic/changelog.gz ./etc/xdg/ccdpic/special.cfg
