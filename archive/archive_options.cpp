@@ -10,6 +10,7 @@ std::optional<Command> command_of(std::string_view word) {
   if (word == "info") return Command::info;
   if (word == "export") return Command::export_files;
   if (word == "sheet") return Command::sheet;
+  if (word == "thumbnail") return Command::thumbnail;
   if (word == "--help" || word == "-h" || word == "help") return Command::help;
   if (word == "--version") return Command::version;
   return std::nullopt;
@@ -67,6 +68,9 @@ class Reader {
     if (word == "--quiet" || word == "-q") return set(options_.quiet);
     if (word.starts_with("-j") && word.size() > 2 && word[2] != '-')
       return jobs(word.substr(2));
+    if (word.starts_with("-s") && word.size() > 2 &&
+        options_.command == Command::thumbnail)
+      return size(word.substr(2));
     if (word == "-j")
       return with_next("-j", [this](std::string_view v) { return jobs(v); });
     const size_t equals = word.find('=');
@@ -90,6 +94,8 @@ class Reader {
     if (name == "-j" || name == "--jobs" || name == "--to")
       return options_.command != Command::info || name != "--to";
     if (name == "--format") return options_.command == Command::export_files;
+    if (name == "-s" || name == "--size")
+      return options_.command == Command::thumbnail;
     return name == "--kind";
   }
 
@@ -101,6 +107,7 @@ class Reader {
       return {};
     }
     if (v.name == "--jobs" || v.name == "-j") return jobs(v.value);
+    if (v.name == "-s" || v.name == "--size") return size(v.value);
     if (v.name == "--format") {
       if (v.value == "png")
         options_.format = Format::png;
@@ -120,6 +127,13 @@ class Reader {
     const std::optional<unsigned> n = jobs_of(value);
     if (!n) return Failure{"-j takes a number of 1 to 1024"};
     options_.jobs = *n;
+    return {};
+  }
+
+  Done size(std::string_view value) {
+    const std::optional<unsigned> n = jobs_of(value);
+    if (!n) return Failure{"-s takes a size of 1 to 1024 pixels"};
+    options_.size = *n;
     return {};
   }
 
@@ -146,6 +160,8 @@ Outcome<ArchiveOptions> parse_archive_options(
   if (*command == Command::help || *command == Command::version) return options;
   if (Done read = Reader(words, options).run(); !read) return read.failure();
   if (options.files.empty()) return Failure{"no picture file given"};
+  if (options.command == Command::thumbnail && options.files.size() != 2)
+    return Failure{"thumbnail takes a picture file and the file to write"};
   return options;
 }
 
@@ -158,12 +174,15 @@ std::string archive_usage() {
          "       ccdpic sheet [--to=DIR] [-j N] [--force] "
          "[--kind=im|act|plain]\n"
          "                    [--quiet] FILE...\n"
+         "       ccdpic thumbnail [--kind=im|act|plain] [-s SIZE] FILE OUTPUT\n"
          "       ccdpic --help | --version\n"
          "\n"
          "info    one line for each picture file (JSON Lines with --json)\n"
          "export  the whole picture, 611 x 576, as PNG or FITS, one file each\n"
          "sheet   a contact sheet (index.html) and a montage (montage.png),\n"
          "        sorted by exposure time, with the exports they link to\n"
+         "thumbnail  one PNG thumbnail, SIZE pixels on its longer side (128),\n"
+         "        for the desktop's file managers\n"
          "\n"
          "The exit status is 0 when every file was done, 1 when one failed "
          "and\n"

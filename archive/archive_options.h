@@ -11,7 +11,7 @@
 
 namespace ccd::archive {
 
-enum class Command { info, export_files, sheet, help, version };
+enum class Command { info, export_files, sheet, thumbnail, help, version };
 enum class Format { png, fits };
 
 struct ArchiveOptions {
@@ -23,6 +23,7 @@ struct ArchiveOptions {
   bool force = false;
   bool quiet = false;
   std::optional<FileKind> kind;
+  unsigned size = 128;  // thumbnail: the longer side in pixels
   std::vector<std::string> files;
 };
 

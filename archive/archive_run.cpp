@@ -18,6 +18,7 @@
 #include "archive/parallel_files.h"
 #include "archive/picture_record.h"
 #include "archive/progress_bar.h"
+#include "archive/thumbnail.h"
 #include "host/common/host_message.h"
 #include "host/picture_files/picture_export.h"
 #include "host/picture_files/png_encode.h"
@@ -243,6 +244,27 @@ int run_sheet(Run& run) {
   return run.failed() ? 1 : 0;
 }
 
+// The desktop's thumbnailer asks for one picture at a time, into a file of
+// its own choosing, which is replaced.
+int run_thumbnail(Run& run) {
+  const ArchiveOptions& o = run.options();
+  const Outcome<PictureRecord> record = loaded(o.files[0], o, true);
+  if (!record) {
+    run.fail(o.files[0], record.reason());
+    return 1;
+  }
+  const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
+  if (Done done = write_file(
+          o.files[1], true,
+          run.encoder(0).grey_png({thumb.width, thumb.height, thumb.pixels}, {},
+                                  kSheetPacking));
+      !done) {
+    run.fail(o.files[0], done.reason());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_archive(const std::vector<std::string>& words) {
@@ -261,7 +283,8 @@ int run_archive(const std::vector<std::string>& words) {
     std::puts(archive_version_line().c_str());
     return 0;
   }
-  if (options->command != Command::info) {
+  if (options->command == Command::export_files ||
+      options->command == Command::sheet) {
     if (Done made = make_directory(options->to); !made) {
       write_host_message(stderr,
                          std::string(kArchiveProgram) + ": " + made.reason());
@@ -274,6 +297,8 @@ int run_archive(const std::vector<std::string>& words) {
       return run_info(run);
     case Command::export_files:
       return run_export(run);
+    case Command::thumbnail:
+      return run_thumbnail(run);
     default:
       return run_sheet(run);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "archive/thumbnail.h"
 #include "pc/bgi/bgi_font.h"
 
 namespace ccd::archive {
@@ -88,21 +89,8 @@ void place(GreyPicture& montage, const GreyPicture& thumb, uint32_t x,
 }  // namespace
 
 GreyPicture thumbnail_of(const GreyPicture& picture) {
-  GreyPicture thumb;
-  thumb.width = picture.width / kShrink;
-  thumb.height = picture.height / kShrink;
-  thumb.pixels.resize(size_t{thumb.width} * thumb.height);
-  for (uint32_t y = 0; y < thumb.height; ++y)
-    for (uint32_t x = 0; x < thumb.width; ++x) {
-      uint32_t sum = 0;
-      for (uint32_t dy = 0; dy < kShrink; ++dy)
-        for (uint32_t dx = 0; dx < kShrink; ++dx)
-          sum += picture.pixels[(y * kShrink + dy) * picture.width +
-                                x * kShrink + dx];
-      thumb.pixels[y * thumb.width + x] =
-          static_cast<uint8_t>(sum / (kShrink * kShrink));
-    }
-  return thumb;
+  return box_downscale(picture, picture.width / kShrink,
+                       picture.height / kShrink);
 }
 
 void sort_by_time(std::vector<SheetEntry>& entries) {

@@ -20,7 +20,7 @@ struct SheetEntry {
   GreyPicture thumbnail;
 };
 
-// A quarter of the picture each way, every pixel the mean of its 4 x 4.
+// A quarter of the picture each way.
 GreyPicture thumbnail_of(const GreyPicture& picture);
 
 // Pictures with a plausible time first, earliest first; then the others

@@ -89,9 +89,19 @@ cp "$repo/samples/im920305" "$work/tmpcopy"
   "$work/files/im920305" >/dev/null 2>&1
 if /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "3.0")' \
   2>/dev/null; then
-  HOME=$work/home /usr/bin/python3 "$repo/tests/desktop_thumbnail.py" \
-    "$work/files/im920305" "$work/export.png" "$work/thumb.png" ||
-    fail "the thumbnail factory's thumbnail"
+  if command -v bwrap >/dev/null && [[ $prefix != /usr/* ]]; then
+    # The factory's sandbox sees only /usr: the thumbnail the thumbnailer
+    # wrote above, as the factory would run it, is checked instead.
+    (cd / && env -i PATH="$PATH" ccdpic thumbnail --kind=im -s 128 \
+      "$work/files/im920305" "$work/thumb.png") &&
+      /usr/bin/python3 "$repo/tests/desktop_thumbnail.py" \
+        "$work/files/im920305" "$work/export.png" "$work/thumb.png" \
+        --made-by-hand || fail "the thumbnailer's thumbnail"
+  else
+    HOME=$work/home /usr/bin/python3 "$repo/tests/desktop_thumbnail.py" \
+      "$work/files/im920305" "$work/export.png" "$work/thumb.png" ||
+      fail "the thumbnail factory's thumbnail"
+  fi
 else
   missing_tools+=(gir1.2-gnomedesktop-3.0)
 fi
