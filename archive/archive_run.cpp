@@ -22,6 +22,7 @@
 #include "host/common/host_message.h"
 #include "host/picture_files/picture_export.h"
 #include "host/picture_files/png_encode.h"
+#include "host/picture_files/write_target.h"
 
 namespace ccd::archive {
 namespace {
@@ -68,17 +69,18 @@ Outcome<PictureRecord> loaded(const std::string& name,
   return record;
 }
 
-// Writes bytes under path, as the program's own export does: never over
-// an existing file unless asked, never half-written.
+// Writes bytes under path as the program's own export does: never over
+// an existing file unless asked, never half-written, the place looked at
+// once and never by name again.
 Done write_file(const std::filesystem::path& path, bool force,
                 std::span<const uint8_t> bytes) {
-  std::string error;
-  const std::unique_ptr<PictureExport> out =
-      PictureExport::claim(path, force, error);
-  if (out && out->write_bytes(bytes, error)) return {};
-  if (error.starts_with("the file exists"))
-    error = "the file exists (--force replaces it)";
-  return Failure{path.string() + ": " + error};
+  Outcome<WriteTarget> target = WriteTarget::find(path, force);
+  Done written = target ? target->write(bytes) : Done(target.failure());
+  if (written) return {};
+  const std::string reason = written.reason() == kTargetExists
+                                 ? "the file exists (--force replaces it)"
+                                 : written.reason();
+  return Failure{path.string() + ": " + reason};
 }
 
 // A PNG export is encoded in the worker's own encoder, which keeps its

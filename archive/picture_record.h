@@ -39,8 +39,8 @@ struct PictureRecord {
 };
 
 struct ReadChoice {
-  std::optional<FileKind> kind;  // none: the kind comes from the name
-  bool picture = false;          // whether the woven picture is wanted
+  std::optional<FileKind> kind = std::nullopt;  // none: from the name
+  bool picture = false;  // whether the woven picture is wanted
 };
 
 // The texts and the picture as the program that writes --export makes
