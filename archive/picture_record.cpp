@@ -110,14 +110,16 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   NoKeys keys;
   NoFiles files;
   Machine machine(keys, files);
+  // A kind given outright reaches the name test as a name of that kind,
+  // as the programs' own --kind does.
+  if (choice.kind) machine.pc().kind_name = kind_name(*choice.kind);
   State st;
   st.f = std::make_unique<HeldFile>(contents.bytes, contents.size);
   keep_filename(st, name);
   start_statistics(st);
   GreyPicture woven = choice.picture ? blank_woven_picture() : GreyPicture{};
   try {
-    load_step(st, machine.pc(), name, choice.picture ? &woven : nullptr,
-              choice.kind);
+    load_step(st, machine.pc(), name, choice.picture ? &woven : nullptr);
   } catch (const ProcessExit&) {
     // The row limit ended the run after its message, which stands on the
     // screen's last two written lines.
