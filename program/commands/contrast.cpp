@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "program/commands/commands.h"
@@ -10,20 +11,25 @@ namespace {
 
 // The contrast step on each column right of the mask, then the colour of
 // the value after it; both looked up in tables made once per drawing, since
-// fudge, factor and mask hold still while it runs.
+// fudge, factor and mask hold still while it runs. Right of the mask the
+// colour is looked up from the value before the step, in a table of the
+// two lookups in one, so that both lookups of a column read the same byte.
 class StepAndColour {
  public:
   explicit StepAndColour(const State& st)
       : mask_(st.mask), colour_(colour_table(st.factor)) {
-    for (int v = 0; v < 256; ++v)
+    for (int v = 0; v < 256; ++v) {
       after_[v] = contrast_step(static_cast<uint8_t>(v), st.fudge);
+      stepped_colour_[v] = colour_[after_[v]];
+    }
   }
   void operator()(uint8_t* pixels, uint8_t* colours) const {
-    const int mask = mask_;
-    for (int q = 0; q < kEditColumns; ++q) {
-      uint8_t stored = pixels[q];
-      if (q > mask) pixels[q] = stored = after_[stored];
-      colours[q] = colour_[stored];
+    const int unchanged = std::min<int>(mask_ + 1, kEditColumns);
+    for (int q = 0; q < unchanged; ++q) colours[q] = colour_[pixels[q]];
+    for (int q = unchanged; q < kEditColumns; ++q) {
+      const uint8_t stored = pixels[q];
+      pixels[q] = after_[stored];
+      colours[q] = stepped_colour_[stored];
     }
   }
   void store(State&) const {}  // it keeps no cursor of the state's
@@ -32,6 +38,7 @@ class StepAndColour {
   uint16_t mask_;
   ColourTable colour_;
   std::array<uint8_t, 256> after_{};
+  std::array<uint8_t, 256> stepped_colour_{};
 };
 
 void fudgedisp_labels(State& st, System& sys) {

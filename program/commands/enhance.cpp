@@ -40,11 +40,23 @@ void repair_at(Values& v, int mask, uint8_t* pixels, int q) {
 // Whether any column from `from` up to (not including) `to` is a spike as
 // the row stands. Until the first repair every column sees the values as
 // they stand, so a stretch without one needs no column-by-column pass.
+// The same rule as is_spike, in byte arithmetic without branches, so that
+// the compiler tests many columns at once: every difference of two bytes
+// fits a byte.
 bool any_spike(const uint8_t* pixels, int from, int to) {
-  bool any = false;
-  for (int q = from; q < to; ++q)
-    any |= is_spike(pixels[q], pixels[q - 1], pixels[q + 1]);
-  return any;
+  const auto distance = [](uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>(a > b ? a - b : b - a);
+  };
+  unsigned any = 0;
+  for (int q = from; q < to; ++q) {
+    const uint8_t s = pixels[q], sm = pixels[q - 1], sp = pixels[q + 1];
+    const uint8_t to_left = distance(s, sm);
+    const uint8_t to_right = distance(s, sp);
+    any |= static_cast<unsigned>(to_left > kDiffCount) &
+           static_cast<unsigned>(to_right > kDiffCount) &
+           static_cast<unsigned>(distance(sp, sm) <= to_left);
+  }
+  return any != 0;
 }
 
 // The spike repair of a whole row, drawn unscaled. Stretches of columns
