@@ -195,6 +195,12 @@ TEST(HostNotes, LongNameNoteSaysWhichKindAndHowToChooseIt) {
        "'/home/user/pictures/of/the/pass/im920305' tell the kind of picture "
        "file, and they make it a plain file; its own name 'im920305' would "
        "make it an im file: --kind=im before the file name reads it as one"},
+      // A long name of its own: the whole of it would tell the act kind.
+      {"uosat-ccd-picture-of-the-second-pass.act",
+       "ccdpic5: note: only the first 32 characters of "
+       "'uosat-ccd-picture-of-the-second-pass.act' tell the kind of picture "
+       "file, and they make it a plain file; the whole name would make it an "
+       "act file: --kind=act before the file name reads it as one"},
       // Both tests agree: nothing to note.
       {"/home/user/pictures/of/the/pass/ccd99", std::nullopt},
       {"pictures/of/the/second/pass/im920305", std::nullopt},
@@ -229,6 +235,25 @@ TEST(HostNotes, LongNameIsNotedAfterTheRunUnlessTheKindIsGiven) {
                       .more_options = {std::string("--kind=") + kind}});
     EXPECT_EQ(given.errors, "") << kind;
     EXPECT_EQ(kind_seen, kind);
+  }
+}
+
+TEST(ProgramRules, KindOfANameByItsFirst32CharactersOrAllOfIt) {
+  const std::string long_act = std::string(32, 'x') + ".act";
+  struct Case {
+    std::string name;
+    std::string_view first_32, whole;
+  };
+  const Case cases[] = {
+      {"im920305", "im", "im"},
+      {"ccd92.act", "act", "act"},
+      {"ccd99", "plain", "plain"},
+      {long_act, "plain", "act"},
+      {"im/" + std::string(30, 'x') + ".dlx", "im", "act"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kind_of_name(c.name, false), c.first_32) << c.name;
+    EXPECT_EQ(kind_of_name(c.name, true), c.whole) << c.name;
   }
 }
 

@@ -15,10 +15,11 @@ struct HostInfo {
   std::string_view program;       // "ccdpic5"
   std::string_view version_line;  // printed by --version
   // The program's own rules, which the host's notes quote: the kind of
-  // picture file a name gives ("im", "act" or "plain"), and whether the
-  // program's words ask for the 800 x 600 layout from a video mode that
-  // special.cfg names. Null: the program has no such rule to note.
-  std::string_view (*kind_of_name)(std::string_view name) = nullptr;
+  // picture file a name gives ("im", "act" or "plain"), by its first 32
+  // characters as the program judges it or, with whole, by all of it; and
+  // whether the program's words ask for the 800 x 600 layout from a video
+  // mode that special.cfg names. Null: the program has no such rule.
+  std::string_view (*kind_of_name)(std::string_view name, bool whole) = nullptr;
   bool (*asks_800_layout)(const std::vector<std::string>& words) = nullptr;
 };
 

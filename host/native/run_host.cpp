@@ -217,7 +217,7 @@ std::string given_kind(const HostOptions& options, const HostInfo& info) {
   if (options.kind != "name") return options.kind;
   if (options.program_args.empty() || info.kind_of_name == nullptr) return {};
   const std::string& path = options.program_args[0];
-  return std::string(info.kind_of_name(path.substr(path.rfind('/') + 1)));
+  return std::string(info.kind_of_name(path.substr(path.rfind('/') + 1), true));
 }
 
 void print(std::FILE* out, std::string_view text) {

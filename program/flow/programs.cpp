@@ -22,12 +22,9 @@ int run_ccdpic4(int argc, char** argv, Platform& pc) {
   return run_program(st, sys, argc, argv);
 }
 
-std::string_view kind_of_name(std::string_view name) {
-  State st;
-  setstartbyte(st, name);
-  if (st.startbyte == kImHeader) return "im";
-  if (st.startbyte == kActHeader) return "act";
-  return "plain";
+std::string_view kind_of_name(std::string_view name, bool whole) {
+  const NameVerdict verdict = whole ? judge_whole_name(name) : judge_name(name);
+  return kind_name(kind_of_header(verdict.startbyte));
 }
 
 bool asks_800_layout(const std::vector<std::string>& words) {

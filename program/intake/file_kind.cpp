@@ -27,11 +27,15 @@ void judge_token(NameVerdict& verdict, std::string_view token) {
 
 }  // namespace
 
-// Only the first 32 characters of the name take part; a run of ':', '\',
-// '/' and '.' separates two tokens, and later tokens override earlier ones.
+// Only the first 32 characters of the name take part.
 NameVerdict judge_name(std::string_view name) {
+  return judge_whole_name(name.substr(0, 32));
+}
+
+// A run of ':', '\', '/' and '.' separates two tokens, and later tokens
+// override earlier ones.
+NameVerdict judge_whole_name(std::string_view head) {
   NameVerdict verdict;
-  const std::string_view head = name.substr(0, 32);
   size_t start = 0;
   while (start < head.size()) {
     while (start < head.size() && is_separator(head[start])) ++start;

@@ -28,6 +28,8 @@ struct NameVerdict {
   std::string_view token;  // a view into the name
 };
 NameVerdict judge_name(std::string_view name);
+// The same test over the whole of the name, however long.
+NameVerdict judge_whole_name(std::string_view name);
 
 // Name test: sets startbyte (and mask for the im kind) from the name.
 void setstartbyte(State& st, std::string_view name);
