@@ -165,6 +165,29 @@ TEST(SearchingFiles, OtherNamesAreLookedForHereOnly) {
   EXPECT_EQ(notes, 0);
 }
 
+// Working out the places looks at the program's path and several
+// directories, so it waits until a file is missing here.
+TEST(SearchingFiles, PlacesAreWorkedOutOnlyForAFileMissingHere) {
+  InTempDir work;
+  write_file("special.cfg", "here");
+  write_file(work.path() / "data" / "SVGA256.BGI", "there");
+  HostFileSystem host;
+  int asked = 0;
+  SearchingFileSystem files(host, SearchingFileSystem::TableSource([&] {
+                              ++asked;
+                              return std::vector<FilePlaces>{
+                                  {"special.cfg", {}, {}},
+                                  {"SVGA256.BGI", {}, {work.path() / "data"}}};
+                            }),
+                            nullptr);
+  EXPECT_EQ(text_of(files, "special.cfg"), "here");
+  EXPECT_NE(files.open_binary("special.cfg"), nullptr);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(text_of(files, "SVGA256.BGI"), "there");
+  EXPECT_EQ(text_of(files, "SVGA256.BGI"), "there");
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(HostNotes, TheLinesAUserSees) {
   EXPECT_EQ(
       missing_file_note("ccdpic5", {"special.cfg", {}, {"/h/.config/ccdpic"}}),

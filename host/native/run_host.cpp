@@ -49,7 +49,9 @@ class HostedRun final : public LoadedPictureSink {
         display_(display),
         export_(picture_export),
         snapshots_(std::move(snapshots)),
-        files_(host_files_, program_file_places(search_places_here()),
+        files_(host_files_, SearchingFileSystem::TableSource([] {
+                 return program_file_places(search_places_here());
+               }),
                [this](const FilePlaces& places) {
                  notes_.push_back(missing_file_note(program_, places));
                }),

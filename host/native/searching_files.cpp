@@ -14,12 +14,18 @@ bool missing(const std::filesystem::path& path) {
 
 }  // namespace
 
+SearchingFileSystem::SearchingFileSystem(FileSystem& files, TableSource table,
+                                         MissingListener on_missing)
+    : files_(files),
+      table_source_(std::move(table)),
+      on_missing_(std::move(on_missing)) {}
+
 SearchingFileSystem::SearchingFileSystem(FileSystem& files,
                                          std::vector<FilePlaces> table,
                                          MissingListener on_missing)
-    : files_(files),
-      table_(std::move(table)),
-      on_missing_(std::move(on_missing)) {}
+    : SearchingFileSystem(
+          files, [table = std::move(table)] { return table; },
+          std::move(on_missing)) {}
 
 std::unique_ptr<ByteFile> SearchingFileSystem::open_binary(
     const std::string& name) {
@@ -39,9 +45,10 @@ std::unique_ptr<ByteFile> SearchingFileSystem::open_text(
   return nullptr;
 }
 
-const FilePlaces* SearchingFileSystem::places_of(
-    const std::string& name) const {
-  for (const FilePlaces& places : table_)
+const FilePlaces* SearchingFileSystem::places_of(const std::string& name) {
+  if (!table_)
+    table_ = table_source_ ? table_source_() : std::vector<FilePlaces>{};
+  for (const FilePlaces& places : *table_)
     if (places.name == name) return &places;
   return nullptr;
 }

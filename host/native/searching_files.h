@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ class SearchingFileSystem final : public FileSystem {
   // places, the current directory included.
   using MissingListener = std::function<void(const FilePlaces&)>;
 
+  // Gives the table; called only once a file must be looked for beyond
+  // the current directory, since working out the places takes a look at
+  // the program's own path and several directories.
+  using TableSource = std::function<std::vector<FilePlaces>()>;
+
+  SearchingFileSystem(FileSystem& files, TableSource table,
+                      MissingListener on_missing);
   SearchingFileSystem(FileSystem& files, std::vector<FilePlaces> table,
                       MissingListener on_missing);
 
@@ -29,10 +37,11 @@ class SearchingFileSystem final : public FileSystem {
   std::unique_ptr<ByteFile> open_text(const std::string& name) override;
 
  private:
-  const FilePlaces* places_of(const std::string& name) const;
+  const FilePlaces* places_of(const std::string& name);
 
   FileSystem& files_;
-  std::vector<FilePlaces> table_;
+  TableSource table_source_;
+  std::optional<std::vector<FilePlaces>> table_;  // once asked for
   MissingListener on_missing_;
 };
 
