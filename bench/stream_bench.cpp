@@ -14,12 +14,13 @@
 
 #include "bench/bench_counters.h"
 #include "bench/bench_machine.h"
+#include "program/intake/picture_geometry.h"
 #include "program/views/views.h"
 
 namespace ccd::bench {
 namespace {
 
-constexpr size_t kRowBytes = 611;
+constexpr size_t kRowBytes = kRowPixels;
 
 void stream_frame(const State& st, std::vector<uint8_t>& frame) {
   size_t done = 0;

@@ -28,7 +28,8 @@ std::string comment(const State& st) {
                 kind_name(kind_of_header(st.startbyte)),
                 static_cast<unsigned long>(st.startbyte)) +
          length_verdict(st.size) + "\n" +
-         format("Rows loaded: %d of 576\n", st.p) + bar_rows(st) + "\n" +
+         format("Rows loaded: %d of %d\n", st.p, kFrameRows) + bar_rows(st) +
+         "\n" +
          format("Mean grey level: %u of 63 (file bytes divided by 4)", st.mean);
 }
 

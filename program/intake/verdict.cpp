@@ -95,7 +95,7 @@ void row_end_check(State& st) {
     st.linenum_1 = static_cast<uint16_t>(st.p);
     st.c = 1;
   }
-  if (static_cast<uint16_t>(st.linenum_1 + 288) == st.p)
+  if (static_cast<uint16_t>(st.linenum_1 + kFieldRows) == st.p)
     st.linenum_2 = static_cast<uint16_t>(st.p);
 }
 
