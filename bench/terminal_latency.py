@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Key-to-frame latency of the terminal display, for each form: ccdpic5
 runs on a pseudo-terminal of 80 x 31 cells of 8 x 16 pixels (so that
-640 x 480 fits once) and draws its frames as sixels, as kitty images and
-as symbols; each key is written to the terminal and timed until the last
+640 x 480 fits once) and draws its frames as sixels, as kitty and iTerm
+images and as symbols; each key is written to the terminal and timed until the last
 byte of the frame it brings has been read (the frame is over when nothing
 more comes for a while). Prints, per form, the median, the fastest and the
 slowest latency and the bytes a frame, with the frames a second a link of
@@ -25,7 +25,7 @@ from terminal_pty import KEY_BYTES, PtyRun  # noqa: E402
 
 # Each of these keys redraws the whole screen with another picture.
 CYCLE = ["F6", "F7", "F8", "F5", "Right", "Left"]
-FORMS = ["sixel", "kitty", "symbols"]
+FORMS = ["sixel", "kitty", "iterm", "symbols"]
 # A frame is over when nothing more has come for this long.
 QUIET = 0.15
 LINK_BYTES_PER_SECOND = 1e6
