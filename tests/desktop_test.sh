@@ -26,7 +26,11 @@ have() {
   return 1
 }
 
-prefix=$work/prefix
+# The prefix lies outside /tmp, which the thumbnail factory's sandbox
+# replaces with a /tmp of its own.
+prefix=$build_dir/desktop-test-prefix
+rm -rf "$prefix"
+trap 'rm -rf "$work" "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install"; }
 share=$prefix/share
@@ -89,19 +93,32 @@ cp "$repo/samples/im920305" "$work/tmpcopy"
   "$work/files/im920305" >/dev/null 2>&1
 if /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "3.0")' \
   2>/dev/null; then
-  if command -v bwrap >/dev/null && [[ $prefix != /usr/* ]]; then
-    # The factory's sandbox sees only /usr: the thumbnail the thumbnailer
-    # wrote above, as the factory would run it, is checked instead.
-    (cd / && env -i PATH="$PATH" ccdpic thumbnail --kind=im -s 128 \
-      "$work/files/im920305" "$work/thumb.png") &&
-      /usr/bin/python3 "$repo/tests/desktop_thumbnail.py" \
-        "$work/files/im920305" "$work/export.png" "$work/thumb.png" \
-        --made-by-hand || fail "the thumbnailer's thumbnail"
-  else
-    HOME=$work/home /usr/bin/python3 "$repo/tests/desktop_thumbnail.py" \
-      "$work/files/im920305" "$work/export.png" "$work/thumb.png" ||
-      fail "the thumbnail factory's thumbnail"
+  # The factory runs the thumbnailer in a bubblewrap sandbox that sees
+  # /usr and little else; a shim of bwrap on PATH adds the prefix to it
+  # read-only as its last mount (just before its seccomp filter), so the
+  # installed thumbnailer runs in that very sandbox.
+  if bwrap=$(command -v bwrap); then
+    mkdir -p "$work/shim"
+    cat >"$work/shim/bwrap" <<SHIM
+#!/bin/sh
+added=
+for arg do
+  shift
+  if [ "\$arg" = --seccomp ] && [ -z "\$added" ]; then
+    set -- "\$@" --ro-bind "$prefix" "$prefix"
+    added=1
   fi
+  set -- "\$@" "\$arg"
+done
+[ -n "\$added" ] || set -- --ro-bind "$prefix" "$prefix" "\$@"
+exec "$bwrap" "\$@"
+SHIM
+    chmod +x "$work/shim/bwrap"
+  fi
+  PATH=$work/shim:$PATH HOME=$work/home /usr/bin/python3 \
+    "$repo/tests/desktop_thumbnail.py" "$work/files/im920305" \
+    "$work/export.png" "$work/thumb.png" ||
+    fail "the thumbnail factory's thumbnail"
 else
   missing_tools+=(gir1.2-gnomedesktop-3.0)
 fi

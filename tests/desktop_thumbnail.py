@@ -5,10 +5,7 @@ side is at most 128 and its pixels equal a box-filtered downscale of the
 export.
 
 Usage: desktop_thumbnail.py PICTURE EXPORT_PNG THUMB_PNG (run with the
-system's python3, which has GObject introspection). With --made-by-hand as
-a fourth word, THUMB_PNG is a thumbnail the thumbnailer already wrote and
-is only checked: the factory runs thumbnailers in a bubblewrap sandbox that
-sees only /usr, so a thumbnailer installed elsewhere is out of its reach.
+system's python3, which has GObject introspection).
 """
 import sys
 
@@ -46,8 +43,6 @@ def box_downscale(rows, width, height):
 
 def main():
     picture, export, out = sys.argv[1:4]
-    if sys.argv[4:] == ["--made-by-hand"]:
-        return check(GdkPixbuf.Pixbuf.new_from_file(out), export)
     uri = Gio.File.new_for_path(picture).get_uri()
     mime = Gio.File.new_for_path(picture).query_info(
         "standard::content-type", 0, None).get_content_type()
@@ -65,6 +60,7 @@ def main():
 
 
 def check(thumb, export):
+    """0 when the thumbnail fits 128 pixels and is the downscaled export."""
     width, height = thumb.get_width(), thumb.get_height()
     if max(width, height) > 128:
         print(f"thumbnail {width} x {height} is larger than 128")
