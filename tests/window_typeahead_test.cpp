@@ -130,19 +130,33 @@ TEST(WindowTypeAhead, OnlyTheScreenTheLastWaitingKeyLeavesIsDrawn) {
   if (!display.ready()) GTEST_SKIP() << "Xvfb cannot be started";
   ASSERT_TRUE(sdl_window_reachable()) << SDL_GetError();
   std::vector<int> screenshot_saw;  // the index each screenshot saw
-  const std::unique_ptr<HostDisplay> window = open_sdl_window(
-      {.title = "type ahead",
-       .save_screenshot =
-           [&](const VideoAdapter& video, const std::vector<PictureText>&) {
-             screenshot_saw.push_back(video.pixel(0, 0));
-             return std::string("saved");
-           },
-       .start = {.scale = 1}});
-  ASSERT_TRUE(window);
+  // A server that has just started may still refuse a window now and then
+  // when many start at once; a few tries ride that out.
+  std::unique_ptr<HostDisplay> window;
+  for (int attempt = 0; attempt < 5 && !window; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    window = open_sdl_window(
+        {.title = "type ahead",
+         .save_screenshot =
+             [&](const VideoAdapter& video, const std::vector<PictureText>&) {
+               screenshot_saw.push_back(video.pixel(0, 0));
+               return std::string("saved");
+             },
+         .start = {.scale = 1}});
+  }
+  ASSERT_TRUE(window) << SDL_GetError();
   VideoAdapter video;
   video.set_mode(0x13);
   fill(video, 1);
+  // The server shows, places and sizes a new window in its own time: the
+  // window takes those events (and draws again) until none is left.
   window->present(video);
+  for (int round = 0; round < 100; ++round) {
+    SDL_Delay(20);
+    SDL_PumpEvents();
+    if (!SDL_HasEvent(SDL_WINDOWEVENT)) break;
+    window->present(video);
+  }
   ASSERT_EQ(shown_colour(), colour_of(video, 1));
 
   // Three keys and a screenshot between the first two, typed at once. The
