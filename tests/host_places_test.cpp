@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/kind_note.h"
 #include "host/native/host_files.h"
 #include "host/native/host_notes.h"
 #include "host/native/search_places.h"

@@ -8,6 +8,7 @@
 
 #include "host/common/host_keyboard.h"
 #include "host/common/host_message.h"
+#include "host/common/kind_note.h"
 #include "host/common/mode_notice.h"
 #include "host/native/console_output.h"
 #include "host/native/display_choice.h"
