@@ -105,9 +105,12 @@ std::string xmp_packet(const std::string& iso_time) {
 PngChunk xmp_chunk(const std::string& packet) {
   constexpr std::string_view kKeyword = "XML:com.adobe.xmp";
   PngChunk chunk{kItxt, {}};
-  chunk.data.assign(kKeyword.begin(), kKeyword.end());
-  chunk.data.insert(chunk.data.end(), {0, 0, 0, 0, 0});
-  chunk.data.insert(chunk.data.end(), packet.begin(), packet.end());
+  // The keyword's terminator, then no compression, no language and no
+  // translated keyword: five zero bytes.
+  std::string data(kKeyword);
+  data.append(5, '\0');
+  data += packet;
+  chunk.data.assign(data.begin(), data.end());
   return chunk;
 }
 
