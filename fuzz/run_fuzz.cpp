@@ -1,17 +1,22 @@
 // Drives a whole run of either program. The first six input bytes choose
 // the program, the picture (kind, name, length, bar, time stamp), the option
 // words and the configuration (special.cfg for ccdpic5, the driver file for
-// ccdpic4); every byte after them is a key typed (extended keys as 0 and a
-// scan code), after which the keyboard gives Alt+X. The text screen goes
-// through the host's console output, live to a terminal renderer or once as
-// plain text, into /dev/null.
+// ccdpic4); the bytes after them, up to kMostKeyBytes, are keys typed
+// (extended keys as 0 and a scan code), after which the keyboard gives
+// Alt+X. The text screen goes through the host's console output, live to a
+// terminal renderer or once as plain text, into /dev/null.
 //
-// Run with -len_control=0 (or a seed corpus of long inputs) so that long
-// key lists are tried from the start.
+// Each key that draws costs a whole screen under the sanitizers (about 2 ms),
+// so the keys are capped to keep well over 100 runs a second; the commands
+// and their orders are explored by many short runs rather than few long
+// ones. Run with -len_control=0 so that the longest key lists are tried from
+// the start.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,7 @@ constexpr size_t kStampAt[] = {0, 0, 80};
 // configuration, bits 5 to 7 the option words' case and a word before them;
 // byte 4: the time stamp; byte 5: the grey level the bar steps by.
 constexpr size_t kHeaderBytes = 6;
+constexpr size_t kMostKeyBytes = 16;
 
 struct Name {
   const char* name;
@@ -101,21 +107,37 @@ std::vector<std::string> option_words(uint8_t choice, uint8_t style) {
   return words;
 }
 
+// The ramp every row shows: level 60 + (7 q + row) % 40 at column q. As 7
+// is invertible modulo 40 (7 x 23 = 161), row `row` is this line from
+// (23 row) % 40 on, so that a row is one copy, not a sum per pixel.
+constexpr size_t kRampPeriod = 40;
+constexpr size_t kRampShift = 23;
+using RampLine = std::array<uint8_t, kRow + kRampPeriod>;
+
+RampLine ramp_line(int step) {
+  RampLine line{};
+  for (size_t k = 0; k < line.size(); ++k)
+    line[k] = static_cast<uint8_t>(std::clamp(
+        60 + static_cast<int>((7 * k) % kRampPeriod) + step, 0, 255));
+  return line;
+}
+
 // Rows of a grey ramp with some texture, brighter by `step` from the bar
 // row on in each field, and the time stamp where the kind keeps it.
 std::vector<uint8_t> make_picture(Kind kind, const uint8_t* head) {
   const size_t header = kHeaders[static_cast<int>(kind)];
   std::vector<uint8_t> file(picture_length(kind, head[1]), 0x11);
   const int bar_row = head[2] % ccd::kFieldRows;
-  const int step = static_cast<int8_t>(head[5]);
-  for (size_t at = header, row = 0, q = 0; at < file.size(); ++at) {
+  const RampLine lines[] = {ramp_line(0),
+                            ramp_line(static_cast<int8_t>(head[5]))};
+  for (size_t at = header, row = 0; at < file.size(); ++row) {
     const int field_row =
         static_cast<int>(row > ccd::kShortRow ? row - ccd::kShortRow : row);
-    const int level = 60 + static_cast<int>((q * 7 + row) % 40) +
-                      (field_row >= bar_row ? step : 0);
-    file[at] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    const RampLine& line = lines[field_row >= bar_row ? 1 : 0];
     const size_t width = row == ccd::kShortRow ? ccd::kShortRowPixels : kRow;
-    if (++q == width) q = 0, ++row;
+    const size_t count = std::min(width, file.size() - at);
+    std::memcpy(&file[at], &line[(kRampShift * row) % kRampPeriod], count);
+    at += count;
   }
   const uint32_t stamp = 600000000u + head[4] * 1000000u;
   const size_t stamp_at = kStampAt[static_cast<int>(kind)];
@@ -125,12 +147,14 @@ std::vector<uint8_t> make_picture(Kind kind, const uint8_t* head) {
   return file;
 }
 
-// A clock that moves one frame on every reading, so that the live
-// renderer draws each change.
+// A clock that moves an eighth of a frame on every reading, so that the
+// live renderer draws every few changes: often enough to draw screens that
+// differ a little and a lot, and not once per character, which made the
+// runs on a terminal the slowest of all.
 struct FrameClock {
   ccd::ConsoleOutput::Clock::time_point now{};
   ccd::ConsoleOutput::Clock::time_point operator()() {
-    return now += ccd::ConsoleOutput::kFrameInterval;
+    return now += ccd::ConsoleOutput::kFrameInterval / 8;
   }
 };
 
@@ -160,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kHeaderBytes) return 0;
   const uint8_t config = data[3] & 0x0F;
   const uint8_t* keys = data + kHeaderBytes;
-  const size_t key_count = size - kHeaderBytes;
+  const size_t key_count = std::min(size - kHeaderBytes, kMostKeyBytes);
   if (data[0] & 1) {
     ccd::test::TestProgram4 prog;
     prog.machine.files.text.clear();

@@ -3,6 +3,7 @@
 // a file system of such files and of text files.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,20 @@ class MemoryByteFile final : public ByteFile {
     if (next_ >= bytes_.size()) return ReadResult::end_of_file;
     out = bytes_[next_++];
     return ReadResult::byte;
+  }
+  // The bytes read_byte would give, copied at once.
+  size_t read_block(uint8_t* out, size_t n, ReadResult& status) override {
+    const size_t stop =
+        std::min(bytes_.size(), error_after_.value_or(bytes_.size()));
+    const size_t got = next_ < stop ? std::min(n, stop - next_) : 0;
+    std::copy_n(bytes_.data() + next_, got, out);
+    next_ += got;
+    if (got == n)
+      status = ReadResult::byte;
+    else
+      status = error_after_ && next_ >= *error_after_ ? ReadResult::error
+                                                      : ReadResult::end_of_file;
+    return got;
   }
   uint32_t length() override { return static_cast<uint32_t>(bytes_.size()); }
   int16_t handle() const override { return 5; }
