@@ -36,7 +36,7 @@ class Run {
       : options_(options),
         progress_(stderr, options.files.size(),
                   !options.quiet && ::isatty(STDERR_FILENO)),
-        encoders_(jobs()) {}
+        encoders_(std::min<size_t>(jobs(), options.files.size())) {}
 
   // A failure for one file, named.
   void fail(const std::string& name, const std::string& reason) {
@@ -46,7 +46,12 @@ class Run {
   }
   void done() { progress_.file_done(); }
   bool failed() const { return failed_; }
+  // A CFITSIO built without its reentrant option writes one file at a time.
   unsigned jobs() const {
+    const bool fits = options_.command == Command::sheet ||
+                      (options_.command == Command::export_files &&
+                       options_.format == Format::fits);
+    if (fits && !fits_runs_in_parallel()) return 1;
     if (options_.jobs != 0) return options_.jobs;
     return std::max(1u, std::thread::hardware_concurrency());
   }
@@ -61,10 +66,11 @@ class Run {
   std::atomic<bool> failed_{false};
 };
 
+// info wants the digest and no picture; the others the picture alone.
 Outcome<PictureRecord> loaded(const std::string& name,
                               const ArchiveOptions& options, bool picture) {
-  Outcome<PictureRecord> record =
-      read_picture(name, {.kind = options.kind, .picture = picture});
+  Outcome<PictureRecord> record = read_picture(
+      name, {.kind = options.kind, .picture = picture, .digest = !picture});
   if (record && record->ended && picture) return Failure{*record->ended};
   return record;
 }

@@ -43,34 +43,57 @@ std::string hex(const uint8_t* bytes, size_t n) {
   return out;
 }
 
-Outcome<FileContents> read_all(int fd, uint64_t size) {
-  FileContents contents;
-  contents.size = size;
-  contents.bytes.reserve(size < kMostUsed ? size : kMostUsed);
-  sha256_ctx digest;
-  sha256_init(&digest);
-  std::array<uint8_t, kChunk> chunk;
+// Reads into out until it is full or the file ends; a shorter file leaves
+// out at what it gave. The digest, if any, takes every byte.
+Done read_into(int fd, std::vector<uint8_t>& out, size_t most,
+               sha256_ctx* digest) {
+  out.resize(most);
+  size_t have = 0;
+  while (have < most) {
+    const ssize_t got = ::read(fd, out.data() + have, most - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Failure{std::strerror(errno)};
+    if (got == 0) break;
+    if (digest)
+      sha256_update(digest, static_cast<size_t>(got), out.data() + have);
+    have += static_cast<size_t>(got);
+  }
+  out.resize(have);
+  return {};
+}
+
+// The rest of the file, past what loading uses, for the digest alone.
+Done digest_rest(int fd, sha256_ctx& digest) {
+  std::vector<uint8_t> chunk(kChunk);
   for (;;) {
     const ssize_t got = ::read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Failure{std::strerror(errno)};
-    if (got == 0) break;
-    const size_t n = static_cast<size_t>(got);
-    sha256_update(&digest, n, chunk.data());
-    const size_t room = kMostUsed - contents.bytes.size();
-    contents.bytes.insert(
-        contents.bytes.end(), chunk.begin(),
-        chunk.begin() + static_cast<ptrdiff_t>(std::min(n, room)));
+    if (got == 0) return {};
+    sha256_update(&digest, static_cast<size_t>(got), chunk.data());
   }
+}
+
+Outcome<FileContents> read_all(int fd, uint64_t size, bool digest) {
+  FileContents contents;
+  contents.size = size;
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_ctx* const sum_of = digest ? &context : nullptr;
+  if (Done read = read_into(fd, contents.bytes, kMostUsed, sum_of); !read)
+    return read.failure();
+  if (!digest) return contents;
+  if (contents.bytes.size() == kMostUsed)
+    if (Done rest = digest_rest(fd, context); !rest) return rest.failure();
   std::array<uint8_t, SHA256_DIGEST_SIZE> sum;
-  sha256_digest(&digest, sum.size(), sum.data());
+  sha256_digest(&context, sum.size(), sum.data());
   contents.sha256 = hex(sum.data(), sum.size());
   return contents;
 }
 
 }  // namespace
 
-Outcome<FileContents> read_file_contents(const std::string& path) {
+Outcome<FileContents> read_file_contents(const std::string& path, bool digest) {
   const Descriptor file(
       ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return Failure{std::strerror(errno)};
@@ -78,7 +101,7 @@ Outcome<FileContents> read_file_contents(const std::string& path) {
   if (::fstat(file.get(), &info) != 0) return Failure{std::strerror(errno)};
   if (S_ISDIR(info.st_mode)) return Failure{"it is a directory"};
   if (!S_ISREG(info.st_mode)) return Failure{"it is not a regular file"};
-  return read_all(file.get(), static_cast<uint64_t>(info.st_size));
+  return read_all(file.get(), static_cast<uint64_t>(info.st_size), digest);
 }
 
 }  // namespace ccd::archive

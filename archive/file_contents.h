@@ -1,6 +1,6 @@
 // A picture file read once from the host: opened, looked at through the
-// open descriptor, its bytes taken up to what the loader can use, and its
-// SHA-256 over every byte.
+// open descriptor, its bytes taken up to what the loader can use, and, on
+// request, its SHA-256 over every byte.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,10 @@ namespace ccd::archive {
 struct FileContents {
   uint64_t size = 0;           // the whole file's length
   std::vector<uint8_t> bytes;  // its first bytes, as many as loading reads
-  std::string sha256;          // in lower-case hexadecimal
+  std::string sha256;          // in lower-case hexadecimal; empty unless asked
 };
 
 // Regular files only: a directory, a device or a pipe is refused.
-Outcome<FileContents> read_file_contents(const std::string& path);
+Outcome<FileContents> read_file_contents(const std::string& path, bool digest);
 
 }  // namespace ccd::archive

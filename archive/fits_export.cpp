@@ -1,11 +1,10 @@
 #include "archive/fits_export.h"
 
-#include <fitsio.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "archive/archive_version.h"
+#include "archive/fits_library.h"
 #include "pc/clock/utc_time.h"
 
 namespace ccd::archive {
@@ -24,13 +23,13 @@ std::string header_text(const std::string& text) {
 
 class FitsWriter {
  public:
-  FitsWriter() {
-    fits_create_memfile(&file_, &memory_, &memory_size_, kFitsBlock * 64,
-                        std::realloc, &status_);
+  explicit FitsWriter(const FitsLibrary& fits) : fits_(fits) {
+    fits_.create_memfile(&file_, &memory_, &memory_size_, kFitsBlock * 64,
+                         std::realloc, &status_);
   }
   ~FitsWriter() {
     int ignored = 0;
-    if (file_ != nullptr) fits_close_file(file_, &ignored);
+    if (file_ != nullptr) fits_.close_file(file_, &ignored);
     std::free(memory_);
   }
   FitsWriter(const FitsWriter&) = delete;
@@ -39,20 +38,20 @@ class FitsWriter {
   void image(const GreyPicture& picture) {
     long axes[2] = {static_cast<long>(picture.width),
                     static_cast<long>(picture.height)};
-    fits_create_img(file_, BYTE_IMG, 2, axes, &status_);
+    fits_.create_img(file_, BYTE_IMG, 2, axes, &status_);
   }
   void text(const char* key, const std::string& value, const char* comment) {
     std::string copy = header_text(value);
-    fits_write_key(file_, TSTRING, key, copy.data(), comment, &status_);
+    fits_.write_key(file_, TSTRING, key, copy.data(), comment, &status_);
   }
   void number(const char* key, long value, const char* comment) {
-    fits_write_key(file_, TLONG, key, &value, comment, &status_);
+    fits_.write_key(file_, TLONG, key, &value, comment, &status_);
   }
   void logical(const char* key, bool value, const char* comment) {
     int flag = value ? 1 : 0;
-    fits_write_key(file_, TLOGICAL, key, &flag, comment, &status_);
+    fits_.write_key(file_, TLOGICAL, key, &flag, comment, &status_);
   }
-  void date() { fits_write_date(file_, &status_); }
+  void date() { fits_.write_date(file_, &status_); }
   // FITS counts rows from the bottom: the picture's last line goes first.
   void pixels(const GreyPicture& picture) {
     std::vector<uint8_t> bottom_up(picture.pixels.size());
@@ -60,19 +59,19 @@ class FitsWriter {
       std::copy_n(
           picture.pixels.begin() + line * picture.width, picture.width,
           bottom_up.begin() + (picture.height - 1 - line) * picture.width);
-    fits_write_img(file_, TBYTE, 1, static_cast<LONGLONG>(bottom_up.size()),
-                   bottom_up.data(), &status_);
+    fits_.write_img(file_, TBYTE, 1, static_cast<LONGLONG>(bottom_up.size()),
+                    bottom_up.data(), &status_);
   }
-  void checksums() { fits_write_chksum(file_, &status_); }
+  void checksums() { fits_.write_chksum(file_, &status_); }
 
   Outcome<std::vector<uint8_t>> finish() {
     LONGLONG head = 0, data = 0, end = 0;
-    fits_get_hduaddrll(file_, &head, &data, &end, &status_);
-    fits_close_file(file_, &status_);
+    fits_.get_hduaddrll(file_, &head, &data, &end, &status_);
+    fits_.close_file(file_, &status_);
     file_ = nullptr;
     if (status_ != 0) {
       char reason[FLEN_STATUS] = "";
-      fits_get_errstatus(status_, reason);
+      fits_.get_errstatus(status_, reason);
       return Failure{std::string("FITS: ") + reason};
     }
     const size_t used =
@@ -82,6 +81,7 @@ class FitsWriter {
   }
 
  private:
+  const FitsLibrary& fits_;
   fitsfile* file_ = nullptr;
   void* memory_ = nullptr;
   size_t memory_size_ = 0;
@@ -117,7 +117,9 @@ void describe(FitsWriter& fits, const PictureRecord& r) {
 }  // namespace
 
 Outcome<std::vector<uint8_t>> encode_fits(const PictureRecord& record) {
-  FitsWriter fits;
+  const Outcome<const FitsLibrary*> library = load_fits();
+  if (!library) return library.failure();
+  FitsWriter fits(**library);
   fits.image(record.picture);
   describe(fits, record);
   fits.pixels(record.picture);
@@ -125,6 +127,9 @@ Outcome<std::vector<uint8_t>> encode_fits(const PictureRecord& record) {
   return fits.finish();
 }
 
-bool fits_runs_in_parallel() { return fits_is_reentrant() != 0; }
+bool fits_runs_in_parallel() {
+  const Outcome<const FitsLibrary*> library = load_fits();
+  return !library || (*library)->is_reentrant() != 0;
+}
 
 }  // namespace ccd::archive

@@ -139,7 +139,7 @@ PictureRecord record_of(const std::string& name, FileContents contents,
 
 Outcome<PictureRecord> read_picture(const std::string& name,
                                     const ReadChoice& choice) {
-  Outcome<FileContents> contents = read_file_contents(name);
+  Outcome<FileContents> contents = read_file_contents(name, choice.digest);
   if (!contents) return contents.failure();
   return record_of(name, contents.take(), choice);
 }

@@ -41,6 +41,7 @@ struct PictureRecord {
 struct ReadChoice {
   std::optional<FileKind> kind = std::nullopt;  // none: from the name
   bool picture = false;  // whether the woven picture is wanted
+  bool digest = false;   // whether the file's SHA-256 is wanted
 };
 
 // The texts and the picture as the program that writes --export makes

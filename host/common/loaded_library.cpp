@@ -1,4 +1,4 @@
-#include "host/displays/terminal/loaded_library.h"
+#include "host/common/loaded_library.h"
 
 namespace ccd {
 

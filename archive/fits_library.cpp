@@ -1,0 +1,30 @@
+#include "archive/fits_library.h"
+
+#include "host/common/loaded_library.h"
+
+namespace ccd::archive {
+namespace {
+
+Outcome<FitsLibrary> open_library() {
+  LoadedLibrary library("libcfitsio.so.10");
+  FitsLibrary fits{};
+  library.find("ffimem", fits.create_memfile)
+      .find("ffcrim", fits.create_img)
+      .find("ffpky", fits.write_key)
+      .find("ffpdat", fits.write_date)
+      .find("ffppr", fits.write_img)
+      .find("ffpcks", fits.write_chksum)
+      .find("ffghadll", fits.get_hduaddrll)
+      .find("ffclos", fits.close_file)
+      .find("ffgerr", fits.get_errstatus)
+      .find("fits_is_reentrant", fits.is_reentrant);
+  if (Done kept = library.keep_if_complete(); !kept)
+    return Failure{kept.reason() + " (FITS files need libcfitsio10)"};
+  return fits;
+}
+
+}  // namespace
+
+Outcome<const FitsLibrary*> load_fits() { return load_once(open_library); }
+
+}  // namespace ccd::archive

@@ -1,0 +1,30 @@
+// CFITSIO, opened when the first FITS file is written: the library brings
+// a whole network stack with it (libcurl, TLS, Kerberos, LDAP), whose
+// loading takes longer than exporting a picture, so that a run that writes
+// no FITS file maps none of it.
+#pragma once
+
+#include <fitsio.h>
+
+#include "host/common/outcome.h"
+
+namespace ccd::archive {
+
+// The functions the FITS export calls, under CFITSIO's short names.
+struct FitsLibrary {
+  decltype(&ffimem) create_memfile;
+  decltype(&ffcrim) create_img;
+  decltype(&ffpky) write_key;
+  decltype(&ffpdat) write_date;
+  decltype(&ffppr) write_img;
+  decltype(&ffpcks) write_chksum;
+  decltype(&ffghadll) get_hduaddrll;
+  decltype(&ffclos) close_file;
+  decltype(&ffgerr) get_errstatus;
+  decltype(&fits_is_reentrant) is_reentrant;
+};
+
+// Opened once for the process; the failure says why it cannot be.
+Outcome<const FitsLibrary*> load_fits();
+
+}  // namespace ccd::archive
