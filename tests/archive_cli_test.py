@@ -351,6 +351,29 @@ def test_command_line(folder):
           f"directory: {got.stderr!r}")
 
 
+def test_progress_on_a_terminal(folder):
+    """The progress line goes to stderr when it is a terminal, and is
+    cleared at the end; --quiet leaves it out there too."""
+    import pty
+    for quiet, wanted in ((False, True), (True, False)):
+        master, slave = pty.openpty()
+        words = [CCDPIC, "info", "--json"] + (["--quiet"] if quiet else [])
+        got = subprocess.run([str(w) for w in words + ["im_1991", "im_1998"]],
+                             cwd=folder, stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        seen = b""
+        try:
+            while chunk := os.read(master, 4096):
+                seen += chunk
+        except OSError:
+            pass  # the terminal's other end is closed
+        os.close(master)
+        drawn = b"2/2 files" in seen and seen.endswith(b"\r\x1b[K")
+        check(drawn == wanted and got.returncode == 0 and
+              len(got.stdout.splitlines()) == 2,
+              f"progress on a terminal, quiet={quiet}: {seen!r}")
+
+
 def main():
     for tool in ("pngcheck", "exiv2", "exiftool", "fitsverify"):
         if shutil.which(tool) is None:
@@ -369,6 +392,7 @@ def main():
         test_exports(folder, records)
         test_replacing(folder)
         test_command_line(folder)
+        test_progress_on_a_terminal(folder)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
