@@ -1,10 +1,18 @@
 // ccdpic: the archive tool, for whole collections of picture files.
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
 #include "archive/archive_run.h"
 
 int main(int argc, char** argv) {
+  // Every picture takes a few buffers of a third of a megabyte, freed when
+  // it is done. Kept in the heap rather than mapped and unmapped for each
+  // one, their pages are faulted in and zeroed by the kernel only once:
+  // that takes three quarters of the system time off an export.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   return ccd::archive::run_archive(
       std::vector<std::string>(argv + 1, argv + argc));
 }
