@@ -377,6 +377,10 @@ TEST(ExportTexts, ControlBytesOfTheNameAreWrittenEscaped) {
       {"im\x1b]0;x\x07", "im\\x1B]0;x\\x07", false},
       {"im\x7f\tb", "im\\x7F\\x09b", false},
       {"im\xC3\x9C\x1b", "im\xC3\x9C\\x1B", true},
+      {"im\x9b"
+       "31m",
+       "im\\x9B31m", false},
+      {"im\xC3\x9C\xC2\x9b", "im\xC3\x9C\\xC2\\x9B", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -31,18 +31,31 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-// Line feeds stay, as the format allows; every other control byte (and
-// DEL) is written as \xHH, so that no reader of the file gets them raw.
-std::string without_controls(std::string_view text) {
+void append_escaped(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// Line feeds stay, as the format allows; every other control is written as
+// \xHH, so that no reader of the file gets it raw: the bytes below 20h,
+// DEL, and the C1 controls, which are the bytes 80h to 9Fh in a tEXt chunk
+// (Latin-1) and the characters U+0080 to U+009F in an iTXt one (UTF-8).
+std::string without_controls(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
-      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next =
+        i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F ||
+        (!utf8 && byte >= 0x80 && byte <= 0x9F)) {
+      append_escaped(out, byte);
+    } else if (utf8 && byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      append_escaped(out, byte);
+      append_escaped(out, next);
+      ++i;
     } else {
-      out += c;
+      out += text[i];
     }
   }
   return out;
@@ -61,7 +74,7 @@ std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts) {
     // Not compressed, compression method 0, no language, no translated
     // keyword.
     if (international) data.insert(data.end(), {0, 0, 0, 0});
-    const std::string written = without_controls(text.text);
+    const std::string written = without_controls(text.text, international);
     data.insert(data.end(), written.begin(), written.end());
     chunks.push_back(std::move(chunk));
   }
