@@ -23,3 +23,4 @@ cmake --build "$web" -j"$(nproc)" --target site
 npm ci --prefix "$root/tests/web" --no-audit --no-fund --loglevel=error
 node "$root/tests/web/site_test.mjs" "$web/site" "$native" "$root/samples"
 node "$root/tests/web/sheet_test.mjs" "$native"
+node "$root/tests/web/page_test.mjs" "$web/site" "$native" "$root/samples"

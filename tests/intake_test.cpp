@@ -297,6 +297,7 @@ TEST(RowLimit, SixHundredRowsAreRefusedAtTheExactLength) {
                {Kind::im, "im1", 366630},
                {Kind::act, "x.act", 366714}};
   for (const auto& c : cases) {
+    EXPECT_LE(c.refused, kMostBytesLoaded) << c.name;
     TextRun refused(c.name, samples::make_flat(c.kind, c.refused, 8));
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(refused.prog.st.pixel_arr_1);

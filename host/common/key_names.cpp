@@ -10,30 +10,51 @@ namespace ccd {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  PcKey key;
-};
+constexpr PcKey extended(uint8_t scan_code) { return PcKey{0, scan_code}; }
 
 // clang-format off
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", {0, scan::kF1}},       {"F2", {0, scan::kF2}},
-    {"F3", {0, scan::kF3}},       {"F4", {0, scan::kF4}},
-    {"F5", {0, scan::kF5}},       {"F6", {0, scan::kF6}},
-    {"F7", {0, scan::kF7}},       {"F8", {0, scan::kF8}},
-    {"F9", {0, scan::kF9}},       {"F10", {0, scan::kF10}},
-    {"Up", {0, scan::kUp}},       {"Down", {0, scan::kDown}},
-    {"Left", {0, scan::kLeft}},   {"Right", {0, scan::kRight}},
-    {"Ins", {0, scan::kIns}},     {"Del", {0, scan::kDel}},
-    {"Home", {0, scan::kHome}},   {"End", {0, scan::kEnd}},
-    {"PgUp", {0, scan::kPgUp}},   {"PgDn", {0, scan::kPgDn}},
-    {"AltX", {0, scan::kAltX}},   {"Minus", {chr::kMinus, 0}},
+    {"F1", extended(scan::kF1), "F1", "", ""},
+    {"F2", extended(scan::kF2), "F2", "F2 edit mode",
+     "Edit mode: the picture with the status panel"},
+    {"F3", extended(scan::kF3), "F3", "", ""},
+    {"F4", extended(scan::kF4), "F4", "", ""},
+    {"F5", extended(scan::kF5), "F5", "F5 normal view", "Normal view"},
+    {"F6", extended(scan::kF6), "F6", "F6 90°", "View turned by 90 degrees"},
+    {"F7", extended(scan::kF7), "F7", "F7 180°", "View turned by 180 degrees"},
+    {"F8", extended(scan::kF8), "F8", "F8 270°", "View turned by 270 degrees"},
+    {"F9", extended(scan::kF9), "F9", "", ""},
+    {"F10", extended(scan::kF10), "F10", "", ""},
+    {"Left", extended(scan::kLeft), "ArrowLeft", "← brightness −",
+     "Brightness 10 % lower"},
+    {"Right", extended(scan::kRight), "ArrowRight", "→ brightness +",
+     "Brightness 10 % higher"},
+    {"Up", extended(scan::kUp), "ArrowUp", "↑ whole −",
+     "Edit mode: whole picture darker"},
+    {"Down", extended(scan::kDown), "ArrowDown", "↓ whole +",
+     "Edit mode: whole picture lighter"},
+    {"Ins", extended(scan::kIns), "Insert", "Ins above bar −",
+     "Edit mode: the part above the bar one grey level darker"},
+    {"Del", extended(scan::kDel), "Delete", "Del above bar +",
+     "Edit mode: the part above the bar one grey level lighter"},
+    {"PgUp", extended(scan::kPgUp), "PageUp", "PgUp bar −",
+     "Edit mode: the bar rows one grey level darker"},
+    {"PgDn", extended(scan::kPgDn), "PageDown", "PgDn bar +",
+     "Edit mode: the bar rows one grey level lighter"},
+    {"Home", extended(scan::kHome), "Home", "Home upper part",
+     "Upper part of the picture (640 x 480 only)"},
+    {"End", extended(scan::kEnd), "End", "End lower part",
+     "Lower part of the picture (640 x 480 only)"},
+    {"AltX", extended(scan::kAltX), "", "", ""},
+    {"Minus", PcKey{chr::kMinus, 0}, "", "− quit", "End the run"},
 };
 // clang-format on
 
 bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
 }  // namespace
+
+std::span<const NamedKey> named_keys() { return kNamedKeys; }
 
 std::optional<PcKey> key_from_name(std::string_view name) {
   if (name.size() == 1 && printable(name[0]))

@@ -1,13 +1,32 @@
-// The key names of the --keys option and the PC keys they stand for.
+// The key names of the --keys option and the PC keys they stand for: the
+// one table of them, which the option reader, the keys file and the web
+// page (its key map and its key buttons) all read.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "host/common/host_display.h"
 
 namespace ccd {
+
+// A named key. browser_key is the name a browser's keyboard event gives it
+// (KeyboardEvent.key), empty where the page tells it another way (Alt+X, a
+// printable character). button and help are the caption and the longer
+// text of the page's button for a key the programs take as a command;
+// empty for a key that gets no button.
+struct NamedKey {
+  std::string_view name;
+  PcKey key;
+  std::string_view browser_key;
+  std::string_view button;
+  std::string_view help;
+};
+
+// Every named key, in the order the page shows their buttons.
+std::span<const NamedKey> named_keys();
 
 // F1..F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, AltX
 // (any case) give extended keys; Minus the character 2Dh; one printable

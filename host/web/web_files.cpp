@@ -1,5 +1,6 @@
 #include "host/web/web_files.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ccd {
@@ -9,30 +10,35 @@ namespace {
 // The handle DOS gives the first file a program opens: 0 to 4 are the
 // standard devices.
 constexpr int16_t kFirstFileHandle = 5;
+// A length past 32 bits is told as this, as the native host tells it.
+constexpr uint64_t kLongestLength = 0xFFFFFFFFu;
 
 class WebByteFile final : public ByteFile {
  public:
-  explicit WebByteFile(std::shared_ptr<const std::vector<uint8_t>> bytes)
+  explicit WebByteFile(std::shared_ptr<const PageBytes> bytes)
       : bytes_(std::move(bytes)) {}
 
+  // The bytes kept are all a program reads; the file ends after them.
   ReadResult read_byte(uint8_t& out) override {
-    if (next_ >= bytes_->size()) return ReadResult::end_of_file;
-    out = (*bytes_)[next_++];
+    if (next_ >= bytes_->size) return ReadResult::end_of_file;
+    out = bytes_->data[next_++];
     return ReadResult::byte;
   }
-  // The page's memory holds less than 4 GiB, so the length fits.
-  uint32_t length() override { return static_cast<uint32_t>(bytes_->size()); }
+  uint32_t length() override {
+    return static_cast<uint32_t>(std::min(bytes_->length, kLongestLength));
+  }
   int16_t handle() const override { return kFirstFileHandle; }
 
  private:
-  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+  std::shared_ptr<const PageBytes> bytes_;
   size_t next_ = 0;
 };
 
 }  // namespace
 
-void WebFiles::put(const std::string& name, std::vector<uint8_t> bytes) {
-  files_[name] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+void WebFiles::put(const std::string& name, PageBytes bytes) {
+  bytes.length = std::max<uint64_t>(bytes.length, bytes.size);
+  files_[name] = std::make_shared<const PageBytes>(std::move(bytes));
 }
 
 std::unique_ptr<ByteFile> WebFiles::open_binary(const std::string& name) {

@@ -31,6 +31,13 @@ NameVerdict judge_name(std::string_view name);
 // The same test over the whole of the name, however long.
 NameVerdict judge_whole_name(std::string_view name);
 
+// The most bytes of a picture file that loading ever reads: the longest
+// header and the data up to the row limit, where the run ends. A reader
+// that keeps this much of a longer file (and tells its whole length) runs
+// exactly as one that keeps all of it.
+constexpr uint32_t kMostBytesLoaded =
+    kActHeader + uint32_t{kRowsAllocated - 1} * kRowPixels + kShortRowPixels;
+
 // Name test: sets startbyte (and mask for the im kind) from the name.
 void setstartbyte(State& st, std::string_view name);
 FileKind kind_of_header(uint32_t startbyte);

@@ -90,14 +90,26 @@ export class Browser {
     });
   }
 
-  async newPage() {
-    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+  // A page; with fresh, in a context of its own that shares no storage,
+  // cache or service worker with the others, as a fresh profile would.
+  async newPage({fresh = false} = {}) {
+    const target = {url: 'about:blank'};
+    if (fresh)
+      target.browserContextId =
+          (await this.send('Target.createBrowserContext')).browserContextId;
+    const {targetId} = await this.send('Target.createTarget', target);
     const {sessionId} = await this.send('Target.attachToTarget',
                                         {targetId, flatten: true});
     const page = new Page(this, sessionId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     await page.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    // Every breach of the page's Content-Security-Policy is counted as an
+    // error of the page.
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+      document.addEventListener('securitypolicyviolation', (event) =>
+        console.error('Content-Security-Policy refused ' + event.blockedURI +
+                      ' (' + event.violatedDirective + ')'));`});
     return page;
   }
 
@@ -136,10 +148,11 @@ export class Page {
     return this.browser.send(method, params, this.sessionId);
   }
 
-  // The value of an expression in the page; promises are awaited.
-  async evaluate(expression) {
+  // The value of an expression in the page; promises are awaited. With
+  // userGesture, as if the user had just clicked (full screen needs it).
+  async evaluate(expression, userGesture = false) {
     const {result, exceptionDetails} = await this.send('Runtime.evaluate', {
-      expression, awaitPromise: true, returnByValue: true,
+      expression, awaitPromise: true, returnByValue: true, userGesture,
     });
     if (exceptionDetails)
       throw new Error(`${expression}: ${exceptionDetails.exception?.description ||
@@ -186,6 +199,26 @@ export class Page {
       }, ${timeoutMs});
       if (!check()) observer.observe(body, {attributes: true});
     })`);
+  }
+
+  // Makes the page note the memory of each WebAssembly instance it makes,
+  // for wasmMemory(); from the next page load on.
+  async watchWasmMemory() {
+    await this.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+      window.ccdWasmMemories = [];
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = async (...args) => {
+        const made = await instantiate.apply(WebAssembly, args);
+        const instance = made.instance || made;
+        for (const value of Object.values(instance.exports))
+          if (value instanceof WebAssembly.Memory) window.ccdWasmMemories.push(value);
+        return made;
+      };`});
+  }
+
+  // The bytes of every WebAssembly memory noted since the page loaded.
+  wasmMemory() {
+    return this.evaluate('window.ccdWasmMemories.map((m) => m.buffer.byteLength)');
   }
 
   async runNumber() {

@@ -34,7 +34,11 @@ function unfilter(data, stride, height, bpp) {
 
 // {width, height, rgb}: three bytes a pixel (alpha, if any, dropped).
 export function readPng(path) {
-  const file = readFileSync(path);
+  return decodePng(readFileSync(path), path);
+}
+
+// The same from the bytes of a PNG file.
+export function decodePng(file, path = 'the PNG') {
   let at = 8;
   let width = 0, height = 0, channels = 0, palette = null;
   const idat = [];

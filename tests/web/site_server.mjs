@@ -1,16 +1,22 @@
-// A static file server for the built site on a free local port.
+// A static file server for the built site on a free local port. Its
+// `delays` map holds the milliseconds to hold back the answer for a path,
+// as a slow network would.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, sep} from 'node:path';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-  '.css': 'text/css', '.wasm': 'application/wasm',
+  '.css': 'text/css', '.wasm': 'application/wasm', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export async function serveSite(root) {
+  const delays = new Map();
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (delays.has(path))
+      await new Promise((resolve) => setTimeout(resolve, delays.get(path)));
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(normalize(root) + sep)) {
       response.writeHead(403).end();
@@ -28,5 +34,5 @@ export async function serveSite(root) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {server, origin: `http://127.0.0.1:${server.address().port}`};
+  return {server, delays, origin: `http://127.0.0.1:${server.address().port}`};
 }

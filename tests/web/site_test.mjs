@@ -13,6 +13,8 @@ import {Browser} from './browser.mjs';
 import {runNative} from './native.mjs';
 import {readPng} from './png.mjs';
 import {serveSite} from './site_server.mjs';
+import {check, dropFile, failureCount, frameDifference, giveFiles, pageUrl, plainLines,
+        statusOf} from './kit.mjs';
 
 const [site, build, samples] = process.argv.slice(2).map((p) => resolve(p));
 if (process.argv.length < 5) {
@@ -46,38 +48,8 @@ const KEYS = {
   AltX: {key: 'x', code: 'KeyX', modifiers: 1, windowsVirtualKeyCode: 88},
 };
 
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok' : 'FAILED'} - ${what}${ok || !detail ? '' : `: ${detail}`}`);
-  if (!ok) failures++;
-}
 
-function pageUrl(origin, run, bare) {
-  const params = new URLSearchParams({program: run.program});
-  if (run.sample) params.set('sample', run.sample);
-  if (run.words.length) params.set('words', run.words.join(','));
-  if (run.keys) params.set('keys', run.keys);
-  if (bare) params.set('bare', '1');
-  return `${origin}/index.html?${params}`;
-}
 
-// The first difference between the canvas and a native snapshot, or ''.
-function frameDifference(canvas, native) {
-  if (!native) return 'the native run has no snapshot';
-  if (canvas.width !== native.width || canvas.height !== native.height)
-    return `canvas ${canvas.width}x${canvas.height}, native ${native.width}x${native.height}`;
-  let differing = 0, first = -1;
-  for (let i = 0; i < native.width * native.height; i++) {
-    const same = canvas.rgba[i * 4] === native.rgb[i * 3] &&
-                 canvas.rgba[i * 4 + 1] === native.rgb[i * 3 + 1] &&
-                 canvas.rgba[i * 4 + 2] === native.rgb[i * 3 + 2] &&
-                 canvas.rgba[i * 4 + 3] === 255;
-    if (!same && differing++ === 0) first = i;
-  }
-  if (!differing) return '';
-  return `${differing} pixels differ, the first at (${first % native.width}, ` +
-         `${Math.floor(first / native.width)})`;
-}
 
 function nativeOf(run, extra = {}) {
   return runNative(build, samples, {
@@ -148,21 +120,24 @@ async function scaling(page, origin) {
           `in a ${size.width} x ${size.height} window the screen is shown crisp at scale ${size.scale}`,
           JSON.stringify(shown));
   }
-  // Narrower than the screen: the whole screen, shrunk, and nothing to
-  // scroll sideways.
+  // Narrower than the screen: every pixel kept, 1:1, in a box that pans,
+  // and nothing else to scroll sideways.
   await page.send('Emulation.setDeviceMetricsOverride',
                   {width: 420, height: 900, deviceScaleFactor: 1, mobile: false});
   const narrow = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() => {
     const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    resolve({left: box.left, right: box.right, w: box.width, h: box.height,
-             width: canvas.width, height: canvas.height,
+    const box = document.getElementById('screen-box');
+    const shown = canvas.getBoundingClientRect();
+    resolve({w: shown.width, h: shown.height, width: canvas.width, height: canvas.height,
+             boxScroll: box.scrollWidth, boxWidth: box.clientWidth,
+             overflow: getComputedStyle(box).overflowX,
              scrollWidth: document.documentElement.scrollWidth,
              clientWidth: document.documentElement.clientWidth});
   }))`);
-  check(narrow.right <= narrow.clientWidth && narrow.scrollWidth <= narrow.clientWidth &&
-        Math.abs(narrow.h - narrow.w * narrow.height / narrow.width) <= 1,
-        'in a 420 x 900 window the whole screen is shown, shrunk to the width',
+  check(narrow.w === narrow.width && narrow.h === narrow.height &&
+        narrow.boxScroll > narrow.boxWidth && narrow.overflow === 'auto' &&
+        narrow.scrollWidth <= narrow.clientWidth,
+        'in a 420 x 900 window the screen is shown 1:1 in a box that pans',
         JSON.stringify(narrow));
   await page.send('Emulation.clearDeviceMetricsOverride');
 }
@@ -172,34 +147,14 @@ async function scaling(page, origin) {
 async function openedAsFile(page) {
   await page.navigate(pathToFileURL(join(site, 'index.html')).href);
   await page.waitForState('failed', {after: -1});
-  const notice = await page.evaluate(`document.getElementById('notice').textContent`);
+  const notice = await page.evaluate(`document.getElementById('status').textContent`);
   check(notice.includes('web server') && notice.includes('http.server'),
         'opened as a file, the page says it needs a web server', notice);
 }
 
-async function statusOf(page) {
-  return page.evaluate(`({state: document.body.dataset.state,
-    status: document.body.dataset.status,
-    line: document.getElementById('status').textContent,
-    failed: document.getElementById('status').classList.contains('failed'),
-    screen: document.getElementById('console').textContent})`);
-}
 
-function plainLines(text) {
-  return text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
-}
 
-async function giveFiles(page, paths) {
-  const {root} = await page.send('DOM.getDocument');
-  const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#file'});
-  await page.send('DOM.setFileInputFiles', {nodeId, files: paths});
-}
 
-async function dropFile(page, path) {
-  const data = {items: [], files: [path], dragOperationsMask: 1};
-  for (const type of ['dragEnter', 'dragOver', 'drop'])
-    await page.send('Input.dispatchDragEvent', {type, x: 100, y: 100, data});
-}
 
 async function screenshotFile(page, dir) {
   await page.browser.send('Browser.setDownloadBehavior',
@@ -341,5 +296,6 @@ try {
   await browser.close();
   server.close();
 }
+const failures = failureCount();
 console.log(failures ? `${failures} failed` : 'all passed');
 process.exit(failures ? 1 : 0);
