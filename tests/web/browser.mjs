@@ -206,14 +206,16 @@ export class Page {
   async watchWasmMemory() {
     await this.send('Page.addScriptToEvaluateOnNewDocument', {source: `
       window.ccdWasmMemories = [];
-      const instantiate = WebAssembly.instantiate;
-      WebAssembly.instantiate = async (...args) => {
-        const made = await instantiate.apply(WebAssembly, args);
-        const instance = made.instance || made;
-        for (const value of Object.values(instance.exports))
-          if (value instanceof WebAssembly.Memory) window.ccdWasmMemories.push(value);
-        return made;
-      };`});
+      for (const name of ['instantiate', 'instantiateStreaming']) {
+        const original = WebAssembly[name];
+        WebAssembly[name] = async (...args) => {
+          const made = await original.apply(WebAssembly, args);
+          const instance = made.instance || made;
+          for (const value of Object.values(instance.exports))
+            if (value instanceof WebAssembly.Memory) window.ccdWasmMemories.push(value);
+          return made;
+        };
+      }`});
   }
 
   // The bytes of every WebAssembly memory noted since the page loaded.

@@ -614,7 +614,7 @@
 
   function fitCanvas() {
     placeKeypad();
-    if (!canvas.width) return;
+    if (!module || !frameShown) return;
     canvas.style.width = `${canvas.width}px`;
     canvas.style.height = `${canvas.height}px`;
     if (bare) return;
