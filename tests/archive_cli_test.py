@@ -374,6 +374,23 @@ def test_progress_on_a_terminal(folder):
               f"progress on a terminal, quiet={quiet}: {seen!r}")
 
 
+def test_thumbnail(folder):
+    """The longer side is the size asked for, the shape kept, never larger
+    than the picture; the output is replaced."""
+    for size, wanted in (("128", (128, 121)), ("64", (64, 60)),
+                         ("1", (1, 1)), ("1024", (611, 576))):
+        out = folder / "thumb.png"
+        got = run([CCDPIC, "thumbnail", "--kind=im", "-s", size, "im_1991", out],
+                  cwd=folder)
+        data = out.read_bytes() if out.exists() else b""
+        shape = (int.from_bytes(data[16:20], "big"),
+                 int.from_bytes(data[20:24], "big")) if data else None
+        check(got.returncode == 0 and shape == wanted,
+              f"thumbnail -s {size}: {shape} {got.stderr!r}")
+    got = run([CCDPIC, "thumbnail", "im_1991"], cwd=folder)
+    check(got.returncode == 2, "thumbnail needs an output")
+
+
 def main():
     for tool in ("pngcheck", "exiv2", "exiftool", "fitsverify"):
         if shutil.which(tool) is None:
@@ -393,6 +410,7 @@ def main():
         test_replacing(folder)
         test_command_line(folder)
         test_progress_on_a_terminal(folder)
+        test_thumbnail(folder)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
