@@ -295,6 +295,42 @@ async function copiedLink(browser, page, origin) {
         'the address follows the settings as they change', address);
 }
 
+// file=URL: a picture on another server that allows it by CORS; the link
+// of the run names it again.
+async function pictureFromAnotherServer(page, origin) {
+  const pictures = await serveSite(samples, {cors: true});
+  try {
+    const address = `${pictures.origin}/ccd92.act`;
+    await page.navigate(`${origin}/index.html?file=${encodeURIComponent(address)}&keys=F7`);
+    await page.waitForState('waiting');
+    await checkFrame(page, runNative(build, samples, {program: 'ccdpic5',
+                                                      picture: join(samples, 'ccd92.act'),
+                                                      words: [], keys: 'F7'}),
+                     'file= shows a picture from another server that allows it');
+    await page.evaluate(`document.getElementById('copy-link').click()`);
+    const link = new URL(await page.evaluate(`new Promise((resolve) => setTimeout(() =>
+        resolve(document.getElementById('link').value), 100))`));
+    check(link.searchParams.get('file') === address && link.searchParams.get('keys') === 'F7' &&
+          !link.searchParams.has('sample'),
+          'the link of that run names the picture by its address', link.href);
+  } finally {
+    pictures.server.close();
+  }
+}
+
+// Dragging a file over the page lights the drop zone up.
+async function dropZone(page, origin) {
+  await page.navigate(`${origin}/index.html`);
+  await page.waitForState('waiting');
+  const data = {items: [], files: [join(samples, 'ccd99')], dragOperationsMask: 1};
+  await page.send('Input.dispatchDragEvent', {type: 'dragEnter', x: 100, y: 100, data});
+  const lit = await page.evaluate(`({overlay: getComputedStyle(document.getElementById('drop-overlay')).display,
+      zone: document.getElementById('drop-zone').getClientRects().length})`);
+  await page.send('Input.dispatchDragEvent', {type: 'dragCancel', x: 100, y: 100, data});
+  check(lit.overlay !== 'none' && lit.zone > 0, 'a file dragged over the page lights the drop zone',
+        JSON.stringify(lit));
+}
+
 // Mistyped parameters are said, in the status line.
 async function mistypedParameters(page, origin) {
   await page.navigate(`${origin}/index.html?program=ccdpic6&sampel=ccd99&sample=ccd100&` +
@@ -348,6 +384,8 @@ try {
   await nameWithLineBreaks(page, origin, dir);
   await hugeFiles(page, origin, dir);
   await copiedLink(browser, page, origin);
+  await pictureFromAnotherServer(page, origin);
+  await dropZone(page, origin);
   await mistypedParameters(page, origin);
   await spaceOnButton(page, origin);
   await checkAxe(page, 'while the program waits for a key');

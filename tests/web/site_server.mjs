@@ -11,7 +11,9 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-export async function serveSite(root) {
+// With cors, any page may read the files (as a server of pictures that
+// allows it does).
+export async function serveSite(root, {cors = false} = {}) {
   const delays = new Map();
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -27,6 +29,7 @@ export async function serveSite(root) {
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        ...(cors ? {'Access-Control-Allow-Origin': '*'} : {}),
       });
       response.end(bytes);
     } catch {

@@ -75,12 +75,16 @@ async function pixelRuns(page, origin) {
     const box = canvas.getBoundingClientRect();
     const shown = [...document.body.querySelectorAll('*')].filter(
         (e) => e.getClientRects().length && !e.contains(canvas));
+    canvas.focus();
     return {x: box.x, y: box.y, w: box.width, h: box.height,
-            width: canvas.width, height: canvas.height, shown: shown.length};
+            width: canvas.width, height: canvas.height, shown: shown.length,
+            focused: document.activeElement === canvas,
+            ring: getComputedStyle(canvas).outlineStyle};
   })()`);
   check(placement.x === 0 && placement.y === 0 && placement.w === placement.width &&
-        placement.h === placement.height && placement.shown === 0,
-        'bare=1 shows the canvas alone at scale 1 at the top left',
+        placement.h === placement.height && placement.shown === 0 && placement.focused &&
+        placement.ring === 'none',
+        'bare=1 shows the canvas alone at scale 1 at the top left, with no focus ring',
         JSON.stringify(placement));
 }
 
