@@ -1,6 +1,5 @@
 #include "archive/archive_run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -75,37 +74,63 @@ Outcome<PictureRecord> loaded(const std::string& name,
   return record;
 }
 
-// Writes bytes under path as the program's own export does: never over
-// an existing file unless asked, never half-written, the place looked at
-// once and never by name again.
-Done write_file(const std::filesystem::path& path, bool force,
-                std::span<const uint8_t> bytes) {
-  Outcome<WriteTarget> target = WriteTarget::find(path, force);
-  Done written = target ? target->write(bytes) : Done(target.failure());
-  if (written) return {};
-  const std::string reason = written.reason() == kTargetExists
-                                 ? "the file exists (--force replaces it)"
-                                 : written.reason();
-  return Failure{path.string() + ": " + reason};
+// What becomes of a file that is already there.
+enum class Existing { refuse, keep, replace };
+
+// The place for a file, found as the program's own export finds it: looked
+// at once and never by name again. None, without a failure, for a file
+// that is there and kept.
+Outcome<std::optional<WriteTarget>> place_for(const std::filesystem::path& path,
+                                              Existing existing) {
+  Outcome<WriteTarget> target =
+      WriteTarget::find(path, existing == Existing::replace);
+  if (target) return std::optional<WriteTarget>(target.take());
+  if (target.reason() != kTargetExists)
+    return Failure{path.string() + ": " + target.reason()};
+  if (existing == Existing::keep) return std::optional<WriteTarget>();
+  return Failure{path.string() + ": the file exists (--force replaces it)"};
 }
 
-// A PNG export is encoded in the worker's own encoder, which keeps its
-// buffers from one file to the next.
+// Writes bytes whole or not at all.
+Done write_file(const std::filesystem::path& path, Existing existing,
+                std::span<const uint8_t> bytes) {
+  Outcome<std::optional<WriteTarget>> place = place_for(path, existing);
+  if (!place) return place.failure();
+  if (!*place) return {};
+  if (Done written = (*place)->write(bytes); !written)
+    return Failure{path.string() + ": " + written.reason()};
+  return {};
+}
+
+// The place is found before the picture is encoded, so that a file that is
+// kept costs no encoding. A PNG export is encoded in the worker's own
+// encoder, which keeps its buffers from one file to the next.
 Done export_one(const PictureRecord& record, Format format,
-                const std::filesystem::path& dir, bool force,
+                const std::filesystem::path& dir, Existing existing,
                 PngEncoder& encoder) {
   const std::filesystem::path path =
       dir /
       (file_stem_of(record.name) + (format == Format::png ? ".png" : ".fits"));
+  Outcome<std::optional<WriteTarget>> place = place_for(path, existing);
+  if (!place) return place.failure();
+  if (!*place) return {};
+  Done written;
   if (format == Format::png) {
     const std::span<const uint8_t> png =
         encode_export_png(record.picture, record.texts, encoder);
     if (png.empty()) return Failure{"the picture cannot be encoded"};
-    return write_file(path, force, png);
+    written = (*place)->write(png);
+  } else {
+    const Outcome<std::vector<uint8_t>> fits = encode_fits(record);
+    if (!fits) return fits.failure();
+    written = (*place)->write(*fits);
   }
-  const Outcome<std::vector<uint8_t>> fits = encode_fits(record);
-  if (!fits) return fits.failure();
-  return write_file(path, force, *fits);
+  if (!written) return Failure{path.string() + ": " + written.reason()};
+  return {};
+}
+
+Existing for_export(bool force) {
+  return force ? Existing::replace : Existing::refuse;
 }
 
 int run_info(Run& run) {
@@ -141,8 +166,9 @@ int run_export(Run& run) {
           run.fail(o.files[i], record.reason());
           return "";
         }
-        if (const Done written = export_one(*record, o.format, o.to, o.force,
-                                            run.encoder(worker));
+        if (const Done written =
+                export_one(*record, o.format, o.to, for_export(o.force),
+                           run.encoder(worker));
             !written)
           run.fail(o.files[i], written.reason());
         return "";
@@ -161,16 +187,10 @@ std::string time_words(const PictureRecord& r) {
 // sheet follows an export run), replaced with --force.
 Done sheet_exports(const PictureRecord& record, const ArchiveOptions& o,
                    PngEncoder& encoder) {
-  for (const Format format : {Format::png, Format::fits}) {
-    const std::filesystem::path path =
-        std::filesystem::path(o.to) /
-        (file_stem_of(record.name) +
-         (format == Format::png ? ".png" : ".fits"));
-    struct stat info {};
-    if (!o.force && ::lstat(path.c_str(), &info) == 0) continue;
-    if (Done done = export_one(record, format, o.to, o.force, encoder); !done)
+  const Existing existing = o.force ? Existing::replace : Existing::keep;
+  for (const Format format : {Format::png, Format::fits})
+    if (Done done = export_one(record, format, o.to, existing, encoder); !done)
       return done;
-  }
   return {};
 }
 
@@ -195,7 +215,7 @@ Outcome<SheetEntry> sheet_entry(const std::string& name,
       encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetPacking);
   if (Done done = write_file(
           std::filesystem::path(o.to) / "thumbs" / (entry.file_stem + ".png"),
-          o.force, png);
+          for_export(o.force), png);
       !done)
     return done.failure();
   return entry;
@@ -212,14 +232,14 @@ Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o) {
   sort_by_time(entries);
   const std::string page = sheet_html(entries);
   const std::filesystem::path dir(o.to);
-  if (Done done = write_file(dir / "index.html", o.force,
+  if (Done done = write_file(dir / "index.html", for_export(o.force),
                              std::vector<uint8_t>(page.begin(), page.end()));
       !done)
     return done;
   const GreyPicture montage = sheet_montage(entries);
   if (montage.pixels.empty()) return {};
   return write_file(
-      dir / "montage.png", o.force,
+      dir / "montage.png", for_export(o.force),
       encode_grey_png({montage.width, montage.height, montage.pixels}, {},
                       kSheetPacking));
 }
@@ -263,7 +283,7 @@ int run_thumbnail(Run& run) {
   }
   const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
   if (Done done = write_file(
-          o.files[1], true,
+          o.files[1], Existing::replace,
           run.encoder(0).grey_png({thumb.width, thumb.height, thumb.pixels}, {},
                                   kSheetPacking));
       !done) {

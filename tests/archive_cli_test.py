@@ -391,6 +391,27 @@ def test_thumbnail(folder):
     check(got.returncode == 2, "thumbnail needs an output")
 
 
+def test_sheet_after_export(folder):
+    """A sheet keeps the exports it finds, writes the ones missing, and
+    is itself kept unless --force is given."""
+    out = folder / "sheet"
+    names = ["im_1991", "im_1998", "ccd99"]
+    run([CCDPIC, "export", f"--to={out}", *names], cwd=folder)
+    (out / "im_1991.png").write_bytes(b"kept")
+    first = run([CCDPIC, "sheet", f"--to={out}", *names], cwd=folder)
+    check(first.returncode == 0 and (out / "im_1991.png").read_bytes() == b"kept"
+          and (out / "im_1991.fits").exists() and (out / "montage.png").exists()
+          and len(list((out / "thumbs").iterdir())) == 3,
+          f"sheet after export: {first.returncode} {first.stderr!r}")
+    again = run([CCDPIC, "sheet", f"--to={out}", *names], cwd=folder)
+    check(again.returncode == 1 and "index.html: the file exists" in again.stderr,
+          f"second sheet: {again.returncode} {again.stderr!r}")
+    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", *names], cwd=folder)
+    check(forced.returncode == 0 and
+          (out / "im_1991.png").read_bytes().startswith(b"\x89PNG"),
+          f"sheet --force: {forced.returncode} {forced.stderr!r}")
+
+
 def main():
     for tool in ("pngcheck", "exiv2", "exiftool", "fitsverify"):
         if shutil.which(tool) is None:
@@ -411,6 +432,7 @@ def main():
         test_command_line(folder)
         test_progress_on_a_terminal(folder)
         test_thumbnail(folder)
+        test_sheet_after_export(folder)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
