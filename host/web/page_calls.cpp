@@ -16,6 +16,9 @@ EM_JS(void, ccd_js_show_console,
 EM_JS(void, ccd_js_set_text_colours, (const uint8_t* rgb),
       { Module["ccdSetTextColours"](rgb); });
 
+EM_JS(void, ccd_js_show_screen_text, (const char* text, int length),
+      { Module["ccdShowScreenText"](UTF8ToString(text, length)); });
+
 EM_JS(void, ccd_js_notice, (const char* text, int length),
       { Module["ccdNotice"](UTF8ToString(text, length)); });
 
@@ -32,6 +35,10 @@ void page_show_console(std::string_view text, const uint8_t* attributes) {
 }
 
 void page_set_text_colours(const uint8_t* rgb) { ccd_js_set_text_colours(rgb); }
+
+void page_show_screen_text(std::string_view lines) {
+  ccd_js_show_screen_text(lines.data(), static_cast<int>(lines.size()));
+}
 
 void page_notice(std::string_view text) {
   ccd_js_notice(text.data(), static_cast<int>(text.size()));

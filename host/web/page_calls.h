@@ -19,6 +19,10 @@ void page_show_console(std::string_view text, const uint8_t* attributes);
 // The 16 colours of the text screen, 48 bytes of red, green and blue.
 void page_set_text_colours(const uint8_t* rgb);
 
+// The words on the graphics screen, one line of them a row of text, for
+// the page to tell a screen reader.
+void page_show_screen_text(std::string_view lines);
+
 // A message of the host, not of the program (the stderr of a native run).
 void page_notice(std::string_view text);
 

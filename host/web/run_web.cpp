@@ -7,6 +7,7 @@
 #include "host/common/key_names.h"
 #include "host/common/mode_notice.h"
 #include "host/web/page_calls.h"
+#include "host/web/screen_words.h"
 #include "host/web/web_console.h"
 #include "host/web/web_display.h"
 #include "pc/machine/call_main.h"
@@ -30,6 +31,7 @@ class WebRun {
         [this](uint8_t) { show_console(machine_.console()); });
     machine_.video().add_mode_listener(
         [this](const ModeInfo& mode) { after_mode_set(mode); });
+    machine_.pc().text_sink = &words_;
   }
 
   int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
@@ -44,16 +46,19 @@ class WebRun {
  private:
   void before_wait() {
     show_console(machine_.console());
+    page_show_screen_text(words_.words());
     display_.present(machine_.video());
   }
 
   void after_mode_set(const ModeInfo& mode) {
+    words_.screen_cleared();  // every mode set clears the screen
     if (const auto notice = notice_.after_mode_set(mode)) page_notice(*notice);
   }
 
   WebFiles& files_;
   WebDisplay display_;
   UnusableModeNotice notice_;
+  ScreenWords words_;
   Machine machine_;  // keyboard_ is built after it, on its video adapter
   HostKeyboard keyboard_;
 };

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/common/console_render.h"
-#include "pc/video/palette_rgb.h"
 #include "host/web/page_calls.h"
+#include "pc/video/palette_rgb.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {

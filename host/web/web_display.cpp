@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "pc/video/palette_rgb.h"
 #include "host/web/page_calls.h"
+#include "pc/video/palette_rgb.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {

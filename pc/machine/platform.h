@@ -1,6 +1,7 @@
 // The emulated PC as the programs see it: text console, video adapter,
 // keyboard and files, and the way a process ends; and where the host, if
-// it wants to, hears about the loaded picture. A Machine (machine.h)
+// it wants to, hears about the loaded picture and the text written on the
+// graphics screen. A Machine (machine.h)
 // assembles the parts.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "pc/files/byte_file.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/machine/loaded_picture.h"
+#include "pc/machine/screen_text.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {
@@ -26,6 +28,7 @@ struct Platform {
   Keyboard& keyboard;
   FileSystem& files;
   LoadedPictureSink* picture_sink = nullptr;  // null: nobody listens
+  ScreenTextSink* text_sink = nullptr;        // null: nobody listens
   // When not empty, the name the program tells the picture file's kind by
   // instead of the file's own: a host that was told the kind hands over a
   // name of that kind.

@@ -51,6 +51,7 @@ void BgiOutput::text(uint16_t colour, uint16_t x, uint16_t y,
                      std::string_view message) {
   bgi_.setcolor(colour);
   bgi_.outtextxy(x, y, message);
+  if (pc_.text_sink) pc_.text_sink->text_written(colour, x, y, message);
 }
 
 // The title's box ends one pixel right of its last character cell.

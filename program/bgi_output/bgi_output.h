@@ -28,7 +28,10 @@ class BgiOutput final : public ScreenOutput {
 
   void open() override { initialisegraphics(st_, pc_, bgi_); }
   void close() override { bgi_.closegraph(); }
-  void clear() override { bgi_.cleardevice(); }
+  void clear() override {
+    bgi_.cleardevice();
+    if (pc_.text_sink) pc_.text_sink->screen_cleared();
+  }
   void pixel(uint8_t ch) override { displaypixel(st_, bgi_, ch); }
   void pixell(uint8_t ch) override { displaypixell(st_, bgi_, ch); }
   void pixel_run(const uint8_t* colours, size_t n, int step) override {

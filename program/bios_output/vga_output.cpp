@@ -7,7 +7,10 @@ namespace ccd {
 
 void VgaOutput::open() { initvgacard(st_, pc_); }
 void VgaOutput::close() { resetvgacard(st_, pc_); }
-void VgaOutput::clear() { clearvgadevice(st_, pc_); }
+void VgaOutput::clear() {
+  clearvgadevice(st_, pc_);
+  if (pc_.text_sink) pc_.text_sink->screen_cleared();
+}
 void VgaOutput::pixel(uint8_t ch) { displayvgapixel(st_, pc_, ch); }
 void VgaOutput::pixell(uint8_t ch) { displayvgapixell(st_, pc_, ch); }
 void VgaOutput::pixel_run(const uint8_t* colours, size_t n, int step) {
@@ -18,6 +21,7 @@ void VgaOutput::text(uint16_t colour, uint16_t x, uint16_t y,
                      std::string_view message) {
   st_.colour = colour;
   displayxystring(st_, pc_, x, y, message);
+  if (pc_.text_sink) pc_.text_sink->text_written(colour, x, y, message);
 }
 
 // The title's box reaches 8 pixels beyond its last character.

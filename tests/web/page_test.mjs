@@ -344,6 +344,27 @@ async function mistypedParameters(page, origin) {
         JSON.stringify(notes));
 }
 
+// What the graphics screen says, in words for a screen reader: the file
+// name, the exposure time and the panel's values, after each key too.
+async function screenReaderWords(page, origin) {
+  for (const program of ['ccdpic5', 'ccdpic4']) {
+    await page.navigate(pageUrl(origin, {program, sample: 'im920305', words: []}, false));
+    await page.waitForState('waiting');
+    const words = () => page.evaluate(`({words: document.getElementById('screen-words').textContent,
+        status: document.getElementById('status').textContent,
+        live: document.getElementById('screen-words').closest('[aria-live]') !== null})`);
+    const first = await words();
+    await page.pressKey({key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39});
+    await page.waitForState('waiting');
+    const brighter = await words();
+    check(first.live && first.words.includes('IM920305') && first.words.includes('13:07:45') &&
+          first.words.includes('Factor 100') && brighter.words.includes('Factor 110') &&
+          first.status.includes('im920305, exposed 5/Mar/92 at 13:07:45 UTC'),
+          `${program}: the status tells file, exposure time and panel values in words`,
+          JSON.stringify({first, brighter}));
+  }
+}
+
 // Space on a focused key button presses it, even while the program waits.
 async function spaceOnButton(page, origin) {
   const run = {program: 'ccdpic5', sample: 'im920305', words: [], keys: ''};
@@ -388,6 +409,7 @@ try {
   await dropZone(page, origin);
   await mistypedParameters(page, origin);
   await spaceOnButton(page, origin);
+  await screenReaderWords(page, origin);
   await checkAxe(page, 'while the program waits for a key');
   check(page.errors.length === 0, 'no script error and no refusal of the page\'s policy',
         page.errors.join('\n'));

@@ -129,6 +129,12 @@
     consoleView.classList.toggle('blank', text.trim() === '');
   }
 
+  // The words on the graphics screen (title, status panel), for a screen
+  // reader: the status line reads them out after each key.
+  function showScreenText(lines) {
+    $('screen-words').textContent = lines.trim().split('\n').join(' ');
+  }
+
   function hostNote(text) {
     runNotes.push(text);
     showNotes();
@@ -380,6 +386,7 @@
     body.classList.remove('has-frame', 'graphics');
     body.removeAttribute('data-status');
     $('report').hidden = true;
+    $('screen-words').textContent = '';
     consoleView.replaceChildren();
     showNotes();
   }
@@ -786,6 +793,7 @@
         ccdShowFrame: showFrame,
         ccdShowConsole: showConsole,
         ccdSetTextColours: setTextColours,
+        ccdShowScreenText: showScreenText,
         ccdNotice: hostNote,
         ccdWaitKey: waitKey,
         instantiateWasm(imports, receive) {
