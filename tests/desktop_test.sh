@@ -96,7 +96,9 @@ if /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "3.0")' \
   # The factory runs the thumbnailer in a bubblewrap sandbox that sees
   # /usr and little else; a shim of bwrap on PATH adds the prefix to it
   # read-only as its last mount (just before its seccomp filter), so the
-  # installed thumbnailer runs in that very sandbox.
+  # installed thumbnailer runs in that very sandbox. The sandbox's seccomp
+  # filter forbids ptrace, without which a sanitizer build's leak check
+  # cannot run: it is turned off in there.
   if bwrap=$(command -v bwrap); then
     mkdir -p "$work/shim"
     cat >"$work/shim/bwrap" <<SHIM
@@ -105,7 +107,8 @@ added=
 for arg do
   shift
   if [ "\$arg" = --seccomp ] && [ -z "\$added" ]; then
-    set -- "\$@" --ro-bind "$prefix" "$prefix"
+    set -- "\$@" --ro-bind "$prefix" "$prefix" \\
+      --setenv ASAN_OPTIONS detect_leaks=0
     added=1
   fi
   set -- "\$@" "\$arg"
