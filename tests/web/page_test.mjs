@@ -39,11 +39,17 @@ async function checkFrame(page, native, what) {
   check(difference === '', what, difference);
 }
 
-// axe-core's violations in the page as it stands.
+// axe-core's violations in the page as it stands. The text screen and the
+// report show the PC's own 16 colours, as the program chose them (dark
+// blue on black among them): their contrast is the program's, and their
+// text is there as text; every other rule holds for them too.
 async function axeViolations(page) {
   await page.evaluate(`window.axe || (0, eval)(${JSON.stringify(axeSource)})`);
   return page.evaluate(`axe.run(document, {resultTypes: ['violations']}).then((r) =>
-      r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')))`);
+      r.violations.map((v) => ({id: v.id, nodes: v.nodes.filter((n) => v.id !== 'color-contrast' ||
+          !document.querySelector(n.target[0]).closest('#console, #report-text'))}))
+        .filter((v) => v.nodes.length)
+        .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')))`);
 }
 
 async function checkAxe(page, state) {
@@ -246,6 +252,34 @@ async function hugeFiles(page, origin, dir) {
         plainLines(ended.screen) === plainLines(native.screen),
         'a 200 MB file ends the run as the native one does, with its text screen',
         `page:\n${ended.screen}\nnative:\n${native.screen}`);
+  await checkAxe(page, 'with the text screen of a run that stopped early');
+}
+
+// When the module's memory cannot be had, the page says so plainly. The
+// module's malloc is made to fail for anything the size of a picture.
+async function outOfMemory(browser, origin) {
+  const page = await browser.newPage({fresh: true});
+  await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+    let made;
+    Object.defineProperty(window, 'createCcdModule', {configurable: true,
+      get: () => made,
+      set: (create) => {
+        made = (...args) => create(...args).then((module) => {
+          // The module puts its own function in place on the first call:
+          // that is let through, and this one stays.
+          const malloc = module._malloc;
+          const failing = (size) => size > 100000 ? 0 : malloc(size);
+          Object.defineProperty(module, '_malloc', {get: () => failing, set: () => {}});
+          return module;
+        });
+      }});`});
+  await page.navigate(`${origin}/index.html`);
+  await page.waitForState('ended');
+  const ended = await statusOf(page);
+  check(ended.failed && ended.line.startsWith('Out of memory: ') &&
+        ended.line.includes('im920305'),
+        'a picture the memory cannot hold ends in a plain "Out of memory" message',
+        JSON.stringify(ended));
 }
 
 // A name with line breaks is one name, not a name and option words.
@@ -413,6 +447,7 @@ try {
   await checkAxe(page, 'while the program waits for a key');
   check(page.errors.length === 0, 'no script error and no refusal of the page\'s policy',
         page.errors.join('\n'));
+  await outOfMemory(browser, origin);
   await offline(browser, origin, server);
 } catch (error) {
   check(false, 'the page tests ran to their end', error.stack);
