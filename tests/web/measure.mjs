@@ -1,5 +1,6 @@
 // Measures the web site: its transfer size without the samples (gzip), the
-// time from the start of the page's loading to its first frame, and the
+// time from the start of the page's loading to its first frame (in a page
+// that has been there before, and on a first visit), and the
 // time from a key event to the new frame on the canvas, both taken from
 // the page's own performance marks in headless Chromium.
 //
@@ -51,15 +52,27 @@ function summary(values) {
          `(${sorted.length} samples)`;
 }
 
-async function firstFrames(page, origin, query) {
+async function firstFrame(page, origin, query) {
+  await page.navigate(`${origin}/index.html?${query}`);
+  await page.waitForState('waiting');
+  return page.evaluate(`performance.getEntriesByName('ccd-first-frame')[0].startTime`);
+}
+
+// Loads in one page (the site kept by its service worker after the first),
+// and first visits, each in a fresh context.
+async function firstFrames(browser, page, origin, query) {
   const times = [];
-  for (let i = 0; i < LOADS; i++) {
-    await page.navigate(`${origin}/index.html?${query}`);
-    await page.waitForState('waiting');
-    times.push(await page.evaluate(
-        `performance.getEntriesByName('ccd-first-frame')[0].startTime`));
-  }
+  for (let i = 0; i < LOADS; i++) times.push(await firstFrame(page, origin, query));
   console.log(`first frame after the page starts loading (${query}): ${summary(times)}`);
+  const visits = [];
+  for (let i = 0; i < LOADS; i++) {
+    const fresh = await browser.newPage({fresh: true});
+    await fresh.send('Network.enable');
+    await fresh.send('Network.setCacheDisabled', {cacheDisabled: true});
+    visits.push(await firstFrame(fresh, origin, query));
+    await fresh.send('Page.close');
+  }
+  console.log(`first frame of a first visit (${query}): ${summary(visits)}`);
 }
 
 async function keyToFrame(page, origin, query) {
@@ -83,8 +96,8 @@ try {
   const page = await browser.newPage();
   await page.send('Network.enable');
   await page.send('Network.setCacheDisabled', {cacheDisabled: true});
-  await firstFrames(page, origin, 'program=ccdpic5&sample=im920305');
-  await firstFrames(page, origin, 'program=ccdpic4&sample=im920305&words=800');
+  await firstFrames(browser, page, origin, 'program=ccdpic5&sample=im920305');
+  await firstFrames(browser, page, origin, 'program=ccdpic4&sample=im920305&words=800');
   for (const query of ['program=ccdpic5&sample=im920305',
                        'program=ccdpic5&sample=im920305&words=800',
                        'program=ccdpic4&sample=ccd92.act&words=800'])
