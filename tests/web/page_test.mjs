@@ -365,6 +365,23 @@ async function dropZone(page, origin) {
         JSON.stringify(lit));
 }
 
+// The host's notes stand in the status line: here a special.cfg of the
+// user's names a mode the adapter cannot show.
+async function hostNotes(page, origin, dir) {
+  const config = join(dir, 'special.cfg');
+  writeFileSync(config, 'VGA 71\n');
+  await page.navigate(`${origin}/index.html`);
+  await page.waitForState('waiting');
+  const before = await page.runNumber();
+  await giveFiles(page, [config]);
+  await page.waitForState('waiting', {after: before});
+  const notes = await page.evaluate(`[...document.querySelectorAll('#status-line li')]
+      .map((li) => li.textContent)`);
+  check(notes.length === 1 && notes[0].includes('video mode 0x71 is not a 256-colour graphics mode'),
+        'a note of the host stands in the status line', JSON.stringify(notes));
+  await page.evaluate(`document.getElementById('bundled').click()`);
+}
+
 // Mistyped parameters are said, in the status line.
 async function mistypedParameters(page, origin) {
   await page.navigate(`${origin}/index.html?program=ccdpic6&sampel=ccd99&sample=ccd100&` +
@@ -441,6 +458,7 @@ try {
   await copiedLink(browser, page, origin);
   await pictureFromAnotherServer(page, origin);
   await dropZone(page, origin);
+  await hostNotes(page, origin, dir);
   await mistypedParameters(page, origin);
   await spaceOnButton(page, origin);
   await screenReaderWords(page, origin);
