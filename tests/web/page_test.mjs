@@ -302,6 +302,9 @@ async function copiedLink(browser, page, origin) {
   await page.navigate(pageUrl(origin, {program: 'ccdpic4', sample: 'ccd92.act',
                                        words: ['800'], keys: 'F2'}, false));
   await page.waitForState('waiting');
+  const opened = new URLSearchParams(await page.evaluate('location.search'));
+  check(opened.get('keys') === 'F2' && opened.get('words') === '800',
+        'the address keeps the keys and words it was opened with', opened.toString());
   for (const key of [F6]) {
     await page.pressKey(key);
     await page.waitForState('waiting');

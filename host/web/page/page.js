@@ -556,9 +556,10 @@
     return `${location.pathname}?${link}`;
   }
 
-  // The address follows the settings as they change.
+  // The address follows the settings as they change; the keys of the
+  // address stay in it until the run they are typed in has started.
   function followSettings() {
-    history.replaceState(null, '', linkFor([]));
+    history.replaceState(null, '', linkFor(scriptedKeys ? scriptedKeys.split(',') : []));
   }
 
   async function copyLink() {
