@@ -1,7 +1,9 @@
 // A scaled frame as sixels, encoded by libsixel from its palette indexes
 // with the screen's own palette, so that no colour is merged or dithered:
 // each colour register holds one palette entry (in whole percents, as
-// sixels carry colours).
+// sixels carry colours). Strips of whole bands are encoded at once on
+// threads of their own and joined into one image, its colour registers
+// defined once at its start.
 #pragma once
 
 #include <string>
