@@ -1,6 +1,7 @@
 #include "host/displays/terminal/image_protocols.h"
 
-#include <string_view>
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "host/displays/terminal/base64.h"
@@ -10,7 +11,9 @@ namespace ccd {
 
 namespace {
 
-constexpr size_t kKittyChunk = 4096;  // the protocol's largest chunk
+// The protocol's largest chunk is 4096 base64 digits, which are 3072
+// bytes of the PNG.
+constexpr size_t kKittyChunkBytes = 4096 / 4 * 3;
 
 std::vector<uint8_t> png_of(const ScaledFrame& frame) {
   return encode_palette_png({.width = static_cast<uint32_t>(frame.width),
@@ -24,15 +27,16 @@ std::vector<uint8_t> png_of(const ScaledFrame& frame) {
 std::string kitty_image(const ScaledFrame& frame) {
   const std::vector<uint8_t> png = png_of(frame);
   if (png.empty()) return {};
-  std::string encoded;
-  append_base64(png, encoded);
+  const std::span<const uint8_t> bytes(png);
   std::string out;
-  out.reserve(encoded.size() + encoded.size() / kKittyChunk * 16 + 32);
-  for (size_t at = 0; at < encoded.size(); at += kKittyChunk) {
-    const bool last = at + kKittyChunk >= encoded.size();
+  out.reserve((png.size() + 2) / 3 * 4 +
+              (png.size() / kKittyChunkBytes + 1) * 16 + 32);
+  for (size_t at = 0; at < bytes.size(); at += kKittyChunkBytes) {
+    const bool last = at + kKittyChunkBytes >= bytes.size();
     out += at == 0 ? "\x1b_Ga=T,f=100,q=2," : "\x1b_G";
     out += last ? "m=0;" : "m=1;";
-    out += std::string_view(encoded).substr(at, kKittyChunk);
+    append_base64(
+        bytes.subspan(at, std::min(kKittyChunkBytes, bytes.size() - at)), out);
     out += "\x1b\\";
   }
   return out;

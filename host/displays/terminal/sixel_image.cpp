@@ -24,32 +24,29 @@ int append_to_string(char* data, int size, void* target) {
   return size;
 }
 
-// The colours the frame uses, numbered from 0, and the frame in those
-// numbers: libsixel's work grows with the number of colour registers.
-struct CompactFrame {
-  std::vector<uint8_t> indexes;
-  std::vector<uint8_t> palette;  // red, green, blue of each register
-  int colours = 0;
+// The colours the frame uses, numbered from 0: libsixel's work grows with
+// the number of colour registers. Each strip puts its own rows in these
+// numbers.
+struct FrameColours {
+  std::array<uint8_t, 256> number{};  // of each palette index used
+  std::vector<uint8_t> palette;       // red, green, blue of each register
+  int count = 0;
 };
 
-CompactFrame compact(const ScaledFrame& frame) {
+FrameColours colours_used(const ScaledFrame& frame) {
   std::array<bool, 256> used{};
   for (const uint8_t index : frame.indexes) used[index] = true;
-  std::array<uint8_t, 256> number{};
-  CompactFrame out;
+  FrameColours out;
   for (size_t i = 0; i < used.size(); ++i) {
     if (!used[i]) continue;
-    number[i] = static_cast<uint8_t>(out.colours++);
+    out.number[i] = static_cast<uint8_t>(out.count++);
     out.palette.insert(out.palette.end(), frame.palette[i].begin(),
                        frame.palette[i].end());
   }
-  while (out.colours < 2) {  // libsixel takes 2 registers at least
+  while (out.count < 2) {  // libsixel takes 2 registers at least
     out.palette.insert(out.palette.end(), {0, 0, 0});
-    ++out.colours;
+    ++out.count;
   }
-  out.indexes.resize(frame.indexes.size());
-  for (size_t i = 0; i < frame.indexes.size(); ++i)
-    out.indexes[i] = number[frame.indexes[i]];
   return out;
 }
 
@@ -64,20 +61,24 @@ struct Strip {
   bool failed = false;
 };
 
-void encode_strip(const SixelLibrary& sixel, const CompactFrame& compacted,
-                  int width, Strip& strip) {
+void encode_strip(const SixelLibrary& sixel, const ScaledFrame& frame,
+                  const FrameColours& colours, Strip& strip) {
   strip.failed = true;
+  const size_t first = static_cast<size_t>(strip.first_row) * frame.width;
+  std::vector<uint8_t> pixels(static_cast<size_t>(strip.rows) * frame.width);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = colours.number[frame.indexes[first + i]];
   sixel_output_t* output = nullptr;
   if (SIXEL_FAILED(
           sixel.output_new(&output, append_to_string, &strip.sixels, nullptr)))
     return;
   sixel_dither_t* dither = nullptr;
-  if (SIXEL_FAILED(sixel.dither_new(&dither, compacted.colours, nullptr))) {
+  if (SIXEL_FAILED(sixel.dither_new(&dither, colours.count, nullptr))) {
     sixel.output_unref(output);
     return;
   }
   sixel.dither_set_palette(dither,
-                           const_cast<uint8_t*>(compacted.palette.data()));
+                           const_cast<uint8_t*>(colours.palette.data()));
   sixel.dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
   // Measured on 640 x 480 frames: the smallest output (138 KB against
   // 173) is also the fastest to make (5.5 ms against 7.3).
@@ -86,10 +87,8 @@ void encode_strip(const SixelLibrary& sixel, const CompactFrame& compacted,
     sixel.output_set_skip_dcs_envelope(output, 1);
     sixel.dither_set_body_only(dither, 1);
   }
-  uint8_t* pixels = const_cast<uint8_t*>(compacted.indexes.data()) +
-                    static_cast<size_t>(strip.first_row) * width;
   const SIXELSTATUS status =
-      sixel.encode(pixels, width, strip.rows, 8, dither, output);
+      sixel.encode(pixels.data(), frame.width, strip.rows, 8, dither, output);
   sixel.dither_unref(dither);
   sixel.output_unref(output);
   strip.failed = SIXEL_FAILED(status);
@@ -154,17 +153,16 @@ std::vector<Strip> cut_into_strips(int height) {
 
 std::string sixel_image(const SixelLibrary& sixel, const ScaledFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return {};
-  const CompactFrame compacted = compact(frame);
+  const FrameColours colours = colours_used(frame);
   std::vector<Strip> strips = cut_into_strips(frame.height);
   {
     // The strips are encoded at once, each on a thread of its own (the
     // first on this one), and all are done before the image is joined.
     std::vector<std::jthread> encoders;
     for (size_t i = 1; i < strips.size(); ++i)
-      encoders.emplace_back(encode_strip, std::cref(sixel),
-                            std::cref(compacted), frame.width,
-                            std::ref(strips[i]));
-    encode_strip(sixel, compacted, frame.width, strips[0]);
+      encoders.emplace_back(encode_strip, std::cref(sixel), std::cref(frame),
+                            std::cref(colours), std::ref(strips[i]));
+    encode_strip(sixel, frame, colours, strips[0]);
   }
   size_t size = 0;
   for (const Strip& strip : strips) {
