@@ -118,10 +118,7 @@ exec "$bwrap" "\$@"
 SHIM
     chmod +x "$work/shim/bwrap"
   fi
-  # The sandbox's seccomp filter refuses ptrace, which LeakSanitizer needs
-  # at the end of a sanitizer build's run; it looks for leaks elsewhere.
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    PATH=$work/shim:$PATH HOME=$work/home /usr/bin/python3 \
+  PATH=$work/shim:$PATH HOME=$work/home /usr/bin/python3 \
     "$repo/tests/desktop_thumbnail.py" "$work/files/im920305" \
     "$work/export.png" "$work/thumb.png" ||
     fail "the thumbnail factory's thumbnail"
