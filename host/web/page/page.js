@@ -65,6 +65,7 @@ let typedAhead = [];
 let waiter = null;        // resolves the program's key wait
 let frameShown = false;
 let lastConsoleText = '';
+let lastAttributes = null;
 let runNotes = [];        // the host's notes of the run
 let pageNotes = [];       // the page's own, such as a mistyped parameter
 let runKeys = [];         // key names handed to the run so far
@@ -106,6 +107,9 @@ function setTextColours(pointer) {
 // Each line becomes runs of cells of one attribute.
 function showConsole(text, pointer) {
   const attributes = module.HEAPU8.slice(pointer, pointer + 80 * 25);
+  // The screen is handed over at every key; most keys leave it as it was.
+  if (text === lastConsoleText && sameBytes(attributes, lastAttributes)) return;
+  lastAttributes = attributes;
   const lines = text.split('\n');
   const screen = document.createDocumentFragment();
   for (let line = 0; line < 25; line++) {
@@ -135,6 +139,10 @@ function showConsole(text, pointer) {
 // reader: the status line reads them out after each key.
 function showScreenText(lines) {
   $('screen-words').textContent = lines.trim().split('\n').join(' ');
+}
+
+function sameBytes(a, b) {
+  return b !== null && a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
 function hostNote(text) {
@@ -333,6 +341,8 @@ function resetForRun(run) {
   $('report').hidden = true;
   $('screen-words').textContent = '';
   consoleView.replaceChildren();
+  lastConsoleText = '';
+  lastAttributes = null;
   showNotes();
 }
 
