@@ -147,7 +147,9 @@ async function crispScreens(page, origin) {
   await page.navigate(`${origin}/index.html`);
   await page.waitForState('waiting');
   const portrait = await crispness(page);
-  check(portrait.whole && portrait.visible && portrait.differing === 0 && portrait.factor === 1,
+  const noTurnHint = await page.evaluate(`document.getElementById('turn-hint').hidden`);
+  check(portrait.whole && portrait.visible && portrait.differing === 0 && portrait.factor === 1 &&
+        noTurnHint,
         'at 390 x 844, scale 3, the screen is 640 x 480 device pixels, whole and crisp',
         JSON.stringify(portrait));
   await checkAxe(page, 'on a phone waiting for a key');

@@ -135,13 +135,15 @@ async function scaling(page, origin) {
     resolve({w: shown.width, h: shown.height, width: canvas.width, height: canvas.height,
              boxScroll: box.scrollWidth, boxWidth: box.clientWidth,
              overflow: getComputedStyle(box).overflowX,
+             hint: !document.getElementById('turn-hint').hidden,
              scrollWidth: document.documentElement.scrollWidth,
              clientWidth: document.documentElement.clientWidth});
   }))`);
   check(narrow.w === narrow.width && narrow.h === narrow.height &&
         narrow.boxScroll > narrow.boxWidth && narrow.overflow === 'auto' &&
-        narrow.scrollWidth <= narrow.clientWidth,
-        'in a 420 x 900 window the screen is shown 1:1 in a box that pans',
+        narrow.scrollWidth <= narrow.clientWidth && narrow.hint,
+        'in a 420 x 900 window the screen is shown 1:1 in a box that pans, and the page ' +
+        'asks to turn the phone',
         JSON.stringify(narrow));
   await page.send('Emulation.clearDeviceMetricsOverride');
 }

@@ -514,6 +514,9 @@ function fitCanvas() {
   const box = $('screen-box');
   box.classList.toggle('pans', shown.pans);
   box.style.maxHeight = shown.pans ? `${space.height}px` : '';
+  // Upright, the screen pans; on its side it would fit one to one.
+  $('turn-hint').hidden = !(shown.pans && innerHeight > innerWidth &&
+                            canvas.width <= Math.floor(innerHeight * ratio));
   showScaled($('screen-frame'), canvas, shown, ratio,
              document.fullscreenElement ? space : null);
 }
