@@ -1,6 +1,6 @@
 // The text the programs write on the graphics screen reaches the host's
 // text sink as it is drawn, in order, with its colour and place, and each
-// clearing of the screen too; a run without a sink draws the same.
+// clearing of the screen too; the words a screen reader is told of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/common/screen_words.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/screen_watch.h"
 #include "testkit/test_pc.h"
@@ -77,6 +78,56 @@ TEST(ScreenText, Ccdpic4TellsEveryTextItDraws) {
   const std::vector<Written> written = written_by(watch);
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(sink.texts, written);
+}
+
+// Each case: texts written (colour, x, y, text; a colour of -1 clears the
+// screen) and the words told after them.
+TEST(ScreenWords, TextsStandUntilDrawnOverErasedOrCleared) {
+  struct Write {
+    int colour;
+    uint16_t x, y;
+    std::string text;
+  };
+  const struct {
+    const char* what;
+    std::vector<Write> writes;
+    std::string words;
+  } cases[] = {
+      {"nothing", {}, ""},
+      {"rows top to bottom, a row from the left",
+       {{79, 1, 35, "Factor"},
+        {76, 9, 50, "100"},
+        {68, 70, 12, "Title"},
+        {79, 1, 12, "PIXEL"}},
+       "PIXEL Title\nFactor\n100\n"},
+      {"a value drawn again at its place replaces the old",
+       {{76, 9, 50, "100"}, {76, 9, 50, "110"}},
+       "110\n"},
+      {"the eraser (colour 0) clears the cells it covers",
+       {{79, 1, 250, " EDIT"},
+        {79, 100, 250, "far"},
+        {0, 1, 250, "\xDB\xDB\xDB\xDB\xDB\xDB\xDB"}},
+       "far\n"},
+      {"blanks at the ends dropped, blank texts told as nothing",
+       {{79, 1, 95, " Mid "}, {79, 1, 110, "   "}},
+       "Mid\n"},
+      {"code page 437 told in UTF-8, nothing after a NUL",
+       {{79, 1, 20, std::string("5\xF8") + '\0' + "junk"}},
+       "5\xC2\xB0\n"},
+      {"a cleared screen tells nothing of before",
+       {{79, 1, 20, "old"}, {-1, 0, 0, ""}, {79, 1, 35, "new"}},
+       "new\n"},
+  };
+  for (const auto& c : cases) {
+    ScreenWords words;
+    for (const Write& w : c.writes) {
+      if (w.colour < 0)
+        words.screen_cleared();
+      else
+        words.text_written(static_cast<uint16_t>(w.colour), w.x, w.y, w.text);
+    }
+    EXPECT_EQ(words.words(), c.words) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The words on the graphics screen as the page tells them to a screen
-// reader: every text the program draws, at its place, until something
-// is drawn over it or the screen is cleared. The title (file name and
+// The words on the graphics screen as a host tells them to a screen
+// reader (the web page does): every text the program draws, at its place, until
+// something is drawn over it or the screen is cleared. The title (file name and
 // exposure time) and the status panel's values come out line by line,
 // top to bottom.
 #pragma once

@@ -1,4 +1,4 @@
-#include "host/web/screen_words.h"
+#include "host/common/screen_words.h"
 
 #include "host/common/console_render.h"
 
