@@ -239,6 +239,15 @@ TEST(HostNotes, LongNameNoteSaysWhichKindAndHowToChooseIt) {
     EXPECT_EQ(long_name_note("ccdpic5", c.name, kind_of_name), c.note)
         << c.name;
   EXPECT_EQ(long_name_note("ccdpic5", cases[1].name, nullptr), std::nullopt);
+  // The page has no options: a shorter name is what helps there.
+  EXPECT_EQ(
+      long_name_note("ccdpic5", "uosat-ccd-picture-of-the-second-pass.act",
+                     kind_of_name, KindRemedy::shorter_name),
+      "ccdpic5: note: only the first 32 characters of "
+      "'uosat-ccd-picture-of-the-second-pass.act' tell the kind of "
+      "picture file, and they make it a plain file; the whole name "
+      "would make it an act file: a name of at most 32 characters "
+      "reads it as one");
 }
 
 TEST(HostNotes, LongNameIsNotedAfterTheRunUnlessTheKindIsGiven) {

@@ -16,7 +16,8 @@ std::string kind_phrase(std::string_view kind) {
 
 std::optional<std::string> long_name_note(
     std::string_view program, std::string_view picture_name,
-    std::string_view (*kind_of_name)(std::string_view name, bool whole)) {
+    std::string_view (*kind_of_name)(std::string_view name, bool whole),
+    KindRemedy remedy) {
   if (picture_name.size() <= kNameTestLength || kind_of_name == nullptr)
     return std::nullopt;
   const std::string_view own_name =
@@ -31,8 +32,11 @@ std::optional<std::string> long_name_note(
          std::string(picture_name) +
          "' tell the kind of picture file, and they make it " +
          kind_phrase(by_name) + "; " + own + " would make it " +
-         kind_phrase(by_own_name) + ": --kind=" + std::string(by_own_name) +
-         " before the file name reads it as one";
+         kind_phrase(by_own_name) +
+         (remedy == KindRemedy::kind_option
+              ? ": --kind=" + std::string(by_own_name) +
+                    " before the file name reads it as one"
+              : ": a name of at most 32 characters reads it as one");
 }
 
 }  // namespace ccd

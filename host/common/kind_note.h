@@ -9,12 +9,17 @@
 
 namespace ccd {
 
+// What the user can do about it: the native host's --kind option, or, in
+// the page, which has no options, a shorter name.
+enum class KindRemedy { kind_option, shorter_name };
+
 // Only the first 32 characters of the picture file name tell its kind:
 // the kind they give and the one the file's own name (its last part, as
 // a whole) would give, when the two differ; nullopt for a shorter name or
 // when they agree. kind_of_name is the program's name test.
 std::optional<std::string> long_name_note(
     std::string_view program, std::string_view picture_name,
-    std::string_view (*kind_of_name)(std::string_view name, bool whole));
+    std::string_view (*kind_of_name)(std::string_view name, bool whole),
+    KindRemedy remedy = KindRemedy::kind_option);
 
 }  // namespace ccd

@@ -5,6 +5,7 @@
 #include "host/common/host_keyboard.h"
 #include "host/common/host_message.h"
 #include "host/common/key_names.h"
+#include "host/common/kind_note.h"
 #include "host/common/mode_notice.h"
 #include "host/common/screen_words.h"
 #include "host/web/page_calls.h"
@@ -76,6 +77,10 @@ int run_web(const HostInfo& info, const ProgramEntry& entry, WebFiles& files,
     return kBadKeysStatus;
   }
   send_text_colours();
+  if (!program_args.empty())
+    if (auto note = long_name_note(info.program, program_args[0],
+                                   info.kind_of_name, KindRemedy::shorter_name))
+      page_notice(escape_control_bytes(*note));
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), program_args.begin(), program_args.end());
   WebRun hosted(info.program, std::move(*scripted), files);

@@ -387,6 +387,23 @@ async function hostNotes(page, origin, dir) {
   await page.evaluate(`document.getElementById('bundled').click()`);
 }
 
+// A dropped file whose name is longer than the 32 characters that tell the
+// kind, and whose whole name would make it another: the status line says so.
+async function longNameNote(page, origin, dir) {
+  const long = join(dir, 'uosat-ccd-picture-of-the-second-pass.act');
+  writeFileSync(long, readFileSync(join(samples, 'ccd92.act')));
+  await page.navigate(`${origin}/index.html`);
+  await page.waitForState('waiting');
+  const before = await page.runNumber();
+  await dropFile(page, long);
+  await page.waitForState('waiting', {after: before});
+  const notes = await page.evaluate(`[...document.querySelectorAll('#status-line li')]
+      .map((li) => li.textContent)`);
+  check(notes.some((note) => note.includes('only the first 32 characters') &&
+                   note.includes('would make it an act file')),
+        'a long name that hides its kind is noted in the status line', JSON.stringify(notes));
+}
+
 // Mistyped parameters are said, in the status line.
 async function mistypedParameters(page, origin) {
   await page.navigate(`${origin}/index.html?program=ccdpic6&sampel=ccd99&sample=ccd100&` +
@@ -464,6 +481,7 @@ try {
   await pictureFromAnotherServer(page, origin);
   await dropZone(page, origin);
   await hostNotes(page, origin, dir);
+  await longNameNote(page, origin, dir);
   await mistypedParameters(page, origin);
   await spaceOnButton(page, origin);
   await screenReaderWords(page, origin);
