@@ -42,11 +42,7 @@ std::string json_string(std::string_view text) {
   std::string out = "\"";
   while (!text.empty()) {
     const size_t sequence = utf8_sequence(text);
-    // C1 controls written in UTF-8 act on some terminals as the bytes do.
-    const bool c1_control = sequence == 2 &&
-                            static_cast<unsigned char>(text[0]) == 0xC2 &&
-                            static_cast<unsigned char>(text[1]) < 0xA0;
-    if (c1_control) {
+    if (sequence > 0 && starts_with_c1_control(text)) {
       append_escaped(out, static_cast<unsigned char>(text[1]));
       text.remove_prefix(2);
       continue;

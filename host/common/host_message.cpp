@@ -13,11 +13,6 @@ void append_hex(uint8_t byte, std::string& out) {
   out += kDigits[byte & 0x0F];
 }
 
-bool is_c1_control(std::string_view sequence) {
-  return sequence.size() == 2 && static_cast<uint8_t>(sequence[0]) == 0xC2 &&
-         static_cast<uint8_t>(sequence[1]) < 0xA0;
-}
-
 }  // namespace
 
 std::string escape_control_bytes(std::string_view text) {
@@ -37,7 +32,7 @@ std::string escape_control_bytes(std::string_view text) {
     } else if (byte >= 0x20 && byte < 0x7F) {
       out += static_cast<char>(byte);
     } else if (const size_t n = byte >= 0x80 ? utf8_sequence(text) : 0;
-               n > 0 && !is_c1_control(text.substr(0, n))) {
+               n > 0 && !starts_with_c1_control(text)) {
       out += text.substr(0, n);
       used = n;
     } else {

@@ -30,4 +30,10 @@ size_t utf8_sequence(std::string_view text) {
   return length;
 }
 
+bool starts_with_c1_control(std::string_view text) {
+  return text.size() >= 2 && static_cast<uint8_t>(text[0]) == 0xC2 &&
+         static_cast<uint8_t>(text[1]) >= 0x80 &&
+         static_cast<uint8_t>(text[1]) <= 0x9F;
+}
+
 }  // namespace ccd

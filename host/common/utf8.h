@@ -12,4 +12,9 @@ namespace ccd {
 // surrogates and values past U+10FFFF are not valid.
 size_t utf8_sequence(std::string_view text);
 
+// Whether text starts with a C1 control (U+0080 to U+009F) in UTF-8: some
+// terminals and readers act on it as on the bytes 80h to 9Fh, so texts
+// from outside write it escaped.
+bool starts_with_c1_control(std::string_view text);
+
 }  // namespace ccd

@@ -45,14 +45,12 @@ std::string without_controls(std::string_view text, bool utf8) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next =
-        i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     if ((byte < 0x20 && byte != '\n') || byte == 0x7F ||
         (!utf8 && byte >= 0x80 && byte <= 0x9F)) {
       append_escaped(out, byte);
-    } else if (utf8 && byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+    } else if (utf8 && starts_with_c1_control(text.substr(i))) {
       append_escaped(out, byte);
-      append_escaped(out, next);
+      append_escaped(out, static_cast<unsigned char>(text[i + 1]));
       ++i;
     } else {
       out += text[i];
