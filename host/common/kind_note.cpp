@@ -14,20 +14,29 @@ std::string kind_phrase(std::string_view kind) {
 
 }  // namespace
 
-std::optional<std::string> long_name_note(
-    std::string_view program, std::string_view picture_name,
-    std::string_view (*kind_of_name)(std::string_view name, bool whole),
-    KindRemedy remedy) {
+std::string_view own_name(std::string_view picture_name) {
+  return picture_name.substr(picture_name.rfind('/') + 1);
+}
+
+std::string_view own_name_kind(std::string_view picture_name,
+                               KindOfName kind_of_name) {
+  return kind_of_name(own_name(picture_name), true);
+}
+
+std::optional<std::string> long_name_note(std::string_view program,
+                                          std::string_view picture_name,
+                                          KindOfName kind_of_name,
+                                          KindRemedy remedy) {
   if (picture_name.size() <= kNameTestLength || kind_of_name == nullptr)
     return std::nullopt;
-  const std::string_view own_name =
-      picture_name.substr(picture_name.rfind('/') + 1);
   const std::string_view by_name = kind_of_name(picture_name, false);
-  const std::string_view by_own_name = kind_of_name(own_name, true);
+  const std::string_view by_own_name =
+      own_name_kind(picture_name, kind_of_name);
   if (by_name == by_own_name) return std::nullopt;
-  const std::string own = own_name == picture_name
+  const std::string_view file = own_name(picture_name);
+  const std::string own = file == picture_name
                               ? "the whole name"
-                              : "its own name '" + std::string(own_name) + "'";
+                              : "its own name '" + std::string(file) + "'";
   return std::string(program) + ": note: only the first 32 characters of '" +
          std::string(picture_name) +
          "' tell the kind of picture file, and they make it " +

@@ -9,6 +9,16 @@
 
 namespace ccd {
 
+// The program's name test, as the host is handed it.
+using KindOfName = std::string_view (*)(std::string_view name, bool whole);
+
+// The file's own name: the part of the path after its last '/'.
+std::string_view own_name(std::string_view picture_name);
+// The kind the file's own name gives, judged as a whole, however long the
+// path before it.
+std::string_view own_name_kind(std::string_view picture_name,
+                               KindOfName kind_of_name);
+
 // What the user can do about it: the native host's --kind option, or, in
 // the page, which has no options, a shorter name.
 enum class KindRemedy { kind_option, shorter_name };
@@ -19,7 +29,6 @@ enum class KindRemedy { kind_option, shorter_name };
 // when they agree. kind_of_name is the program's name test.
 std::optional<std::string> long_name_note(
     std::string_view program, std::string_view picture_name,
-    std::string_view (*kind_of_name)(std::string_view name, bool whole),
-    KindRemedy remedy = KindRemedy::kind_option);
+    KindOfName kind_of_name, KindRemedy remedy = KindRemedy::kind_option);
 
 }  // namespace ccd

@@ -219,8 +219,7 @@ void add_word_notes(const HostOptions& options, const HostInfo& info,
 std::string given_kind(const HostOptions& options, const HostInfo& info) {
   if (options.kind != "name") return options.kind;
   if (options.program_args.empty() || info.kind_of_name == nullptr) return {};
-  const std::string& path = options.program_args[0];
-  return std::string(info.kind_of_name(path.substr(path.rfind('/') + 1), true));
+  return std::string(own_name_kind(options.program_args[0], info.kind_of_name));
 }
 
 void print(std::FILE* out, std::string_view text) {
