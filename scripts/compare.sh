@@ -87,7 +87,7 @@ pil="from PIL import Image; import sys; Image.frombytes('L', ($width, $lines), o
 # design, hence --ignore-failure; the files are checked afterwards.
 jobs=(
   "do nothing||true"
-  "ccdpic5 --export|export.png|$build/ccdpic5 --display=headless --export-force --export=export.png im920305"
+  "ccdpic5 --export|export.png|$build/ccdpic5 --display=headless --export=export.png im920305"
   "ccdpic5, one snapshot|snap/000.png|$build/ccdpic5 --display=headless --snapshot=snap im920305"
   "minimal_export (same PNG as the export)|minimal.png|$build/minimal_export im920305 minimal.png"
   "netpbm, defaults|netpbm.png|sh -c '$pgm | pnmtopng >netpbm.png'"
@@ -104,13 +104,16 @@ jobs=(
   "Pillow, compress_level=1|pillow1.png|$python -c \"$pil\" pillow1.png 1"
 )
 
+# Every run makes its file afresh: replacing a file is another job (the
+# file system frees the old blocks first), which each tool does its own way.
+# A snapshot directory must not hold the snapshots of an earlier run.
 args=()
 for job in "${jobs[@]}"; do
-  IFS='|' read -r name _ command <<<"$job"
-  # A snapshot directory must not hold the snapshots of an earlier run.
-  case "$name" in
-    *snapshot*) args+=(--prepare "rm -rf snap") ;;
-    *) args+=(--prepare true) ;;
+  IFS='|' read -r name png command <<<"$job"
+  case "$png" in
+    "") args+=(--prepare true) ;;
+    snap/*) args+=(--prepare "rm -rf snap") ;;
+    *) args+=(--prepare "rm -f $png") ;;
   esac
   args+=(--command-name "$name" "$command")
 done
