@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace ccd {
@@ -100,6 +102,38 @@ TEST(VideoAdapter, ModeSetClearsScreenAndReloadsPalette) {
   EXPECT_EQ(video.height(), 600);
   EXPECT_EQ(video.pixels(), std::vector<uint8_t>(800 * 600, 0));
   EXPECT_EQ(video.palette(), vga_default_palette());
+}
+
+// Whatever reached the screen, and whatever the next mode's size, a mode set
+// leaves every pixel 0; so does a set straight after another one, from a
+// smaller screen to a larger one and back.
+TEST(VideoAdapter, EveryWriteIsClearedByTheNextModeSet) {
+  const std::function<void(VideoAdapter&)> writes[] = {
+      [](VideoAdapter& v) { v.write_pixel(319, 199, 4); },
+      [](VideoAdapter& v) {
+        const uint8_t colours[] = {1, 2, 3};
+        v.write_run(100, 150, colours, 3, 2);
+      },
+      [](VideoAdapter& v) { v.fill_run(0, 0, 8, 5); },
+      [](VideoAdapter& v) { v.fill(6); },
+  };
+  const uint8_t next_modes[] = {0x13, 0x5F, 0x5C, 0x03};
+  for (size_t w = 0; w < std::size(writes); ++w) {
+    for (uint8_t next : next_modes) {
+      SCOPED_TRACE(testing::Message()
+                   << "write " << w << ", then mode " << int{next});
+      VideoAdapter video;
+      video.set_mode(0x13);
+      writes[w](video);
+      ASSERT_NE(video.pixels(), std::vector<uint8_t>(320 * 200, 0));
+      video.set_mode(next);
+      const size_t size = size_t{video.width()} * video.height();
+      EXPECT_EQ(video.pixels(), std::vector<uint8_t>(size, 0));
+      video.set_mode(0x13);
+      video.set_mode(0x5C);
+      EXPECT_EQ(video.pixels(), std::vector<uint8_t>(800 * 600, 0));
+    }
+  }
 }
 
 TEST(VideoAdapter, DacTakesLowSixBits) {

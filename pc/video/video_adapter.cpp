@@ -63,10 +63,22 @@ void VideoAdapter::set_mode(uint8_t mode) {
   accepts_pixels_ = mode_.graphics;
   width_ = mode_.width;
   height_ = mode_.height;
-  pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+  clear_screen();
   palette_ = vga_default_palette();
   mode_set_ = true;
   for (const auto& listener : listeners_) listener(mode_);
+}
+
+// A screen that is still blank only changes its size: the pixels it keeps
+// are 0 already, and the ones it gains come as 0.
+void VideoAdapter::clear_screen() {
+  const size_t size = static_cast<size_t>(width_) * height_;
+  if (blank_) {
+    pixels_.resize(size);
+    return;
+  }
+  pixels_.assign(size, 0);
+  blank_ = true;
 }
 
 void VideoAdapter::set_dac(uint8_t index, uint8_t red, uint8_t green,

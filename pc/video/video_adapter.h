@@ -49,8 +49,10 @@ class VideoAdapter {
   // BIOS function 0Ch. Outside the screen, or on a screen that takes no
   // pixel, nothing changes.
   void write_pixel(uint16_t x, uint16_t y, uint8_t colour) {
-    if (accepts_pixels_ && x < width_ && y < height_)
+    if (accepts_pixels_ && x < width_ && y < height_) {
       pixels_[static_cast<size_t>(y) * width_ + x] = colour;
+      blank_ = false;
+    }
   }
 
   // n pixels from (x, y) rightwards, step columns apart: the same as n
@@ -60,6 +62,7 @@ class VideoAdapter {
     if (!accepts_pixels_ || y >= height_ || x >= width_ || step < 1) return;
     const size_t fit = (width_ - x + static_cast<size_t>(step) - 1) / step;
     if (n > fit) n = fit;
+    blank_ = false;
     uint8_t* line = pixels_.data() + static_cast<size_t>(y) * width_ + x;
     if (step == 1) {
       std::memcpy(line, colours, n);
@@ -76,13 +79,16 @@ class VideoAdapter {
   void fill_run(uint16_t x, uint16_t y, uint8_t colour, size_t n) {
     if (!accepts_pixels_ || y >= height_ || x >= width_) return;
     if (n > static_cast<size_t>(width_ - x)) n = width_ - x;
+    blank_ = false;
     std::memset(pixels_.data() + static_cast<size_t>(y) * width_ + x, colour,
                 n);
   }
   // Every pixel of the screen set to one colour, the mode and palette kept
   // (a graphics interface writing video memory directly).
   void fill(uint8_t colour) {
-    if (accepts_pixels_) std::fill(pixels_.begin(), pixels_.end(), colour);
+    if (!accepts_pixels_) return;
+    std::fill(pixels_.begin(), pixels_.end(), colour);
+    blank_ = false;
   }
 
   const ModeInfo& mode() const { return mode_; }
@@ -104,9 +110,15 @@ class VideoAdapter {
   void add_before_mode_listener(std::function<void(uint8_t mode)> listener);
 
  private:
+  // Every pixel of the current mode's size set to 0.
+  void clear_screen();
+
   ModeInfo mode_{};
   bool mode_set_ = false;
   bool accepts_pixels_ = false;
+  // True while every pixel is 0: no write has reached the screen since it
+  // was last cleared, so a mode set need not clear it again.
+  bool blank_ = true;
   uint16_t width_ = 0;
   uint16_t height_ = 0;
   std::vector<uint8_t> pixels_;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 
 #include "pc/files/byte_file.h"
@@ -166,7 +167,8 @@ void read_pixels(State& st, const Platform& pc, GreyPicture* woven) {
 void allocate_buffer(State& st, const Platform& pc) {
   st.row = kRowsAllocated;
   st.width = sizeof(pixel_arr);
-  st.pixel_arr_1.reset(new (std::nothrow) pixel_arr[kRowsAllocated]());
+  st.pixel_arr_1.reset(
+      static_cast<pixel_arr*>(std::calloc(kRowsAllocated, sizeof(pixel_arr))));
   if (!st.pixel_arr_1) {
     pc.console.printf("Insufficient Memory -SYSTEM HALTED\n");
     pc.exit(1);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace ccd {
@@ -27,6 +28,13 @@ static_assert(sizeof(pixel_arr) == 622, "one row is 622 bytes");
 
 class ByteFile;
 
+// The image buffer comes from calloc, which hands out fresh pages without
+// writing them: a buffer of the picture's size is not cleared twice.
+struct FreeRows {
+  void operator()(pixel_arr* rows) const { std::free(rows); }
+};
+using RowBuffer = std::unique_ptr<pixel_arr[], FreeRows>;
+
 // One drawing pass of the views: rows from ps to pf, columns from qs to qf.
 struct PassBounds {
   int16_t ps = 0;
@@ -39,9 +47,9 @@ constexpr int kPasses = 8;
 
 struct State {
   // Image buffer and picture file.
-  std::unique_ptr<pixel_arr[]> pixel_arr_1;  // 600 rows, zero-filled
-  uint32_t row = 0;                          // rows allocated (600)
-  uint32_t width = 0;                        // bytes per row (622)
+  RowBuffer pixel_arr_1;        // 600 rows, zero-filled
+  uint32_t row = 0;             // rows allocated (600)
+  uint32_t width = 0;           // bytes per row (622)
   std::unique_ptr<ByteFile> f;  // the picture file, open only while loading
   int16_t file_hand = 0;        // its handle
   uint32_t file_lgth = 0;       // its length in bytes
