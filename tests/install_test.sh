@@ -166,8 +166,14 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
     [[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles)" == \
       /etc/xdg/ccdpic/special.cfg ]] || fail "special.cfg is no conffile"
     depends=$(dpkg-deb -f "$deb" Depends)
-    [[ "$depends" == *libc6* && "$depends" == *libdeflate* ]] ||
+    # libc6 with its version comes from dpkg-shlibdeps; libdeflate is in
+    # the programs themselves when its archive was there to link.
+    [[ "$depends" == *"libc6 (>="* ]] ||
       fail "package dependencies not worked out: '$depends'"
+    if ldd "$build_dir/ccdpic5" | grep -q libdeflate; then
+      [[ "$depends" == *libdeflate* ]] ||
+        fail "ccdpic does not depend on libdeflate: '$depends'"
+    fi
     [[ "$depends" != *SDL* && "$depends" != *sdl* ]] ||
       fail "ccdpic depends on SDL: '$depends'"
     [[ "$(dpkg-deb -f "$deb" Recommends)" == *ccdpic-window* ]] ||
