@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/picture_files/picture_export.h"
@@ -161,10 +162,10 @@ struct RecordingSink final : LoadedPictureSink {
   GreyPicture picture;
   std::vector<PictureText> texts;
   bool wants_pixels() const override { return pixels_wanted; }
-  void picture_loaded(const GreyPicture& p,
+  void picture_loaded(GreyPicture p,
                       const std::vector<PictureText>& t) override {
     ++calls;
-    picture = p;
+    picture = std::move(p);
     texts = t;
   }
 };

@@ -114,6 +114,20 @@ TEST(PngEncode, EveryFilterAndLevelDecodesToTheSameGreyLevels) {
         EXPECT_EQ(picture->colour_type, PNG_COLOR_TYPE_GRAY) << what;
         EXPECT_EQ(picture->width, size.width) << what;
         EXPECT_EQ(picture->rows, levels) << what;
+        // Filtered in the picture's own memory, with room reserved or not,
+        // the file is the same.
+        for (const bool reserved : {false, true}) {
+          std::vector<uint8_t> own;
+          if (reserved) own.reserve((size.width + 1) * size.height);
+          own = levels;
+          PngEncoder encoder;
+          const std::span<const uint8_t> in_place =
+              encoder.grey_png_in_place(size.width, size.height, own, {},
+                                        {.filter = filter, .level = level});
+          EXPECT_EQ(std::vector<uint8_t>(in_place.begin(), in_place.end()),
+                    bytes)
+              << what << (reserved ? ", reserved" : "");
+        }
       }
     }
   }
@@ -191,6 +205,10 @@ TEST(PngEncode, RefusesPicturesItCannotWrite) {
                   .empty());
   EXPECT_TRUE(encode_grey_png({.width = 3, .height = 2, .levels = indexes}, {},
                               kScreenPacking)
+                  .empty());
+  std::vector<uint8_t> short_levels(indexes);
+  EXPECT_TRUE(PngEncoder()
+                  .grey_png_in_place(3, 2, short_levels, {}, kScreenPacking)
                   .empty());
   EXPECT_TRUE(
       encode_palette_png(

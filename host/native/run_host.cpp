@@ -147,13 +147,13 @@ class HostedRun final : public LoadedPictureSink {
 
   // Pictures of the screen carry some of the texts from now on; the export
   // carries them all, and a failed export ends the run.
-  void picture_loaded(const GreyPicture& picture,
+  void picture_loaded(GreyPicture picture,
                       const std::vector<PictureText>& texts) override {
     const std::vector<PictureText> shown = screen_texts(texts);
     if (snapshots_) snapshots_->describe(shown);
     display_.describe(shown);
     if (!export_) return;
-    const Done written = export_->write(picture, texts);
+    const Done written = export_->write(std::move(picture), texts);
     if (written) return;
     tell(export_failure(program_, export_->name(), written.reason()));
     throw ProcessExit{kExportFailedStatus};

@@ -15,18 +15,30 @@ namespace {
 // Sub filter at level 6 did, in 30 % of the time (bench/README.md).
 constexpr PngPacking kExportPacking{PngFilter::average, 1};
 
+std::vector<PngChunk> export_chunks(const std::vector<PictureText>& texts) {
+  std::vector<PngChunk> chunks = text_chunks(texts);
+  for (PngChunk& chunk : exposure_time_chunks(texts))
+    chunks.push_back(std::move(chunk));
+  return chunks;
+}
+
 }  // namespace
 
 std::span<const uint8_t> encode_export_png(
     const GreyPicture& picture, const std::vector<PictureText>& texts,
     PngEncoder& encoder) {
-  std::vector<PngChunk> chunks = text_chunks(texts);
-  for (PngChunk& chunk : exposure_time_chunks(texts))
-    chunks.push_back(std::move(chunk));
   return encoder.grey_png({.width = picture.width,
                            .height = picture.height,
                            .levels = picture.pixels},
-                          chunks, kExportPacking);
+                          export_chunks(texts), kExportPacking);
+}
+
+std::span<const uint8_t> encode_export_png_in_place(
+    GreyPicture& picture, const std::vector<PictureText>& texts,
+    PngEncoder& encoder) {
+  return encoder.grey_png_in_place(picture.width, picture.height,
+                                   picture.pixels, export_chunks(texts),
+                                   kExportPacking);
 }
 
 std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
@@ -45,11 +57,11 @@ Outcome<PictureExport> PictureExport::claim(std::string name, bool replace,
   return PictureExport(std::move(name), target.take());
 }
 
-Done PictureExport::write(const GreyPicture& picture,
+Done PictureExport::write(GreyPicture picture,
                           const std::vector<PictureText>& texts) {
   PngEncoder encoder;
   const std::span<const uint8_t> bytes =
-      encode_export_png(picture, texts, encoder);
+      encode_export_png_in_place(picture, texts, encoder);
   if (bytes.empty()) return Failure{"the picture cannot be encoded"};
   return target_.write(bytes);
 }

@@ -23,6 +23,11 @@ std::span<const uint8_t> encode_export_png(
     PngEncoder& encoder);
 std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
                                        const std::vector<PictureText>& texts);
+// The same from a picture that may be used up: the rows are filtered in
+// its own memory (picture_files/png_encode.h), which holds them afterwards.
+std::span<const uint8_t> encode_export_png_in_place(
+    GreyPicture& picture, const std::vector<PictureText>& texts,
+    PngEncoder& encoder);
 
 class PictureExport {
  public:
@@ -31,8 +36,8 @@ class PictureExport {
   static Outcome<PictureExport> claim(std::string name, bool replace,
                                       int out_fd);
 
-  // Writes the picture as 8-bit grey with its texts.
-  Done write(const GreyPicture& picture, const std::vector<PictureText>& texts);
+  // Writes the picture as 8-bit grey with its texts, using it up.
+  Done write(GreyPicture picture, const std::vector<PictureText>& texts);
 
   const std::string& name() const { return name_; }
   // Whether the picture goes into the file that fd writes to.

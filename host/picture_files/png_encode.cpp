@@ -129,6 +129,7 @@ void filter_row(PngFilter filter, const uint8_t* row, const uint8_t* above,
 
 struct PngEncoder::Buffers {
   ScratchBytes filtered;       // the rows with their filter bytes
+  ScratchBytes row_copy;       // one row, while it is filtered in place
   ScratchBytes file;           // the file, the deflated rows in place
   std::vector<uint8_t> zeros;  // the row above the first row
   std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
@@ -148,8 +149,7 @@ struct PngEncoder::Buffers {
                                        PngFilter filter) {
     const size_t stride = size_t{width} + 1;
     uint8_t* out = filtered.room(stride * height);
-    if (zeros.size() < width) zeros.assign(width, 0);
-    const uint8_t* above = zeros.data();
+    const uint8_t* above = zero_row(width);
     const uint8_t* row = bytes.data();
     for (uint32_t y = 0; y < height; ++y) {
       out[y * stride] = static_cast<uint8_t>(filter);
@@ -160,25 +160,49 @@ struct PngEncoder::Buffers {
     return {out, stride * height};
   }
 
+  // The same in the picture's own memory, grown by one byte a row. Rows go
+  // from the last to the first: a row's filtered place begins after its
+  // own bytes begin, and never reaches the row above, which it still
+  // needs; its own bytes are copied aside first since its new place
+  // overlaps them.
+  std::span<const uint8_t> filter_rows_in_place(uint32_t width, uint32_t height,
+                                                std::vector<uint8_t>& bytes,
+                                                PngFilter filter) {
+    const size_t stride = size_t{width} + 1;
+    bytes.resize(stride * height);
+    uint8_t* const data = bytes.data();
+    uint8_t* const own = row_copy.room(width);
+    for (uint32_t y = height; y-- > 0;) {
+      std::memcpy(own, data + size_t{y} * width, width);
+      const uint8_t* above =
+          y == 0 ? zero_row(width) : data + size_t{y - 1} * width;
+      filter_row(filter, own, above, width, data + y * stride + 1);
+      data[y * stride] = static_cast<uint8_t>(filter);
+    }
+    return {data, stride * height};
+  }
+
+  // The row above the first row.
+  const uint8_t* zero_row(uint32_t width) {
+    if (zeros.size() < width) zeros.assign(width, 0);
+    return zeros.data();
+  }
+
   std::span<const uint8_t> encode(uint32_t width, uint32_t height,
                                   uint8_t colour_type,
-                                  std::span<const uint8_t> bytes,
+                                  std::span<const uint8_t> rows,
                                   std::span<const PngRgb> palette,
                                   std::span<const PngChunk> extra,
-                                  PngPacking packing);
+                                  libdeflate_compressor* packer);
 };
 
-// The file of 8-bit rows of the given colour type: the palette, when there
-// is one, follows IHDR, then the extra chunks; the rows are deflated right
-// into the IDAT chunk.
+// The file of 8-bit rows of the given colour type, filtered already: the
+// palette, when there is one, follows IHDR, then the extra chunks; the
+// rows are deflated right into the IDAT chunk.
 std::span<const uint8_t> PngEncoder::Buffers::encode(
     uint32_t width, uint32_t height, uint8_t colour_type,
-    std::span<const uint8_t> bytes, std::span<const PngRgb> palette,
-    std::span<const PngChunk> extra, PngPacking packing) {
-  libdeflate_compressor* const packer = compressor_at(packing.level);
-  if (packer == nullptr) return {};
-  const std::span<const uint8_t> rows =
-      filter_rows(width, height, bytes, packing.filter);
+    std::span<const uint8_t> rows, std::span<const PngRgb> palette,
+    std::span<const PngChunk> extra, libdeflate_compressor* packer) {
   const size_t bound = libdeflate_zlib_compress_bound(packer, rows.size());
   size_t size = kSignature.size() + kChunkFrame + kHeaderBytes;
   if (!palette.empty()) size += kChunkFrame + palette.size() * 3;
@@ -210,8 +234,13 @@ std::span<const uint8_t> PngEncoder::palette_png(
   if (pixels == 0 || picture.indexes.size() < pixels ||
       picture.palette.empty() || picture.palette.size() > 256)
     return {};
-  return buffers_->encode(picture.width, picture.height, kColourTypePalette,
-                          picture.indexes, picture.palette, extra, packing);
+  libdeflate_compressor* const packer = buffers_->compressor_at(packing.level);
+  if (packer == nullptr) return {};
+  return buffers_->encode(
+      picture.width, picture.height, kColourTypePalette,
+      buffers_->filter_rows(picture.width, picture.height, picture.indexes,
+                            packing.filter),
+      picture.palette, extra, packer);
 }
 
 std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
@@ -219,8 +248,26 @@ std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
                                               PngPacking packing) {
   const uint64_t pixels = uint64_t{picture.width} * picture.height;
   if (pixels == 0 || picture.levels.size() < pixels) return {};
+  libdeflate_compressor* const packer = buffers_->compressor_at(packing.level);
+  if (packer == nullptr) return {};
   return buffers_->encode(picture.width, picture.height, kColourTypeGrey,
-                          picture.levels, {}, extra, packing);
+                          buffers_->filter_rows(picture.width, picture.height,
+                                                picture.levels, packing.filter),
+                          {}, extra, packer);
+}
+
+std::span<const uint8_t> PngEncoder::grey_png_in_place(
+    uint32_t width, uint32_t height, std::vector<uint8_t>& levels,
+    std::span<const PngChunk> extra, PngPacking packing) {
+  const uint64_t pixels = uint64_t{width} * height;
+  if (pixels == 0 || levels.size() < pixels) return {};
+  libdeflate_compressor* const packer = buffers_->compressor_at(packing.level);
+  if (packer == nullptr) return {};
+  levels.resize(pixels);
+  return buffers_->encode(
+      width, height, kColourTypeGrey,
+      buffers_->filter_rows_in_place(width, height, levels, packing.filter), {},
+      extra, packer);
 }
 
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,

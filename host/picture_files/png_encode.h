@@ -74,6 +74,14 @@ class PngEncoder {
   std::span<const uint8_t> grey_png(const GreyLevels& picture,
                                     std::span<const PngChunk> extra,
                                     PngPacking packing);
+  // The same for width x height levels that may be used up: the filtered
+  // rows are made in levels' own memory, one byte longer a row (within its
+  // capacity when that much is reserved), which saves a picture-sized
+  // buffer. levels holds the filtered rows afterwards.
+  std::span<const uint8_t> grey_png_in_place(uint32_t width, uint32_t height,
+                                             std::vector<uint8_t>& levels,
+                                             std::span<const PngChunk> extra,
+                                             PngPacking packing);
 
  private:
   struct Buffers;

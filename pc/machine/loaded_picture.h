@@ -28,9 +28,10 @@ class LoadedPictureSink {
   // Whether the picture's own bytes are wanted: keeping them takes memory
   // and time while loading, so the run keeps them only on request.
   virtual bool wants_pixels() const = 0;
-  // Called once, right after loading and the statistics. picture is empty
-  // unless wants_pixels() was true.
-  virtual void picture_loaded(const GreyPicture& picture,
+  // Called once, right after loading and the statistics; the host may use
+  // up the picture it is handed. picture is empty unless wants_pixels() was
+  // true.
+  virtual void picture_loaded(GreyPicture picture,
                               const std::vector<PictureText>& texts) = 0;
 };
 

@@ -1,3 +1,4 @@
+#include <utility>
 #include <vector>
 
 #include "pc/keyboard/scan_codes.h"
@@ -12,10 +13,10 @@ namespace {
 // Tells the host, if it listens, about the loaded picture: its texts and,
 // if it asked for them, the pixel data as read, woven into one picture.
 void report_loaded_picture(const State& st, const System& sys, const char* name,
-                           const GreyPicture& picture) {
+                           GreyPicture picture) {
   LoadedPictureSink* sink = sys.pc.picture_sink;
   if (sink == nullptr) return;
-  sink->picture_loaded(picture,
+  sink->picture_loaded(std::move(picture),
                        describe_picture(st, name, sys.version.version_line));
 }
 
@@ -42,7 +43,7 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   const bool keep = pc.picture_sink && pc.picture_sink->wants_pixels();
   GreyPicture picture = keep ? blank_woven_picture() : GreyPicture{};
   load_step(st, pc, argv[1], keep ? &picture : nullptr);
-  report_loaded_picture(st, sys, argv[1], picture);
+  report_loaded_picture(st, sys, argv[1], std::move(picture));
   if (sys.version.reads_config) readconfig(st, pc);
   st.offset = 0;
   settoppage(st);
