@@ -140,7 +140,7 @@ TEST(SpikeRepair, DrawingEqualsTheRuleColumnByColumn) {
     }
     st.mask = mask;
     State want;
-    want.pixel_arr_1.reset(new pixel_arr[kRowsAllocated]());
+    want.pixel_arr_1 = zeroed_rows(kRowsAllocated);
     std::copy_n(st.pixel_arr_1.get(), kRowsAllocated, want.pixel_arr_1.get());
     want.mask = mask;
     for (const auto& [from, to] : {std::pair{0, 278}, std::pair{289, 566}})

@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <new>
 
 #include "pc/files/byte_file.h"
 #include "program/intake/intake.h"
@@ -167,8 +165,7 @@ void read_pixels(State& st, const Platform& pc, GreyPicture* woven) {
 void allocate_buffer(State& st, const Platform& pc) {
   st.row = kRowsAllocated;
   st.width = sizeof(pixel_arr);
-  st.pixel_arr_1.reset(
-      static_cast<pixel_arr*>(std::calloc(kRowsAllocated, sizeof(pixel_arr))));
+  st.pixel_arr_1 = zeroed_rows(kRowsAllocated);
   if (!st.pixel_arr_1) {
     pc.console.printf("Insufficient Memory -SYSTEM HALTED\n");
     pc.exit(1);

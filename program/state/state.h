@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +35,10 @@ struct FreeRows {
   void operator()(pixel_arr* rows) const { std::free(rows); }
 };
 using RowBuffer = std::unique_ptr<pixel_arr[], FreeRows>;
+// n rows of zeros; empty when there is no memory for them.
+inline RowBuffer zeroed_rows(size_t n) {
+  return RowBuffer(static_cast<pixel_arr*>(std::calloc(n, sizeof(pixel_arr))));
+}
 
 // One drawing pass of the views: rows from ps to pf, columns from qs to qf.
 struct PassBounds {
