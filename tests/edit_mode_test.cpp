@@ -184,6 +184,50 @@ TEST(EditMode, ColourOfAStoredValueFollowsTheFactor) {
   }
 }
 
+// Every stored value, through steps of every size either way (beyond 255
+// too), at the factor of 100 that shows each value as itself and at
+// another: right of the mask the drawing stores the value's contrast step
+// and shows the colour of the value after it; up to the mask it keeps the
+// value and shows its colour.
+TEST(EditMode, DrawingStepsAndShowsEveryValue) {
+  const int16_t fudges[] = {-32768, -300, -255, -254, -40, -1,  0,
+                            1,      40,   251,  255,  256, 300, 32767};
+  for (const uint16_t factor : {100, 150}) {
+    for (const uint16_t mask : {0, 19}) {
+      for (const int16_t fudge : fudges) {
+        SCOPED_TRACE(testing::Message() << "factor " << factor << ", mask "
+                                        << mask << ", fudge " << fudge);
+        Rig rig;
+        const auto before = [](int r, int q) {
+          return static_cast<uint8_t>(q + 7 * r);
+        };
+        for (int r = 0; r < 576; ++r)
+          for (int q = 0; q < 611; ++q) rig.st.at(r).pixels[q] = before(r, q);
+        rig.st.factor = factor;
+        rig.st.mask = mask;
+        rig.st.fudge = fudge;
+        fudgedisp(rig.st, rig.sys);
+        for (const int r : {0, 1, 100, 277, 289, 400, 565}) {
+          for (int q = 0; q < 611; ++q) {
+            const uint8_t stored = before(r, q);
+            const uint8_t after =
+                q <= mask ? stored : contrast_step(stored, fudge);
+            ASSERT_EQ(rig.st.at(r).pixels[q], after)
+                << "row " << r << " column " << q;
+            if (q >= 575 || line_of(r) >= 480) continue;
+            const uint8_t shown =
+                std::min<uint8_t>(scaled_colour(after, factor), 63);
+            ASSERT_EQ(
+                rig.video().pixel(static_cast<uint16_t>(65 + q), line_of(r)),
+                shown)
+                << "row " << r << " column " << q;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The fine step reaches only the rows above the bar, in both fields, and
 // draws only them; expose and fudge stay as they were.
 TEST(EditMode, FineStepChangesAndDrawsOnlyRowsAboveTheBar) {

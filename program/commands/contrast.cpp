@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "program/commands/commands.h"
 #include "program/commands/edit_drawing.h"
@@ -14,10 +15,16 @@ namespace {
 // fudge, factor and mask hold still while it runs. Right of the mask the
 // colour is looked up from the value before the step, in a table of the
 // two lookups in one, so that both lookups of a column read the same byte.
+// At a factor of 100 every value is its own colour: the step is then done
+// in byte arithmetic that the compiler applies to many columns at once.
 class StepAndColour {
  public:
   explicit StepAndColour(const State& st)
-      : mask_(st.mask), colour_(colour_table(st.factor)) {
+      : mask_(st.mask),
+        own_colours_(st.factor == kOwnColourFactor),
+        raise_(static_cast<uint8_t>(std::clamp<int>(st.fudge, 0, 255))),
+        lower_(static_cast<uint8_t>(std::clamp<int>(-st.fudge, 0, 255))),
+        colour_(colour_table(st.factor)) {
     for (int v = 0; v < 256; ++v) {
       after_[v] = contrast_step(static_cast<uint8_t>(v), st.fudge);
       stepped_colour_[v] = colour_[after_[v]];
@@ -25,6 +32,15 @@ class StepAndColour {
   }
   void operator()(uint8_t* pixels, uint8_t* colours) const {
     const int unchanged = std::min<int>(mask_ + 1, kEditColumns);
+    if (own_colours_) {
+      std::memcpy(colours, pixels, static_cast<size_t>(unchanged));
+      for (int q = unchanged; q < kEditColumns; ++q) {
+        const uint8_t after = step(pixels[q]);
+        pixels[q] = after;
+        colours[q] = after;
+      }
+      return;
+    }
     for (int q = 0; q < unchanged; ++q) colours[q] = colour_[pixels[q]];
     for (int q = unchanged; q < kEditColumns; ++q) {
       const uint8_t stored = pixels[q];
@@ -35,7 +51,24 @@ class StepAndColour {
   void store(State&) const {}  // it keeps no cursor of the state's
 
  private:
+  static constexpr uint16_t kOwnColourFactor = 100;
+  static constexpr uint8_t kDarkest = 4;
+
+  // contrast_step as a raise and a lowering that stop at 255 and 0, of
+  // which one is 0, then the floor: a step beyond 255 either way gives
+  // what a step of 255 gives.
+  uint8_t step(uint8_t stored) const {
+    const unsigned up = stored + raise_;
+    const uint8_t raised = static_cast<uint8_t>(up > 255 ? 255 : up);
+    const uint8_t lowered =
+        static_cast<uint8_t>(raised > lower_ ? raised - lower_ : 0);
+    return lowered < kDarkest ? kDarkest : lowered;
+  }
+
   uint16_t mask_;
+  bool own_colours_;
+  uint8_t raise_;
+  uint8_t lower_;
   ColourTable colour_;
   std::array<uint8_t, 256> after_{};
   std::array<uint8_t, 256> stepped_colour_{};
