@@ -3,6 +3,8 @@
 // limit, and the column cut of the 640 x 480 layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "program/bios_output/vga_device.h"
@@ -246,6 +248,47 @@ TEST(VideoDevice, WideLayoutDrawsEveryColumn) {
   displayvgapixell(st, prog.machine.pc, 41);
   EXPECT_EQ(prog.machine.video.pixel(750, 300), 41);
   EXPECT_EQ(st.x, 752);
+}
+
+// A run counts every one of its pixels, however long: across the stretches
+// it is counted in, beyond 255 pixels of one tone and beyond the longest
+// run taken at once; the pixels that fit on the row are drawn limited.
+TEST(VideoDevice, LongRunsCountEveryPixel) {
+  struct Case {
+    size_t n;
+    uint8_t first;  // values first, first + 1, ... wrapping at 256
+    bool one_value;
+  };
+  const Case cases[] = {
+      {239, 200, true}, {240, 0, true},   {241, 63, true},  {255, 16, true},
+      {256, 48, true},  {611, 255, true}, {1500, 0, true},  {1500, 90, true},
+      {2049, 7, false}, {611, 0, false},  {480, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " pixels from " << int{c.first}
+                                    << (c.one_value ? " alone" : " upwards"));
+    std::vector<uint8_t> colours(c.n);
+    uint32_t white = 0, black = 0;
+    for (size_t i = 0; i < c.n; ++i) {
+      colours[i] = static_cast<uint8_t>(c.one_value ? c.first : c.first + i);
+      white += colours[i] >= 48;
+      black += colours[i] <= 16;
+    }
+    TestProgram prog;
+    prog.prepare_screen(true);
+    State& st = prog.st;
+    st.x = 0;
+    st.y = 10;
+    st.whitecount = 3;
+    st.blackcount = 5;
+    displayvgapixel_run(st, prog.machine.pc, colours.data(), c.n, 1);
+    EXPECT_EQ(st.whitecount, 3 + white);
+    EXPECT_EQ(st.blackcount, 5 + black);
+    for (uint16_t x = 0; x < 800; ++x) {
+      const uint8_t want = x < c.n ? std::min<uint8_t>(colours[x], 63) : 0;
+      ASSERT_EQ(prog.machine.video.pixel(x, 10), want) << "column " << x;
+    }
+  }
 }
 
 // Lines below the screen take no pixel but still count.
