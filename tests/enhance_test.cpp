@@ -117,12 +117,12 @@ TEST(SpikeRepair, MaskedColumnsAreNeverRepaired) {
                  });
 }
 
-// The drawing tests stretches of columns together and walks only those
-// with a spike; on rows full of spikes, chains of them across stretch
-// ends included, it must store exactly what the rule column by column
-// gives, and leave s, sm and sp as that walk does.
+// The drawing tests stretches of columns together and goes from one spike
+// to the next; on rows full of spikes, chains of them across stretch ends
+// included, it must store exactly what the rule column by column gives,
+// and leave s, sm and sp as that walk does.
 TEST(SpikeRepair, DrawingEqualsTheRuleColumnByColumn) {
-  for (const uint16_t mask : {0, 19, 31, 32, 63, 609, 610}) {
+  for (const uint16_t mask : {0, 19, 31, 32, 63, 127, 128, 609, 610}) {
     TestProgram prog;
     prog.prepare_screen(true);
     State& st = prog.st;

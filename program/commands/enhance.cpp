@@ -37,31 +37,51 @@ void repair_at(Values& v, int mask, uint8_t* pixels, int q) {
   pixels[q] = v.s;
 }
 
-// Whether any column from `from` up to (not including) `to` is a spike as
-// the row stands. Until the first repair every column sees the values as
-// they stand, so a stretch without one needs no column-by-column pass.
-// The same rule as is_spike, in byte arithmetic without branches, so that
-// the compiler tests many columns at once: every difference of two bytes
-// fits a byte.
-bool any_spike(const uint8_t* pixels, int from, int to) {
+// Columns are tested for spikes this many at a time.
+constexpr int kStretch = 128;
+
+// spikes[i] = 1 where column first + i of the n (at most kStretch) from
+// `first` is a spike as the row stands, else 0. The same rule as is_spike,
+// in byte arithmetic without branches, so that the compiler tests many
+// columns at once: every difference of two bytes fits a byte, and a column
+// is far from both neighbours when it is far from the nearer one.
+void mark_spikes(const uint8_t* first, int n, uint8_t* spikes) {
   const auto distance = [](uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>(a > b ? a - b : b - a);
+    const uint8_t low = a < b ? a : b;
+    const uint8_t high = a < b ? b : a;
+    return static_cast<uint8_t>(high - low);
   };
-  unsigned any = 0;
-  for (int q = from; q < to; ++q) {
-    const uint8_t s = pixels[q], sm = pixels[q - 1], sp = pixels[q + 1];
+  for (int i = 0; i < n; ++i) {
+    const uint8_t s = first[i], sm = first[i - 1], sp = first[i + 1];
     const uint8_t to_left = distance(s, sm);
     const uint8_t to_right = distance(s, sp);
-    any |= static_cast<unsigned>(to_left > kDiffCount) &
-           static_cast<unsigned>(to_right > kDiffCount) &
-           static_cast<unsigned>(distance(sp, sm) <= to_left);
+    const uint8_t nearer = to_left < to_right ? to_left : to_right;
+    const bool far = nearer > kDiffCount;
+    const bool spread = distance(sp, sm) <= to_left;
+    spikes[i] = static_cast<uint8_t>(far & spread);
   }
-  return any != 0;
 }
 
-// The spike repair of a whole row, drawn unscaled. Stretches of columns
-// are first tested together; only a stretch with a spike is walked column
-// by column. The last column is always walked, so that s, sm and sp end as
+// The first column from `from` up to (not including) `to` that is a spike
+// as the row stands, or `to` if there is none. A column-by-column pass
+// changes none of the columns before it, and it sees the values as they
+// stand, so the pass may go straight to it.
+int first_spike(const uint8_t* pixels, int from, int to) {
+  uint8_t spikes[kStretch];
+  for (int start = from; start < to; start += kStretch) {
+    const int n = std::min(kStretch, to - start);
+    mark_spikes(pixels + start, n, spikes);
+    const void* hit = std::memchr(spikes, 1, static_cast<size_t>(n));
+    if (hit)
+      return start +
+             static_cast<int>(static_cast<const uint8_t*>(hit) - spikes);
+  }
+  return to;
+}
+
+// The spike repair of a whole row, drawn unscaled. The pass goes from one
+// spike to the next, each found with the values as the repairs before it
+// left them. The last column is always walked, so that s, sm and sp end as
 // a column-by-column pass leaves them.
 class RepairRow {
  public:
@@ -69,16 +89,11 @@ class RepairRow {
       : mask_(st.mask), values_{st.s, st.sm, st.sp} {}
   void operator()(uint8_t* pixels, uint8_t* colours) {
     constexpr int kLast = kEditColumns - 1;
-    constexpr int kStretch = 32;
     Values v = values_;
     const int mask = mask_;
-    int q = mask + 1;
-    while (q < kLast) {
-      const int end = std::min(q + kStretch, kLast);
-      if (any_spike(pixels, q, end))
-        for (int c = q; c < end; ++c) repair_at(v, mask, pixels, c);
-      q = end;
-    }
+    for (int q = first_spike(pixels, mask + 1, kLast); q < kLast;
+         q = first_spike(pixels, q + 1, kLast))
+      repair_at(v, mask, pixels, q);
     repair_at(v, mask, pixels, kLast);
     values_ = v;
     std::memcpy(colours, pixels, kEditColumns);
