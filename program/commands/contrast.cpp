@@ -54,14 +54,16 @@ class StepAndColour {
   static constexpr uint16_t kOwnColourFactor = 100;
   static constexpr uint8_t kDarkest = 4;
 
-  // contrast_step as a raise and a lowering that stop at 255 and 0, of
-  // which one is 0, then the floor: a step beyond 255 either way gives
-  // what a step of 255 gives.
+  // contrast_step as a raise and a lowering, of which one is 0, then the
+  // floor: a step beyond 255 either way gives what a step of 255 gives.
+  // Both in bytes: a raise by no more than the room up to 255, a lowering
+  // by no more than the value itself.
   uint8_t step(uint8_t stored) const {
-    const unsigned up = stored + raise_;
-    const uint8_t raised = static_cast<uint8_t>(up > 255 ? 255 : up);
-    const uint8_t lowered =
-        static_cast<uint8_t>(raised > lower_ ? raised - lower_ : 0);
+    const auto room = static_cast<uint8_t>(255 - stored);
+    const auto raised =
+        static_cast<uint8_t>(stored + (raise_ < room ? raise_ : room));
+    const auto lowered =
+        static_cast<uint8_t>(raised - (lower_ < raised ? lower_ : raised));
     return lowered < kDarkest ? kDarkest : lowered;
   }
 
