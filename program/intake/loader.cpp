@@ -59,11 +59,14 @@ struct DataCursor {
 };
 
 // What one run of pixels adds to the statistics, through the same rule as
-// every single pixel.
+// every single pixel. A run lies within one row, and a whole row of the
+// brightest grey level sums to less than 65536: the sum is kept in 16 bits,
+// so that the compiler adds more pixels at once.
 struct RunTally {
-  uint32_t sum = 0;
+  uint16_t sum = 0;
   int32_t mi = 0;
 };
+static_assert(kRowPixels * (255 / 4) <= 0xFFFF, "a row's sum fits 16 bits");
 
 // n bytes of the data that all fall in the current row: each divided by 4,
 // stored, counted into the statistics and the row sum.
