@@ -169,8 +169,8 @@ TEST(HostFiles, BlocksGiveTheSameBytesAndEndAsSingleBytes) {
     bytes[i] = static_cast<char>(i * 13 + i / 611);
   std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
   HostFileSystem files;
-  for (const size_t chunk :
-       {size_t{1}, size_t{611}, size_t{65536}, size_t{100000}}) {
+  for (const size_t chunk : {size_t{1}, size_t{611}, size_t{4095}, size_t{4096},
+                             size_t{16384}, size_t{65536}, size_t{100000}}) {
     auto opened = files.open_binary(path.string());
     ASSERT_TRUE(opened);
     const auto [got, status] = in_blocks(*opened, chunk);
@@ -209,14 +209,18 @@ TEST(HostFiles, ReadErrorComesAfterTheBytesReadBeforeIt) {
   EXPECT_EQ(file->read_byte(byte), ReadResult::error);
   EXPECT_EQ(file->read_byte(byte), ReadResult::error);
 
-  // The same through blocks: the two pages, then the error.
-  ASSERT_TRUE(area.seek_to_start(fd));
-  auto again = byte_file_on_descriptor(fd, false);
-  const auto [got, status] = in_blocks(*again, 3000);
-  EXPECT_EQ(got.size(), static_cast<size_t>(2 * page));
-  EXPECT_EQ(static_cast<uint8_t>(got.back()),
-            static_cast<uint8_t>((2 * page - 1) * 3));
-  EXPECT_EQ(status, ReadResult::error);
+  // The same through blocks, from the buffer and read past it: the two
+  // pages, then the error.
+  for (const size_t chunk : {size_t{3000}, size_t{16384}}) {
+    ASSERT_TRUE(area.seek_to_start(fd));
+    auto again = byte_file_on_descriptor(fd, false);
+    const auto [got, status] = in_blocks(*again, chunk);
+    EXPECT_EQ(got.size(), static_cast<size_t>(2 * page)) << chunk;
+    EXPECT_EQ(static_cast<uint8_t>(got.back()),
+              static_cast<uint8_t>((2 * page - 1) * 3))
+        << chunk;
+    EXPECT_EQ(status, ReadResult::error) << chunk;
+  }
 }
 
 }  // namespace

@@ -32,10 +32,17 @@ class HostByteFile final : public ByteFile {
     return ReadResult::byte;
   }
 
-  // What the buffer holds, or the next read's worth when it is empty.
+  // What the buffer holds, or the next read's worth when it is empty: read
+  // straight into `out` when that takes at least as much as the buffer
+  // would, so that the bytes are not copied twice.
   size_t read_block(uint8_t* out, size_t n, ReadResult& status) override {
     status = ReadResult::byte;
     if (n == 0) return 0;
+    if (next_ == filled_ && n >= kDirectRead) {
+      const size_t got = read_into(out, n);
+      if (got == 0) status = outcome_;
+      return got;
+    }
     if (next_ == filled_ && !refill()) {
       status = outcome_;
       return 0;
@@ -59,19 +66,26 @@ class HostByteFile final : public ByteFile {
   int16_t handle() const override { return static_cast<int16_t>(fd_); }
 
  private:
+  // Blocks of this size and more are read past the buffer.
+  static constexpr size_t kDirectRead = 4096;
+
   bool refill() {
-    next_ = filled_ = 0;
-    if (outcome_ != ReadResult::byte) return false;
+    next_ = 0;
+    filled_ = read_into(buffer_.data(), buffer_.size());
+    return filled_ > 0;
+  }
+
+  // One read of up to n bytes; 0 once the end or an error is met, which
+  // then stays.
+  size_t read_into(uint8_t* out, size_t n) {
+    if (outcome_ != ReadResult::byte) return 0;
     ssize_t got;
     do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
+      got = ::read(fd_, out, n);
     } while (got < 0 && errno == EINTR);
-    if (got > 0) {
-      filled_ = static_cast<size_t>(got);
-      return true;
-    }
+    if (got > 0) return static_cast<size_t>(got);
     outcome_ = got == 0 ? ReadResult::end_of_file : ReadResult::error;
-    return false;
+    return 0;
   }
 
   int fd_;
