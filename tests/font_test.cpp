@@ -2,6 +2,7 @@
 // cell cursor, and the box fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <set>
@@ -166,6 +167,36 @@ TEST(Font, CellsAdvanceWhetherOrNotDrawn) {
   EXPECT_EQ(prog.st.y, 100);
   // The pixel cursor stays at the left edge of the last drawn cell.
   EXPECT_EQ(prog.st.x, 216);
+}
+
+// One cell drawn on its own: its lit pixels only, cut at the screen's
+// right edge rather than carried into the next line; the pixel cursor ends
+// at the cell's left edge below its last row, and vall holds that row's
+// bit masks.
+TEST(Font, CellLeavesCursorBelowItAndTheLastRowsMasks) {
+  const Rows icon{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0xA5};
+  for (const uint16_t left : {100, 636}) {
+    SCOPED_TRACE(testing::Message() << "left " << left);
+    TestProgram prog;
+    prog.prepare_screen();
+    VideoAdapter& video = prog.machine.video;
+    prog.st.colour = kInk;
+    prog.st.xx1 = left;
+    prog.st.yy1 = 50;
+    displayvgachar(prog.st, prog.machine.pc, icon.data());
+    Rows want = icon;
+    int lit = 0;
+    for (uint8_t& row : want) {
+      row = static_cast<uint8_t>(row & (0xFF << (8 - std::min(8, 640 - left))));
+      lit += std::popcount(row);
+    }
+    EXPECT_EQ(read_cell(video, left, 50, kInk), want);
+    EXPECT_EQ(count_colour(video, kInk), lit);
+    EXPECT_EQ(prog.st.x, left);
+    EXPECT_EQ(prog.st.y, 58);
+    for (int p = 0; p < 8; ++p)
+      EXPECT_EQ(prog.st.vall[p], 0xA5 & (0x80 >> p)) << "mask " << p;
+  }
 }
 
 TEST(Font, CharactersWithoutGlyphLeaveBlankCells) {

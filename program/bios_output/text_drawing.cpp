@@ -3,6 +3,15 @@
 #include "program/bios_output/font.h"
 
 namespace ccd {
+namespace {
+
+// A glyph pixel at (x, y) in the text colour.
+void draw_chr_pixel(const State& st, const Platform& pc, uint16_t x,
+                    uint16_t y) {
+  pc.video.write_pixel(x, y, static_cast<uint8_t>(st.colour & 0xFF));
+}
+
+}  // namespace
 
 // Every byte takes one 8-pixel cell; a character without a glyph leaves its
 // cell as it was.
@@ -20,26 +29,28 @@ void displayxystring(State& st, const Platform& pc, uint16_t xx, uint16_t yy,
   }
 }
 
-// Every lit pixel of the glyph goes through displaychrpixel at the pixel
-// cursor; the cursor ends at the cell's left edge, below its last row.
+// Every lit pixel of the glyph is drawn as displaychrpixel draws one at the
+// pixel cursor; the cursor ends at the cell's left edge, below its last
+// row, and vall holds the bit masks of that row. The cursor is kept in
+// locals while the cell is drawn and put into the state once.
 void displayvgachar(State& st, const Platform& pc, const uint8_t* icon) {
-  st.x = st.xx1;
-  st.y = st.yy1;
-  for (int r = 0; r < 8; ++r) {
-    for (int p = 0; p < 8; ++p)
-      st.vall[p] = static_cast<uint16_t>(icon[r] & (0x80 >> p));
-    for (int p = 0; p < 8; ++p) {
-      if (st.vall[p] != 0)
-        displaychrpixel(st, pc, static_cast<uint8_t>(st.vall[p]));
-      st.x += 1;
-    }
-    st.x = st.xx1;
-    st.y += 1;
+  constexpr int kCellRows = 8;
+  constexpr int kCellColumns = 8;
+  const uint16_t left = st.xx1;
+  uint16_t y = st.yy1;
+  for (int r = 0; r < kCellRows; ++r, ++y) {
+    for (int p = 0; p < kCellColumns; ++p)
+      if ((icon[r] & (0x80 >> p)) != 0)
+        draw_chr_pixel(st, pc, static_cast<uint16_t>(left + p), y);
   }
+  for (int p = 0; p < kCellColumns; ++p)
+    st.vall[p] = static_cast<uint16_t>(icon[kCellRows - 1] & (0x80 >> p));
+  st.x = left;
+  st.y = y;
 }
 
 void displaychrpixel(State& st, const Platform& pc, uint8_t) {
-  pc.video.write_pixel(st.x, st.y, static_cast<uint8_t>(st.colour & 0xFF));
+  draw_chr_pixel(st, pc, st.x, st.y);
 }
 
 // Columns left up to but not including right, rows top to bottom inclusive;
