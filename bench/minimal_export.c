@@ -1,18 +1,23 @@
 /* The least a program can do to export a picture file: read it, weave its
- * two fields into the 611 x 576 picture, filter and deflate the rows with
- * libdeflate as ccdpic5's export does (Average filter, level 1, unless
- * given) and write the grey PNG. No texts, no checks beyond what keeps it
- * from writing out of bounds: it is the yardstick scripts/compare.sh times
- * the whole program against, and is not installed.
+ * two fields into the 611 x 576 picture, filter the rows as ccdpic5's
+ * export does (Average filter), deflate them with the same Huffman codes
+ * alone, or with libdeflate at LEVEL 1 to 12 when given, and write the grey
+ * PNG. No texts, no checks beyond what keeps it from writing out of bounds:
+ * it is the yardstick scripts/compare.sh times the whole program against,
+ * and is not installed.
  *
  *   minimal_export IN OUT.png [HEADER_BYTES [LEVEL]]
  *
- * HEADER_BYTES defaults to 286 (an im file). */
+ * HEADER_BYTES defaults to 286 (an im file); LEVEL 0, the default, is the
+ * programs' own Huffman-only deflate. */
 #include <libdeflate.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+size_t minimal_huffman_bound(size_t size);
+size_t minimal_huffman_compress(const uint8_t* data, size_t size, uint8_t* out);
 
 enum { kWidth = 611, kLines = 576, kFieldRows = 288, kShortRow = 355 };
 enum { kMostData = 600 * kWidth };
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long header = argc > 3 ? atol(argv[3]) : 286;
-  const int level = argc > 4 ? atoi(argv[4]) : 1;
+  const int level = argc > 4 ? atoi(argv[4]) : 0;
   FILE* in = fopen(argv[1], "rb");
   if (!in) return 1;
   static uint8_t file[kMostData + 1024];
@@ -76,9 +81,12 @@ int main(int argc, char** argv) {
   static uint8_t rows[kLines * (kWidth + 1)];
   average_filter(picture, rows);
 
-  struct libdeflate_compressor* packer = libdeflate_alloc_compressor(level);
-  if (!packer) return 1;
-  const size_t bound = libdeflate_zlib_compress_bound(packer, sizeof rows);
+  struct libdeflate_compressor* packer =
+      level ? libdeflate_alloc_compressor(level) : NULL;
+  if (level && !packer) return 1;
+  const size_t bound = level
+                           ? libdeflate_zlib_compress_bound(packer, sizeof rows)
+                           : minimal_huffman_bound(sizeof rows);
   uint8_t* png = malloc(8 + 25 + 12 + bound + 12);
   if (!png) return 1;
   memcpy(png, "\x89PNG\r\n\x1a\n", 8);
@@ -87,7 +95,8 @@ int main(int argc, char** argv) {
   memcpy(data, "\x08\x00\x00\x00\x00", 5);
   at = frame_chunk(at, "IHDR", 13);
   const size_t packed =
-      libdeflate_zlib_compress(packer, rows, sizeof rows, at + 8, bound);
+      level ? libdeflate_zlib_compress(packer, rows, sizeof rows, at + 8, bound)
+            : minimal_huffman_compress(rows, sizeof rows, at + 8);
   if (packed == 0) return 1;
   at = frame_chunk(at, "IDAT", packed);
   at = frame_chunk(at, "IEND", 0);

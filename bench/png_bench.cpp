@@ -65,6 +65,7 @@ void screen(benchmark::State& state, PngFilter filter) {
 #define CCD_PNG_BENCH(kind, filter)                  \
   BENCHMARK_CAPTURE(kind, filter, PngFilter::filter) \
       ->ArgName("level")                             \
+      ->Arg(kHuffmanCodesOnly)                       \
       ->Arg(1)                                       \
       ->Arg(2)                                       \
       ->Arg(3)                                       \

@@ -9,7 +9,9 @@
 # - ccdpic5 with one snapshot: the whole headless run writing its 640 x 480
 #   screen instead (a palette PNG of the picture divided by 4);
 # - minimal_export (bench/minimal_export.c): reads the file and writes the
-#   same woven PNG as the export with libdeflate, and nothing else;
+#   same woven PNG as the export (the same rows, the same Huffman-only
+#   deflate), and nothing else; beside it the same with libdeflate at its
+#   fastest level, the fastest library coder there is here;
 # - netpbm, GraphicsMagick (one thread), ImageMagick, libvips, ffmpeg and
 #   Pillow, each at its default and at its fastest deflate level, reading
 #   the pixel bytes from a file that holds them alone.
@@ -90,6 +92,7 @@ jobs=(
   "ccdpic5 --export|export.png|$build/ccdpic5 --display=headless --export=export.png im920305"
   "ccdpic5, one snapshot|snap/000.png|$build/ccdpic5 --display=headless --snapshot=snap im920305"
   "minimal_export (same PNG as the export)|minimal.png|$build/minimal_export im920305 minimal.png"
+  "minimal_export, libdeflate level 1|minimal1.png|$build/minimal_export im920305 minimal1.png 286 1"
   "netpbm, defaults|netpbm.png|sh -c '$pgm | pnmtopng >netpbm.png'"
   "netpbm, -compression 1|netpbm1.png|sh -c '$pgm | pnmtopng -compression 1 >netpbm1.png'"
   "GraphicsMagick, defaults|gm.png|gm convert -limit threads 1 $raw gm.png"
@@ -131,8 +134,10 @@ for png in netpbm1.png gm.png gm1.png magick.png magick1.png vips.png \
   "$build/png_same" netpbm.png "$png" ||
     echo "compare.sh: warning: $png holds other pixels than netpbm.png" >&2
 done
-"$build/png_same" minimal.png export.png ||
-  echo "compare.sh: warning: the export and minimal_export differ" >&2
+for png in minimal.png minimal1.png; do
+  "$build/png_same" "$png" export.png ||
+    echo "compare.sh: warning: the export and $png differ" >&2
+done
 
 sizes=$(for job in "${jobs[@]}"; do
   IFS='|' read -r name png _ <<<"$job"

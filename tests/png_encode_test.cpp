@@ -97,7 +97,7 @@ TEST(PngEncode, EveryFilterAndLevelDecodesToTheSameGreyLevels) {
   };
   for (const PngFilter filter : {PngFilter::none, PngFilter::sub, PngFilter::up,
                                  PngFilter::average, PngFilter::paeth}) {
-    for (const int level : {1, 2, 6, 12}) {
+    for (const int level : {kHuffmanCodesOnly, 1, 2, 6, 12}) {
       for (const Size size :
            {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{611, 576}}) {
         const std::vector<uint8_t> levels =

@@ -10,10 +10,11 @@ namespace ccd {
 namespace {
 
 // The picture's own bytes carry sensor noise in their low bits, which the
-// Average filter predicts best: at the fastest level it packs them 5 %
-// larger than level 2 would, in 40 % of the time, and 2.5 % larger than the
-// Sub filter at level 6 did, in 30 % of the time (bench/README.md).
-constexpr PngPacking kExportPacking{PngFilter::average, 1};
+// Average filter predicts best; repeated strings are then so rare that
+// Huffman codes alone pack the rows 11 % smaller than libdeflate's fastest
+// level, in under a third of its time, and 6 % smaller than its level 2
+// (bench/README.md).
+constexpr PngPacking kExportPacking{PngFilter::average, kHuffmanCodesOnly};
 
 std::vector<PngChunk> export_chunks(const std::vector<PictureText>& texts) {
   std::vector<PngChunk> chunks = text_chunks(texts);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/picture_files/huffman_deflate.h"
+
 namespace ccd {
 
 namespace {
@@ -143,6 +145,22 @@ struct PngEncoder::Buffers {
     return compressor.get();
   }
 
+  // Whether rows can be packed at the level.
+  bool packs_at(int level) {
+    return level == kHuffmanCodesOnly || compressor_at(level) != nullptr;
+  }
+  size_t pack_bound(int level, size_t size) {
+    if (level == kHuffmanCodesOnly) return huffman_zlib_bound(size);
+    return libdeflate_zlib_compress_bound(compressor_at(level), size);
+  }
+  // The packed size; 0 if it does not fit in bound bytes.
+  size_t pack(int level, std::span<const uint8_t> rows, uint8_t* out,
+              size_t bound) {
+    if (level == kHuffmanCodesOnly) return huffman_zlib_compress(rows, out);
+    return libdeflate_zlib_compress(compressor_at(level), rows.data(),
+                                    rows.size(), out, bound);
+  }
+
   // Every row behind its filter byte, into the filtered buffer.
   std::span<const uint8_t> filter_rows(uint32_t width, uint32_t height,
                                        std::span<const uint8_t> bytes,
@@ -192,8 +210,7 @@ struct PngEncoder::Buffers {
                                   uint8_t colour_type,
                                   std::span<const uint8_t> rows,
                                   std::span<const PngRgb> palette,
-                                  std::span<const PngChunk> extra,
-                                  libdeflate_compressor* packer);
+                                  std::span<const PngChunk> extra, int level);
 };
 
 // The file of 8-bit rows of the given colour type, filtered already: the
@@ -202,8 +219,8 @@ struct PngEncoder::Buffers {
 std::span<const uint8_t> PngEncoder::Buffers::encode(
     uint32_t width, uint32_t height, uint8_t colour_type,
     std::span<const uint8_t> rows, std::span<const PngRgb> palette,
-    std::span<const PngChunk> extra, libdeflate_compressor* packer) {
-  const size_t bound = libdeflate_zlib_compress_bound(packer, rows.size());
+    std::span<const PngChunk> extra, int level) {
+  const size_t bound = pack_bound(level, rows.size());
   size_t size = kSignature.size() + kChunkFrame + kHeaderBytes;
   if (!palette.empty()) size += kChunkFrame + palette.size() * 3;
   for (const PngChunk& chunk : extra) size += kChunkFrame + chunk.data.size();
@@ -214,8 +231,7 @@ std::span<const uint8_t> PngEncoder::Buffers::encode(
   if (!palette.empty()) out = put_palette(out, palette);
   for (const PngChunk& chunk : extra)
     out = put_chunk(out, std::string_view(chunk.type.data(), 4), chunk.data);
-  const size_t packed = libdeflate_zlib_compress(packer, rows.data(),
-                                                 rows.size(), out + 8, bound);
+  const size_t packed = pack(level, rows, out + 8, bound);
   if (packed == 0) return {};
   out = frame_chunk(out, "IDAT", packed);
   out = put_chunk(out, "IEND", {});
@@ -234,13 +250,12 @@ std::span<const uint8_t> PngEncoder::palette_png(
   if (pixels == 0 || picture.indexes.size() < pixels ||
       picture.palette.empty() || picture.palette.size() > 256)
     return {};
-  libdeflate_compressor* const packer = buffers_->compressor_at(packing.level);
-  if (packer == nullptr) return {};
+  if (!buffers_->packs_at(packing.level)) return {};
   return buffers_->encode(
       picture.width, picture.height, kColourTypePalette,
       buffers_->filter_rows(picture.width, picture.height, picture.indexes,
                             packing.filter),
-      picture.palette, extra, packer);
+      picture.palette, extra, packing.level);
 }
 
 std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
@@ -248,12 +263,11 @@ std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
                                               PngPacking packing) {
   const uint64_t pixels = uint64_t{picture.width} * picture.height;
   if (pixels == 0 || picture.levels.size() < pixels) return {};
-  libdeflate_compressor* const packer = buffers_->compressor_at(packing.level);
-  if (packer == nullptr) return {};
+  if (!buffers_->packs_at(packing.level)) return {};
   return buffers_->encode(picture.width, picture.height, kColourTypeGrey,
                           buffers_->filter_rows(picture.width, picture.height,
                                                 picture.levels, packing.filter),
-                          {}, extra, packer);
+                          {}, extra, packing.level);
 }
 
 std::span<const uint8_t> PngEncoder::grey_png_in_place(
@@ -261,13 +275,12 @@ std::span<const uint8_t> PngEncoder::grey_png_in_place(
     std::span<const PngChunk> extra, PngPacking packing) {
   const uint64_t pixels = uint64_t{width} * height;
   if (pixels == 0 || levels.size() < pixels) return {};
-  libdeflate_compressor* const packer = buffers_->compressor_at(packing.level);
-  if (packer == nullptr) return {};
+  if (!buffers_->packs_at(packing.level)) return {};
   levels.resize(pixels);
   return buffers_->encode(
       width, height, kColourTypeGrey,
       buffers_->filter_rows_in_place(width, height, levels, packing.filter), {},
-      extra, packer);
+      extra, packing.level);
 }
 
 std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,

@@ -1,7 +1,8 @@
 // 8-bit PNG files built in memory: signature, IHDR, PLTE for a palette
 // picture, any extra chunks the caller adds, one IDAT and IEND. Every row
-// is stored with the same filter and the rows are deflated in one piece by
-// libdeflate straight into the file's IDAT chunk.
+// is stored with the same filter and the rows are deflated in one piece,
+// with Huffman codes alone or by libdeflate, straight into the file's IDAT
+// chunk.
 #pragma once
 
 #include <array>
@@ -44,17 +45,22 @@ enum class PngFilter : uint8_t {
   paeth = 4
 };
 
-// How the rows are packed: their filter and libdeflate's level (1 fastest
-// to 12 smallest).
+// The level that packs the rows with Huffman codes alone
+// (huffman_deflate.h) instead of libdeflate.
+inline constexpr int kHuffmanCodesOnly = 0;
+
+// How the rows are packed: their filter, and libdeflate's level (1 fastest
+// to 12 smallest) or kHuffmanCodesOnly.
 struct PngPacking {
   PngFilter filter = PngFilter::sub;
-  int level = 1;
+  int level = kHuffmanCodesOnly;
 };
 
 // Screens are drawn in few grey steps, so that neighbouring indexes differ
-// little: the Sub filter at the fastest level packs them both faster and
-// smaller than any other filter at a higher level (bench/README.md).
-inline constexpr PngPacking kScreenPacking{PngFilter::sub, 1};
+// little, over sensor noise: the Sub filter and Huffman codes alone pack
+// them faster and smaller than libdeflate's levels 1 to 3 with any filter
+// (bench/README.md).
+inline constexpr PngPacking kScreenPacking{PngFilter::sub, kHuffmanCodesOnly};
 
 // Encodes picture after picture into buffers and a compressor it keeps, so
 // that a series of pictures allocates them once. What an encode returns
