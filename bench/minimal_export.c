@@ -17,10 +17,13 @@
 #include <string.h>
 
 size_t minimal_huffman_bound(size_t size);
-size_t minimal_huffman_compress(const uint8_t* data, size_t size, uint8_t* out);
+size_t minimal_huffman_compress(const uint8_t* data, size_t size, uint8_t* out,
+                                size_t block_bytes);
 
 enum { kWidth = 611, kLines = 576, kFieldRows = 288, kShortRow = 355 };
 enum { kMostData = 600 * kWidth };
+/* The programs' blocks: as many whole rows as fit in 64 KB. */
+enum { kBlockBytes = 65536 / (kWidth + 1) * (kWidth + 1) };
 
 static uint8_t* put_u32(uint8_t* out, uint32_t value) {
   out[0] = (uint8_t)(value >> 24);
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
   at = frame_chunk(at, "IHDR", 13);
   const size_t packed =
       level ? libdeflate_zlib_compress(packer, rows, sizeof rows, at + 8, bound)
-            : minimal_huffman_compress(rows, sizeof rows, at + 8);
+            : minimal_huffman_compress(rows, sizeof rows, at + 8, kBlockBytes);
   if (packed == 0) return 1;
   at = frame_chunk(at, "IDAT", packed);
   at = frame_chunk(at, "IEND", 0);

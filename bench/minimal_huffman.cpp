@@ -11,6 +11,6 @@ extern "C" size_t minimal_huffman_bound(size_t size) {
 }
 
 extern "C" size_t minimal_huffman_compress(const uint8_t* data, size_t size,
-                                           uint8_t* out) {
-  return ccd::huffman_zlib_compress({data, size}, out);
+                                           uint8_t* out, size_t block_bytes) {
+  return ccd::huffman_zlib_compress({data, size}, out, block_bytes);
 }

@@ -14,7 +14,6 @@ namespace {
 constexpr int kSymbols = 257;
 constexpr int kEndOfBlock = 256;
 constexpr int kMaxCodeBits = 15;
-constexpr size_t kBlockBytes = size_t{1} << 16;
 // The code-length alphabet in the order a block header lists it.
 constexpr std::array<uint8_t, 19> kLengthOrder{
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -29,42 +28,6 @@ constexpr size_t kZlibFrame = 2 + 4;
 
 using Lengths = std::array<uint8_t, kSymbols>;
 using Codes = std::array<uint16_t, kSymbols>;
-
-// Bits go out least significant first, as deflate reads them.
-class BitWriter {
- public:
-  explicit BitWriter(uint8_t* out) : out_(out) {}
-  void put(uint32_t value, int bits) {
-    pending_ |= uint64_t{value} << count_;
-    count_ += bits;
-    if (count_ >= 32) flush();
-  }
-  // Up to 56 bits may be put between two flushes.
-  void put_unchecked(uint32_t value, int bits) {
-    pending_ |= uint64_t{value} << count_;
-    count_ += bits;
-  }
-  // Stores the whole bytes of what is pending (and a few bytes beyond,
-  // which the next store overwrites).
-  void flush() {
-    std::memcpy(out_, &pending_, sizeof pending_);
-    out_ += count_ >> 3;
-    pending_ = count_ >= 64 ? 0 : pending_ >> (count_ & ~7);
-    count_ &= 7;
-  }
-  // The end of the stream, its last byte padded with zero bits.
-  uint8_t* finish() {
-    flush();
-    if (count_ > 0) *out_++ = static_cast<uint8_t>(pending_);
-    count_ = 0;
-    return out_;
-  }
-
- private:
-  uint8_t* out_;
-  uint64_t pending_ = 0;
-  int count_ = 0;
-};
 
 uint16_t reversed(uint32_t code, int bits) {
   uint32_t turned = 0;
@@ -188,27 +151,58 @@ uint8_t* put_u32_big_endian(uint8_t* out, uint32_t value) {
 
 }  // namespace
 
-size_t huffman_zlib_bound(size_t size) {
-  const size_t blocks = size / kBlockBytes + 1;
+void BitWriter::flush() {
+  std::memcpy(out_, &pending_, sizeof pending_);
+  out_ += count_ >> 3;
+  pending_ = count_ >= 64 ? 0 : pending_ >> (count_ & ~7);
+  count_ &= 7;
+}
+
+uint8_t* BitWriter::finish() {
+  flush();
+  if (count_ > 0) *out_++ = static_cast<uint8_t>(pending_);
+  pending_ = 0;
+  count_ = 0;
+  return out_;
+}
+
+// Deflate with a 32 KB window, the fastest level named in the header.
+HuffmanZlibWriter::HuffmanZlibWriter(uint8_t* out)
+    : start_(out), bits_(out + 2) {
+  out[0] = 0x78;
+  out[1] = 0x01;
+}
+
+void HuffmanZlibWriter::block(std::span<const uint8_t> bytes, bool last) {
+  write_block(bits_, bytes, last);
+  adler_ = libdeflate_adler32(adler_, bytes.data(), bytes.size());
+}
+
+size_t HuffmanZlibWriter::finish() {
+  uint8_t* const end = put_u32_big_endian(bits_.finish(), adler_);
+  return static_cast<size_t>(end - start_);
+}
+
+size_t huffman_zlib_bound(size_t size, size_t blocks) {
   return kZlibFrame + blocks * kBlockHeaderBytes +
          (size * kMaxCodeBits + 7) / 8 + kWriterSlack;
 }
 
-size_t huffman_zlib_compress(std::span<const uint8_t> data, uint8_t* out) {
-  // Deflate with a 32 KB window, the fastest level named in the header.
-  out[0] = 0x78;
-  out[1] = 0x01;
-  BitWriter bits(out + 2);
+size_t huffman_zlib_bound(size_t size) {
+  return huffman_zlib_bound(size, size / kHuffmanBlockBytes + 1);
+}
+
+size_t huffman_zlib_compress(std::span<const uint8_t> data, uint8_t* out,
+                             size_t block_bytes) {
+  block_bytes = std::max<size_t>(block_bytes, 1);
+  HuffmanZlibWriter stream(out);
   size_t at = 0;
   do {
-    const size_t size = std::min(kBlockBytes, data.size() - at);
-    write_block(bits, data.subspan(at, size), at + size == data.size());
+    const size_t size = std::min(block_bytes, data.size() - at);
+    stream.block(data.subspan(at, size), at + size == data.size());
     at += size;
   } while (at < data.size());
-  uint8_t* end = bits.finish();
-  end =
-      put_u32_big_endian(end, libdeflate_adler32(1, data.data(), data.size()));
-  return static_cast<size_t>(end - out);
+  return stream.finish();
 }
 
 }  // namespace ccd

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "host/picture_files/huffman_deflate.h"
 
@@ -127,6 +128,13 @@ void filter_row(PngFilter filter, const uint8_t* row, const uint8_t* above,
   }
 }
 
+// Huffman blocks of whole rows, as many as fit in one block's bytes (one
+// row at least): the same blocks whether the rows are filtered a block at
+// a time or all at once.
+size_t huffman_block_bytes(size_t stride) {
+  return std::max<size_t>(1, kHuffmanBlockBytes / stride) * stride;
+}
+
 }  // namespace
 
 struct PngEncoder::Buffers {
@@ -149,14 +157,19 @@ struct PngEncoder::Buffers {
   bool packs_at(int level) {
     return level == kHuffmanCodesOnly || compressor_at(level) != nullptr;
   }
-  size_t pack_bound(int level, size_t size) {
-    if (level == kHuffmanCodesOnly) return huffman_zlib_bound(size);
+  // Rows of stride bytes, filter byte included.
+  size_t pack_bound(int level, size_t size, size_t stride) {
+    if (level == kHuffmanCodesOnly) {
+      const size_t block = huffman_block_bytes(stride);
+      return huffman_zlib_bound(size, (size + block - 1) / block);
+    }
     return libdeflate_zlib_compress_bound(compressor_at(level), size);
   }
   // The packed size; 0 if it does not fit in bound bytes.
-  size_t pack(int level, std::span<const uint8_t> rows, uint8_t* out,
-              size_t bound) {
-    if (level == kHuffmanCodesOnly) return huffman_zlib_compress(rows, out);
+  size_t pack(int level, std::span<const uint8_t> rows, size_t stride,
+              uint8_t* out, size_t bound) {
+    if (level == kHuffmanCodesOnly)
+      return huffman_zlib_compress(rows, out, huffman_block_bytes(stride));
     return libdeflate_zlib_compress(compressor_at(level), rows.data(),
                                     rows.size(), out, bound);
   }
@@ -211,7 +224,54 @@ struct PngEncoder::Buffers {
                                   std::span<const uint8_t> rows,
                                   std::span<const PngRgb> palette,
                                   std::span<const PngChunk> extra, int level);
+
+  // The file from the picture's own rows with Huffman codes alone: the rows
+  // are filtered a block at a time into a buffer of one block, so that no
+  // buffer the size of the picture is needed.
+  std::span<const uint8_t> encode_huffman(uint32_t width, uint32_t height,
+                                          uint8_t colour_type,
+                                          std::span<const uint8_t> bytes,
+                                          std::span<const PngRgb> palette,
+                                          std::span<const PngChunk> extra,
+                                          PngFilter filter);
+  // Signature, header, palette and extra chunks of a file whose picture
+  // data takes at most packed_bound bytes: the file's start, and where its
+  // IDAT chunk begins.
+  std::pair<uint8_t*, uint8_t*> start_file(uint32_t width, uint32_t height,
+                                           uint8_t colour_type,
+                                           std::span<const PngRgb> palette,
+                                           std::span<const PngChunk> extra,
+                                           size_t packed_bound);
+  // The picture data is in place at idat + 8: its frame and IEND.
+  std::span<const uint8_t> end_file(uint8_t* start, uint8_t* idat,
+                                    size_t packed);
 };
+
+std::pair<uint8_t*, uint8_t*> PngEncoder::Buffers::start_file(
+    uint32_t width, uint32_t height, uint8_t colour_type,
+    std::span<const PngRgb> palette, std::span<const PngChunk> extra,
+    size_t packed_bound) {
+  size_t size = kSignature.size() + kChunkFrame + kHeaderBytes;
+  if (!palette.empty()) size += kChunkFrame + palette.size() * 3;
+  for (const PngChunk& chunk : extra) size += kChunkFrame + chunk.data.size();
+  size += kChunkFrame + packed_bound + kChunkFrame;
+  uint8_t* const start = file.room(size);
+  uint8_t* out = std::copy(kSignature.begin(), kSignature.end(), start);
+  out = put_header(out, width, height, colour_type);
+  if (!palette.empty()) out = put_palette(out, palette);
+  for (const PngChunk& chunk : extra)
+    out = put_chunk(out, std::string_view(chunk.type.data(), 4), chunk.data);
+  return {start, out};
+}
+
+std::span<const uint8_t> PngEncoder::Buffers::end_file(uint8_t* start,
+                                                       uint8_t* idat,
+                                                       size_t packed) {
+  if (packed == 0) return {};
+  uint8_t* out = frame_chunk(idat, "IDAT", packed);
+  out = put_chunk(out, "IEND", {});
+  return {start, static_cast<size_t>(out - start)};
+}
 
 // The file of 8-bit rows of the given colour type, filtered already: the
 // palette, when there is one, follows IHDR, then the extra chunks; the
@@ -220,22 +280,38 @@ std::span<const uint8_t> PngEncoder::Buffers::encode(
     uint32_t width, uint32_t height, uint8_t colour_type,
     std::span<const uint8_t> rows, std::span<const PngRgb> palette,
     std::span<const PngChunk> extra, int level) {
-  const size_t bound = pack_bound(level, rows.size());
-  size_t size = kSignature.size() + kChunkFrame + kHeaderBytes;
-  if (!palette.empty()) size += kChunkFrame + palette.size() * 3;
-  for (const PngChunk& chunk : extra) size += kChunkFrame + chunk.data.size();
-  size += kChunkFrame + bound + kChunkFrame;
-  uint8_t* const start = file.room(size);
-  uint8_t* out = std::copy(kSignature.begin(), kSignature.end(), start);
-  out = put_header(out, width, height, colour_type);
-  if (!palette.empty()) out = put_palette(out, palette);
-  for (const PngChunk& chunk : extra)
-    out = put_chunk(out, std::string_view(chunk.type.data(), 4), chunk.data);
-  const size_t packed = pack(level, rows, out + 8, bound);
-  if (packed == 0) return {};
-  out = frame_chunk(out, "IDAT", packed);
-  out = put_chunk(out, "IEND", {});
-  return {start, static_cast<size_t>(out - start)};
+  const size_t stride = size_t{width} + 1;
+  const size_t bound = pack_bound(level, rows.size(), stride);
+  const auto [start, idat] =
+      start_file(width, height, colour_type, palette, extra, bound);
+  return end_file(start, idat, pack(level, rows, stride, idat + 8, bound));
+}
+
+std::span<const uint8_t> PngEncoder::Buffers::encode_huffman(
+    uint32_t width, uint32_t height, uint8_t colour_type,
+    std::span<const uint8_t> bytes, std::span<const PngRgb> palette,
+    std::span<const PngChunk> extra, PngFilter filter) {
+  const size_t stride = size_t{width} + 1;
+  const auto rows_a_block =
+      static_cast<uint32_t>(huffman_block_bytes(stride) / stride);
+  const size_t blocks = (height + rows_a_block - 1) / rows_a_block;
+  const auto [start, idat] =
+      start_file(width, height, colour_type, palette, extra,
+                 huffman_zlib_bound(stride * height, blocks));
+  uint8_t* const block = filtered.room(stride * rows_a_block);
+  HuffmanZlibWriter stream(idat + 8);
+  const uint8_t* above = zero_row(width);
+  for (uint32_t first = 0; first < height; first += rows_a_block) {
+    const uint32_t rows = std::min(rows_a_block, height - first);
+    for (uint32_t y = 0; y < rows; ++y) {
+      const uint8_t* row = bytes.data() + size_t{first + y} * width;
+      block[y * stride] = static_cast<uint8_t>(filter);
+      filter_row(filter, row, above, width, block + y * stride + 1);
+      above = row;
+    }
+    stream.block({block, stride * rows}, first + rows == height);
+  }
+  return end_file(start, idat, stream.finish());
 }
 
 PngEncoder::PngEncoder() : buffers_(std::make_unique<Buffers>()) {}
@@ -250,6 +326,10 @@ std::span<const uint8_t> PngEncoder::palette_png(
   if (pixels == 0 || picture.indexes.size() < pixels ||
       picture.palette.empty() || picture.palette.size() > 256)
     return {};
+  if (packing.level == kHuffmanCodesOnly)
+    return buffers_->encode_huffman(picture.width, picture.height,
+                                    kColourTypePalette, picture.indexes,
+                                    picture.palette, extra, packing.filter);
   if (!buffers_->packs_at(packing.level)) return {};
   return buffers_->encode(
       picture.width, picture.height, kColourTypePalette,
@@ -263,6 +343,10 @@ std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
                                               PngPacking packing) {
   const uint64_t pixels = uint64_t{picture.width} * picture.height;
   if (pixels == 0 || picture.levels.size() < pixels) return {};
+  if (packing.level == kHuffmanCodesOnly)
+    return buffers_->encode_huffman(picture.width, picture.height,
+                                    kColourTypeGrey, picture.levels, {}, extra,
+                                    packing.filter);
   if (!buffers_->packs_at(packing.level)) return {};
   return buffers_->encode(picture.width, picture.height, kColourTypeGrey,
                           buffers_->filter_rows(picture.width, picture.height,
