@@ -33,31 +33,39 @@ inline uint8_t count_tone(State& st, uint8_t ch) {
   return count_tone(st.whitecount, st.blackcount, ch);
 }
 
+// The tone counts of n picture pixels, n at most 255 so that a byte holds
+// each, added to white and black, and their colours limited in `limited`.
+// Counted in bytes so that the compiler counts many pixels at once.
+inline void count_stretch(const uint8_t* colours, size_t n, uint8_t* limited,
+                          uint32_t& white, uint32_t& black) {
+  uint8_t stretch_white = 0;
+  uint8_t stretch_black = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t ch = colours[i];
+    stretch_white = static_cast<uint8_t>(stretch_white + (ch >= kBrightFrom));
+    stretch_black = static_cast<uint8_t>(stretch_black + (ch <= kDarkUpTo));
+    limited[i] = ch >= kBrightestGrey ? kBrightestGrey : ch;
+  }
+  white += stretch_white;
+  black += stretch_black;
+}
+
 // The tone counts of up to kLongestRun picture pixels, and their colours
 // limited in `limited`; returns how many were taken (callers loop until
 // all are). The counts are kept in locals so that the loop needs no store
-// into the state per pixel, and in bytes over stretches short enough that
-// a byte cannot overflow, so that the compiler counts many pixels at once.
+// into the state per pixel; whole stretches of a fixed length go first,
+// which the compiler counts without a remainder.
 constexpr size_t kLongestRun = 1024;
 inline size_t count_and_limit(State& st, const uint8_t* colours, size_t n,
                               uint8_t* limited) {
-  constexpr size_t kByteCountStretch = 240;
+  constexpr size_t kStretch = 240;
   const size_t counted = n < kLongestRun ? n : kLongestRun;
   uint32_t white = 0;
   uint32_t black = 0;
-  for (size_t from = 0; from < counted; from += kByteCountStretch) {
-    const size_t to = std::min(from + kByteCountStretch, counted);
-    uint8_t stretch_white = 0;
-    uint8_t stretch_black = 0;
-    for (size_t i = from; i < to; ++i) {
-      const uint8_t ch = colours[i];
-      stretch_white = static_cast<uint8_t>(stretch_white + (ch >= kBrightFrom));
-      stretch_black = static_cast<uint8_t>(stretch_black + (ch <= kDarkUpTo));
-      limited[i] = ch >= kBrightestGrey ? kBrightestGrey : ch;
-    }
-    white += stretch_white;
-    black += stretch_black;
-  }
+  size_t from = 0;
+  for (; from + kStretch <= counted; from += kStretch)
+    count_stretch(colours + from, kStretch, limited + from, white, black);
+  count_stretch(colours + from, counted - from, limited + from, white, black);
   st.whitecount += white;
   st.blackcount += black;
   return counted;
