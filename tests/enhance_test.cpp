@@ -117,10 +117,10 @@ TEST(SpikeRepair, MaskedColumnsAreNeverRepaired) {
                  });
 }
 
-// The drawing tests stretches of columns together and goes from one spike
-// to the next; on rows full of spikes, chains of them across stretch ends
-// included, it must store exactly what the rule column by column gives,
-// and leave s, sm and sp as that walk does.
+// The drawing goes from one spike to the next, each found by testing the
+// columns after the last one together; on rows full of spikes, chains of
+// them included, it must store exactly what the rule column by column
+// gives, and leave s, sm and sp as that walk does.
 TEST(SpikeRepair, DrawingEqualsTheRuleColumnByColumn) {
   for (const uint16_t mask : {0, 19, 31, 32, 63, 127, 128, 609, 610}) {
     TestProgram prog;

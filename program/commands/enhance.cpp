@@ -37,8 +37,9 @@ void repair_at(Values& v, int mask, uint8_t* pixels, int q) {
   pixels[q] = v.s;
 }
 
-// Columns are tested for spikes this many at a time.
-constexpr int kStretch = 128;
+// Columns are tested for spikes this many at a time: a whole row, since
+// spikes are few and each test of a stretch has a cost of its own.
+constexpr int kStretch = kEditColumns;
 
 // spikes[i] = 1 where column first + i of the n (at most kStretch) from
 // `first` is a spike as the row stands, else 0. The same rule as is_spike,
