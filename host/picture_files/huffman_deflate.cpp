@@ -115,9 +115,38 @@ void write_header(BitWriter& out, const Lengths& lengths, bool last) {
     out.put(reversed(1, kLengthCodeBits), kLengthCodeBits);
 }
 
-void write_block(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
+// The byte counts of a block, in four tables that are added up at the end,
+// so that a run of one value does not wait on its own count each byte.
+std::array<uint32_t, kSymbols> byte_counts(std::span<const uint8_t> bytes) {
+  std::array<std::array<uint32_t, 256>, 4> part{};
+  size_t at = 0;
+  for (; at + 4 <= bytes.size(); at += 4)
+    for (size_t i = 0; i < 4; ++i) ++part[i][bytes[at + i]];
+  for (; at < bytes.size(); ++at) ++part[0][bytes[at]];
   std::array<uint32_t, kSymbols> counts{};
-  for (const uint8_t byte : bytes) ++counts[byte];
+  for (int v = 0; v < 256; ++v)
+    counts[v] = part[0][v] + part[1][v] + part[2][v] + part[3][v];
+  return counts;
+}
+
+// The codes of the bytes, per codes per flush: as many as fit beside the 7
+// bits a flush leaves in the 64 bits of the writer.
+template <size_t kPerFlush>
+void write_codes(BitWriter& out, std::span<const uint8_t> bytes,
+                 const std::array<uint32_t, 256>& coded) {
+  out.flush();
+  size_t at = 0;
+  for (; at + kPerFlush <= bytes.size(); at += kPerFlush) {
+    for (size_t i = at; i < at + kPerFlush; ++i)
+      out.put_unchecked(coded[bytes[i]] & 0xFFFF, coded[bytes[i]] >> 16);
+    out.flush();
+  }
+  for (; at < bytes.size(); ++at)
+    out.put(coded[bytes[at]] & 0xFFFF, coded[bytes[at]] >> 16);
+}
+
+void write_block(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
+  std::array<uint32_t, kSymbols> counts = byte_counts(bytes);
   counts[kEndOfBlock] = 1;
   // A code needs two symbols; an unused one gets the shortest count.
   if (std::count_if(counts.begin(), counts.end(),
@@ -130,16 +159,16 @@ void write_block(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
   std::array<uint32_t, 256> coded{};
   for (int s = 0; s < 256; ++s)
     coded[s] = codes[s] | uint32_t{lengths[s]} << 16;
-  out.flush();
-  size_t at = 0;
-  // Three codes of at most 15 bits fit beside the 7 bits a flush leaves.
-  for (; at + 3 <= bytes.size(); at += 3) {
-    for (size_t i = at; i < at + 3; ++i)
-      out.put_unchecked(coded[bytes[i]] & 0xFFFF, coded[bytes[i]] >> 16);
-    out.flush();
-  }
-  for (; at < bytes.size(); ++at)
-    out.put(coded[bytes[at]] & 0xFFFF, coded[bytes[at]] >> 16);
+  const int longest = *std::max_element(lengths.begin(), lengths.end() - 1);
+  constexpr int kRoom = 64 - 7 - 1;
+  if (longest * 7 <= kRoom)
+    write_codes<7>(out, bytes, coded);
+  else if (longest * 5 <= kRoom)
+    write_codes<5>(out, bytes, coded);
+  else if (longest * 4 <= kRoom)
+    write_codes<4>(out, bytes, coded);
+  else
+    write_codes<3>(out, bytes, coded);
   out.put(codes[kEndOfBlock], lengths[kEndOfBlock]);
 }
 
