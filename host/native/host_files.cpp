@@ -38,7 +38,7 @@ class HostByteFile final : public ByteFile {
   size_t read_block(uint8_t* out, size_t n, ReadResult& status) override {
     status = ReadResult::byte;
     if (n == 0) return 0;
-    if (next_ == filled_ && n >= kDirectRead) {
+    if (next_ == filled_ && n >= kBufferBytes) {
       const size_t got = read_into(out, n);
       if (got == 0) status = outcome_;
       return got;
@@ -66,8 +66,10 @@ class HostByteFile final : public ByteFile {
   int16_t handle() const override { return static_cast<int16_t>(fd_); }
 
  private:
-  // Blocks of this size and more are read past the buffer.
-  static constexpr size_t kDirectRead = 4096;
+  // The buffer serves single bytes and short blocks: a header, a
+  // configuration file. Blocks of its size and more are read past it, so
+  // a larger one would only cost fresh memory.
+  static constexpr size_t kBufferBytes = 4096;
 
   bool refill() {
     next_ = 0;
@@ -92,7 +94,7 @@ class HostByteFile final : public ByteFile {
   bool owned_;
   // Not cleared: only the bytes a read has put there are ever handed out,
   // and a short file would otherwise pay for all of it.
-  std::array<uint8_t, 65536> buffer_;
+  std::array<uint8_t, kBufferBytes> buffer_;
   size_t next_ = 0;
   size_t filled_ = 0;
   ReadResult outcome_ = ReadResult::byte;  // byte: neither end nor error yet
