@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "host/picture_files/big_endian.h"
+
 namespace ccd {
 namespace {
 
@@ -170,12 +172,6 @@ void write_block(BitWriter& out, std::span<const uint8_t> bytes, bool last) {
   else
     write_codes<3>(out, bytes, coded);
   out.put(codes[kEndOfBlock], lengths[kEndOfBlock]);
-}
-
-uint8_t* put_u32_big_endian(uint8_t* out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    *out++ = static_cast<uint8_t>(value >> shift);
-  return out;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/picture_files/big_endian.h"
 #include "host/picture_files/huffman_deflate.h"
 
 namespace ccd {
@@ -46,19 +47,13 @@ class ScratchBytes {
   size_t capacity_ = 0;
 };
 
-uint8_t* put_u32(uint8_t* out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    *out++ = static_cast<uint8_t>(value >> shift);
-  return out;
-}
-
 // The frame around data already written at chunk + 8: length, type and
 // the CRC of type and data. Returns the end of the chunk.
 uint8_t* frame_chunk(uint8_t* chunk, std::string_view type, size_t size) {
-  put_u32(chunk, static_cast<uint32_t>(size));
+  put_u32_big_endian(chunk, static_cast<uint32_t>(size));
   std::memcpy(chunk + 4, type.data(), 4);
   const uint32_t crc = libdeflate_crc32(0, chunk + 4, 4 + size);
-  return put_u32(chunk + 8 + size, crc);
+  return put_u32_big_endian(chunk + 8 + size, crc);
 }
 
 uint8_t* put_chunk(uint8_t* out, std::string_view type,
@@ -70,8 +65,8 @@ uint8_t* put_chunk(uint8_t* out, std::string_view type,
 uint8_t* put_header(uint8_t* out, uint32_t width, uint32_t height,
                     uint8_t colour_type) {
   uint8_t* data = out + 8;
-  data = put_u32(data, width);
-  data = put_u32(data, height);
+  data = put_u32_big_endian(data, width);
+  data = put_u32_big_endian(data, height);
   // Bit depth, colour type, deflate, adaptive filters, no interlace.
   const std::array<uint8_t, 5> rest{kBitDepth, colour_type, 0, 0, 0};
   std::memcpy(data, rest.data(), rest.size());
