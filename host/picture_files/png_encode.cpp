@@ -169,21 +169,28 @@ struct PngEncoder::Buffers {
                                     rows.size(), out, bound);
   }
 
+  // Rows first to first + count - 1 of the picture, each behind its filter
+  // byte, into out.
+  void filter_row_range(uint32_t width, uint32_t first, uint32_t count,
+                        std::span<const uint8_t> bytes, PngFilter filter,
+                        uint8_t* out) {
+    const size_t stride = size_t{width} + 1;
+    for (uint32_t y = 0; y < count; ++y) {
+      const uint8_t* row = bytes.data() + size_t{first + y} * width;
+      const uint8_t* above = first + y == 0 ? zero_row(width) : row - width;
+      out[y * stride] = static_cast<uint8_t>(filter);
+      filter_row(filter, row, above, width, out + y * stride + 1);
+    }
+  }
+
   // Every row behind its filter byte, into the filtered buffer.
   std::span<const uint8_t> filter_rows(uint32_t width, uint32_t height,
                                        std::span<const uint8_t> bytes,
                                        PngFilter filter) {
-    const size_t stride = size_t{width} + 1;
-    uint8_t* out = filtered.room(stride * height);
-    const uint8_t* above = zero_row(width);
-    const uint8_t* row = bytes.data();
-    for (uint32_t y = 0; y < height; ++y) {
-      out[y * stride] = static_cast<uint8_t>(filter);
-      filter_row(filter, row, above, width, out + y * stride + 1);
-      above = row;
-      row += width;
-    }
-    return {out, stride * height};
+    const size_t size = (size_t{width} + 1) * height;
+    uint8_t* const out = filtered.room(size);
+    filter_row_range(width, 0, height, bytes, filter, out);
+    return {out, size};
   }
 
   // The same in the picture's own memory, grown by one byte a row. Rows go
@@ -295,15 +302,9 @@ std::span<const uint8_t> PngEncoder::Buffers::encode_huffman(
                  huffman_zlib_bound(stride * height, blocks));
   uint8_t* const block = filtered.room(stride * rows_a_block);
   HuffmanZlibWriter stream(idat + 8);
-  const uint8_t* above = zero_row(width);
   for (uint32_t first = 0; first < height; first += rows_a_block) {
     const uint32_t rows = std::min(rows_a_block, height - first);
-    for (uint32_t y = 0; y < rows; ++y) {
-      const uint8_t* row = bytes.data() + size_t{first + y} * width;
-      block[y * stride] = static_cast<uint8_t>(filter);
-      filter_row(filter, row, above, width, block + y * stride + 1);
-      above = row;
-    }
+    filter_row_range(width, first, rows, bytes, filter, block);
     stream.block({block, stride * rows}, first + rows == height);
   }
   return end_file(start, idat, stream.finish());
