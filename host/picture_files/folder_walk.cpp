@@ -106,7 +106,8 @@ Outcome<OwnedFd> FolderWalk::open(int from, std::string_view path) {
       here = std::move(entry);
       continue;
     }
-    if (!followable(info.st_uid, here.get())) return Failure{kLinkNotFollowed};
+    if (!followable(info.st_uid, here.get()))
+      return Failure{"the link '" + part + "' " + kLinkNotFollowed};
     const std::optional<std::string> text = link_text(entry.get());
     if (!text) return failure_of(ENAMETOOLONG);
     if (text->starts_with('/') && !(here = open_root()).valid())

@@ -25,9 +25,9 @@
 
 namespace ccd {
 
-// Why a link on the way was not followed.
+// Why a link on the way was not followed, after "the link 'NAME' ".
 inline constexpr const char* kLinkNotFollowed =
-    "a link of someone else's is not followed (only links of the user, of "
+    "belongs to someone else and is not followed (only links of the user, of "
     "root or of the directory's owner are)";
 
 // Whether a link of link_owner in the open folder dir_fd may be followed.
