@@ -3,7 +3,8 @@ folders that belong to someone else and of a user whom a folder's mode
 keeps out. As root these are user ids that no account uses: the kernel
 knows a user by the number alone, so that files are given to them with
 chown and a child process becomes one with setuid, and nothing is added
-to the system's accounts. As any other user there are none."""
+to the system's accounts. As any other user there are none. Also what a
+run must leave of theirs as it was: every folder and file under one."""
 
 import grp
 import os
@@ -52,3 +53,15 @@ def cannot_run(program, uid):
         return (f"user {uid} cannot run {program}: "
                 f"{done.stderr.decode(errors='replace').strip()}")
     return None
+
+
+def tree(top):
+    """Every folder and file under top, a file with its bytes."""
+    found = {}
+    for where, folders, files in os.walk(top):
+        for name in folders:
+            found[os.path.join(where, name)] = None
+        for name in files:
+            with open(os.path.join(where, name), "rb") as f:
+                found[os.path.join(where, name)] = f.read()
+    return found

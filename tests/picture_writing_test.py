@@ -35,7 +35,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from other_users import as_user, cannot_run, spare_uids  # noqa: E402
+from other_users import as_user, cannot_run, spare_uids, tree  # noqa: E402
 from terminal_pty import fail, failures  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -402,6 +402,8 @@ def writing_table(runner, work):
          1, None, check_folder_chain),
         ("a folder link's relative text", place_relative_folder_link, False,
          1, None, check_relative_folder_link),
+        ("a folder through /proc/self/cwd",
+         lambda d: "/proc/self/cwd/new.png", False, 1, None, check_new),
         ("40 links on the way and of the name, forced", place_links(40), True,
          1, None, check_links_followed),
         ("41 links on the way and of the name, forced", place_links(41), True,
@@ -620,17 +622,6 @@ def someone_elses_links(runner, work):
         fail(f"the directory owner's link: status {status}, {errors!r}")
     else:
         print("ok: a link of the directory's owner is followed")
-
-
-def tree(top):
-    """Every folder and file under top with its bytes."""
-    found = {}
-    for where, folders, files in os.walk(top):
-        for name in folders:
-            found[os.path.join(where, name)] = None
-        for name in files:
-            found[os.path.join(where, name)] = read(os.path.join(where, name))
-    return found
 
 
 def someone_elses_folder_links(runner, work):
