@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "archive/archive_options.h"
@@ -30,17 +31,21 @@ constexpr PngPacking kSheetPacking = kScreenPacking;
 
 class Run {
  public:
-  explicit Run(const ArchiveOptions& options)
+  Run(const ArchiveOptions& options, std::optional<OutputFolder> to)
       : options_(options),
+        to_(std::move(to)),
         progress_(stderr, options.files.size(),
                   !options.quiet && ::isatty(STDERR_FILENO)),
         encoders_(std::min<size_t>(jobs(), options.files.size())) {}
 
   // A failure for one file, named.
   void fail(const std::string& name, const std::string& reason) {
+    fail(name + ": " + reason);
+  }
+  // A failure that names its file itself.
+  void fail(const std::string& reason) {
     failed_ = true;
-    progress_.message(std::string(kArchiveProgram) + ": " + name + ": " +
-                      reason);
+    progress_.message(std::string(kArchiveProgram) + ": " + reason);
   }
   void done() { progress_.file_done(); }
   bool failed() const { return failed_; }
@@ -54,11 +59,14 @@ class Run {
     return std::max(1u, std::thread::hardware_concurrency());
   }
   const ArchiveOptions& options() const { return options_; }
+  // The folder of --to, opened before the run.
+  const OutputFolder& to() const { return *to_; }
   // The PNG encoder of one worker thread.
   PngEncoder& encoder(unsigned worker) { return encoders_[worker]; }
 
  private:
   const ArchiveOptions& options_;
+  std::optional<OutputFolder> to_;
   ProgressBar progress_;
   std::vector<PngEncoder> encoders_;
   std::atomic<bool> failed_{false};
@@ -107,7 +115,7 @@ int run_export(Run& run) {
           return "";
         }
         if (const Done written =
-                export_one(*record, o.format, o.to, for_export(o.force),
+                export_one(*record, o.format, run.to(), for_export(o.force),
                            run.encoder(worker));
             !written)
           run.fail(o.files[i], written.reason());
@@ -125,20 +133,28 @@ std::string time_words(const PictureRecord& r) {
 
 // The sheet's exports: written when missing, kept when there (so that a
 // sheet follows an export run), replaced with --force.
-Done sheet_exports(const PictureRecord& record, const ArchiveOptions& o,
-                   PngEncoder& encoder) {
-  const Existing existing = o.force ? Existing::replace : Existing::keep;
+Done sheet_exports(const PictureRecord& record, const OutputFolder& to,
+                   bool force, PngEncoder& encoder) {
+  const Existing existing = force ? Existing::replace : Existing::keep;
   for (const Format format : {Format::png, Format::fits})
-    if (Done done = export_one(record, format, o.to, existing, encoder); !done)
+    if (Done done = export_one(record, format, to, existing, encoder); !done)
       return done;
   return {};
 }
 
+// The folders of a sheet: --to and its thumbs.
+struct SheetFolders {
+  const OutputFolder& to;
+  OutputFolder thumbs;
+};
+
 Outcome<SheetEntry> sheet_entry(const std::string& name,
-                                const ArchiveOptions& o, PngEncoder& encoder) {
+                                const ArchiveOptions& o,
+                                const SheetFolders& folders,
+                                PngEncoder& encoder) {
   const Outcome<PictureRecord> record = loaded(name, o, true);
   if (!record) return record.failure();
-  if (Done done = sheet_exports(*record, o, encoder); !done)
+  if (Done done = sheet_exports(*record, folders.to, o.force, encoder); !done)
     return done.failure();
   SheetEntry entry{
       .name = name,
@@ -153,50 +169,43 @@ Outcome<SheetEntry> sheet_entry(const std::string& name,
   const GreyPicture& t = entry.thumbnail;
   const std::span<const uint8_t> png =
       encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetPacking);
-  if (Done done = write_file(
-          std::filesystem::path(o.to) / "thumbs" / (entry.file_stem + ".png"),
-          for_export(o.force), png);
+  if (Done done = write_file(folders.thumbs, entry.file_stem + ".png",
+                             for_export(o.force), png);
       !done)
     return done.failure();
   return entry;
 }
 
-Done make_directory(const std::filesystem::path& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return Failure{dir.string() + ": " + error.message()};
-  return {};
-}
-
-Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o) {
+Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o,
+                 const OutputFolder& to) {
   sort_by_time(entries);
   const std::string page = sheet_html(entries);
-  const std::filesystem::path dir(o.to);
-  if (Done done = write_file(dir / "index.html", for_export(o.force),
+  if (Done done = write_file(to, "index.html", for_export(o.force),
                              std::vector<uint8_t>(page.begin(), page.end()));
       !done)
     return done;
   const GreyPicture montage = sheet_montage(entries);
   if (montage.pixels.empty()) return {};
   return write_file(
-      dir / "montage.png", for_export(o.force),
+      to, "montage.png", for_export(o.force),
       encode_grey_png({montage.width, montage.height, montage.pixels}, {},
                       kSheetPacking));
 }
 
 int run_sheet(Run& run) {
   const ArchiveOptions& o = run.options();
-  if (Done made = make_directory(std::filesystem::path(o.to) / "thumbs");
-      !made) {
-    run.fail(o.to, made.reason());
+  Outcome<OutputFolder> thumbs = run.to().inner("thumbs");
+  if (!thumbs) {
+    run.fail(thumbs.reason());
     return 1;
   }
+  const SheetFolders folders{run.to(), thumbs.take()};
   std::vector<std::optional<SheetEntry>> found(o.files.size());
   for_each_file(
       o.files.size(), run.jobs(),
       [&](size_t i, unsigned worker) -> std::string {
         Outcome<SheetEntry> entry =
-            sheet_entry(o.files[i], o, run.encoder(worker));
+            sheet_entry(o.files[i], o, folders, run.encoder(worker));
         if (entry)
           found[i] = entry.take();
         else
@@ -207,7 +216,7 @@ int run_sheet(Run& run) {
   std::vector<SheetEntry> entries;
   for (std::optional<SheetEntry>& entry : found)
     if (entry) entries.push_back(std::move(*entry));
-  if (Done written = write_sheet(entries, o); !written)
+  if (Done written = write_sheet(entries, o, run.to()); !written)
     run.fail("sheet", written.reason());
   return run.failed() ? 1 : 0;
 }
@@ -251,15 +260,18 @@ int run_archive(const std::vector<std::string>& words) {
     std::puts(archive_version_line().c_str());
     return 0;
   }
+  std::optional<OutputFolder> to;
   if (options->command == Command::export_files ||
       options->command == Command::sheet) {
-    if (Done made = make_directory(options->to); !made) {
+    Outcome<OutputFolder> opened = OutputFolder::open(options->to);
+    if (!opened) {
       write_host_message(stderr,
-                         std::string(kArchiveProgram) + ": " + made.reason());
+                         std::string(kArchiveProgram) + ": " + opened.reason());
       return 1;
     }
+    to.emplace(opened.take());
   }
-  Run run(*options);
+  Run run(*options, std::move(to));
   switch (options->command) {
     case Command::info:
       return run_info(run);

@@ -1,54 +1,86 @@
 #include "archive/output_files.h"
 
+#include <fcntl.h>
+
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/contact_sheet.h"
 #include "archive/fits_export.h"
+#include "host/picture_files/folder_walk.h"
 #include "host/picture_files/picture_export.h"
 #include "host/picture_files/write_target.h"
 
 namespace ccd::archive {
 namespace {
 
-// The place for a file, found as the program's own export finds it: looked
+// The place for a file, name in the open folder from (AT_FDCWD: the
+// working directory), found as the program's own export finds it: looked
 // at once and never by name again. None, without a failure, for a file
-// that is there and kept.
-Outcome<std::optional<WriteTarget>> place_for(const std::filesystem::path& path,
-                                              Existing existing) {
+// that is there and kept; shown: the file's name in messages.
+Outcome<std::optional<WriteTarget>> place_for(
+    int from, const std::filesystem::path& name,
+    const std::filesystem::path& shown, Existing existing) {
   Outcome<WriteTarget> target =
-      WriteTarget::find(path, existing == Existing::replace);
+      WriteTarget::find(from, name, existing == Existing::replace);
   if (target) return std::optional<WriteTarget>(target.take());
   if (target.reason() != kTargetExists)
-    return Failure{path.string() + ": " + target.reason()};
+    return Failure{shown.string() + ": " + target.reason()};
   if (existing == Existing::keep) return std::optional<WriteTarget>();
-  return Failure{path.string() + ": the file exists (--force replaces it)"};
+  return Failure{shown.string() + ": the file exists (--force replaces it)"};
+}
+
+// Writes bytes whole or not at all.
+Done write_at(int from, const std::filesystem::path& name,
+              const std::filesystem::path& shown, Existing existing,
+              std::span<const uint8_t> bytes) {
+  Outcome<std::optional<WriteTarget>> place =
+      place_for(from, name, shown, existing);
+  if (!place) return place.failure();
+  if (!*place) return {};
+  if (Done written = (*place)->write(bytes); !written)
+    return Failure{shown.string() + ": " + written.reason()};
+  return {};
 }
 
 }  // namespace
 
-// Writes bytes whole or not at all.
+Outcome<OutputFolder> OutputFolder::open(const std::filesystem::path& path) {
+  Outcome<OwnedFd> fd = open_folder(path, MissingFolder::made);
+  if (!fd) return Failure{path.string() + ": " + fd.reason()};
+  return OutputFolder(path, fd.take());
+}
+
+Outcome<OutputFolder> OutputFolder::inner(const std::string& name) const {
+  const std::filesystem::path path = path_ / name;
+  Outcome<OwnedFd> fd = FolderWalk(MissingFolder::made).open(fd_.get(), name);
+  if (!fd) return Failure{path.string() + ": " + fd.reason()};
+  return OutputFolder(path, fd.take());
+}
+
+Done write_file(const OutputFolder& folder, const std::string& name,
+                Existing existing, std::span<const uint8_t> bytes) {
+  return write_at(folder.fd(), name, folder.path() / name, existing, bytes);
+}
+
 Done write_file(const std::filesystem::path& path, Existing existing,
                 std::span<const uint8_t> bytes) {
-  Outcome<std::optional<WriteTarget>> place = place_for(path, existing);
-  if (!place) return place.failure();
-  if (!*place) return {};
-  if (Done written = (*place)->write(bytes); !written)
-    return Failure{path.string() + ": " + written.reason()};
-  return {};
+  return write_at(AT_FDCWD, path, path, existing, bytes);
 }
 
 // The place is found before the picture is encoded, so that a file that is
 // kept costs no encoding. A PNG export is encoded in the worker's own
 // encoder, which keeps its buffers from one file to the next.
 Done export_one(const PictureRecord& record, Format format,
-                const std::filesystem::path& dir, Existing existing,
+                const OutputFolder& folder, Existing existing,
                 PngEncoder& encoder) {
-  const std::filesystem::path path =
-      dir /
-      (file_stem_of(record.name) + (format == Format::png ? ".png" : ".fits"));
-  Outcome<std::optional<WriteTarget>> place = place_for(path, existing);
+  const std::string name =
+      file_stem_of(record.name) + (format == Format::png ? ".png" : ".fits");
+  const std::filesystem::path shown = folder.path() / name;
+  Outcome<std::optional<WriteTarget>> place =
+      place_for(folder.fd(), name, shown, existing);
   if (!place) return place.failure();
   if (!*place) return {};
   Done written;
@@ -62,7 +94,7 @@ Done export_one(const PictureRecord& record, Format format,
     if (!fits) return fits.failure();
     written = (*place)->write(*fits);
   }
-  if (!written) return Failure{path.string() + ": " + written.reason()};
+  if (!written) return Failure{shown.string() + ": " + written.reason()};
   return {};
 }
 

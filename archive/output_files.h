@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "archive/archive_options.h"
 #include "archive/picture_record.h"
 #include "host/common/outcome.h"
+#include "host/picture_files/owned_fd.h"
 #include "host/picture_files/png_encode.h"
 
 namespace ccd::archive {
@@ -19,13 +21,38 @@ namespace ccd::archive {
 enum class Existing { refuse, keep, replace };
 Existing for_export(bool force);
 
+// A folder the files go into, opened once, with the missing folders on
+// the way made, and walked as the program's own export walks the folders
+// of its name (a link of someone else's on the way is refused). Every
+// file of a run goes into the folder opened then.
+class OutputFolder {
+ public:
+  static Outcome<OutputFolder> open(const std::filesystem::path& path);
+  // The folder name in this one, made when missing.
+  Outcome<OutputFolder> inner(const std::string& name) const;
+
+  int fd() const { return fd_.get(); }
+  // Its name, for messages.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  OutputFolder(std::filesystem::path path, OwnedFd fd)
+      : path_(std::move(path)), fd_(std::move(fd)) {}
+
+  std::filesystem::path path_;
+  OwnedFd fd_;
+};
+
+// Writes bytes to the file name in the folder, or to the file path.
+Done write_file(const OutputFolder& folder, const std::string& name,
+                Existing existing, std::span<const uint8_t> bytes);
 Done write_file(const std::filesystem::path& path, Existing existing,
                 std::span<const uint8_t> bytes);
 
-// The record's picture as dir/NAME.png or dir/NAME.fits, NAME the last
-// part of its path; a PNG is encoded in the given encoder.
+// The record's picture as NAME.png or NAME.fits in the folder, NAME the
+// last part of its path; a PNG is encoded in the given encoder.
 Done export_one(const PictureRecord& record, Format format,
-                const std::filesystem::path& dir, Existing existing,
+                const OutputFolder& folder, Existing existing,
                 PngEncoder& encoder);
 
 }  // namespace ccd::archive

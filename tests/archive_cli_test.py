@@ -9,7 +9,10 @@ exports are checked with the tools people read them with: the PNG is the
 same file ccdpic5 --export writes, pngcheck finds no fault, exiv2 and
 exiftool read the exposure time, fitsverify finds no warning, astropy reads
 the pixels and DATE-OBS; a file with an implausible time stamp carries no
-date anywhere. Bad files are reported and the others go on.
+date anywhere. Bad files are reported and the others go on. --to is walked folder by
+folder: links of the user's followed from their own folders, another
+user's link in a sticky folder refused (as root, with user ids that no
+account uses, see tests/other_users.py).
 
 Usage: tests/archive_cli_test.py BUILD_DIR
 """
@@ -22,6 +25,9 @@ import subprocess
 import sys
 import tempfile
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from other_users import as_user, cannot_run, spare_uids, tree  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
@@ -40,9 +46,10 @@ def check(condition, what):
     return condition
 
 
-def run(args, cwd=None, stdin=subprocess.DEVNULL):
+def run(args, cwd=None, stdin=subprocess.DEVNULL, **popen):
     return subprocess.run([str(a) for a in args], cwd=cwd, stdin=stdin,
-                          capture_output=True, text=True, errors="replace")
+                          capture_output=True, text=True, errors="replace",
+                          **popen)
 
 
 def make(path, kind, length, time=None, bar="150"):
@@ -412,6 +419,77 @@ def test_sheet_after_export(folder):
           f"sheet --force: {forced.returncode} {forced.stderr!r}")
 
 
+LINK_REFUSED = "the link 'out' belongs to someone else and is not followed"
+
+
+def test_folder_links(folder):
+    """--to is walked folder by folder: a link's relative text goes on from
+    the link's own folder, a chain of two links is followed to its end,
+    missing folders are made past a link. As root: another user's link in
+    a sticky folder open to all, leading to the victim's pictures, is
+    refused as --to (and on its way), the victim's files kept; the same
+    link of the victim's own is followed."""
+    top = folder / "links"
+    (top / "sub" / "real").mkdir(parents=True)
+    (top / "real").mkdir()  # what lf's text names from the working directory
+    (top / "sub" / "lf").symlink_to("real")
+    (top / "second").symlink_to("sub/real")
+    (top / "first").symlink_to("second")
+    for words, to, wanted in [
+            (["export"], "sub/lf", "sub/real/im_1991.png"),
+            (["export"], "first", "sub/real/im_1991.png"),
+            (["export"], "first/new/deeper", "sub/real/new/deeper/im_1991.png"),
+            (["sheet"], "sub/lf/sheet", "sub/real/sheet/thumbs/im_1991.png")]:
+        got = run([CCDPIC, *words, "--force", f"--to={to}", "../im_1991"],
+                  cwd=top)
+        written = top / wanted
+        check(got.returncode == 0 and written.exists() and
+              not any((top / "real").iterdir()),
+              f"{words[0]} --to={to}: {got.returncode} {got.stderr!r}, "
+              f"{wanted} {'written' if written.exists() else 'missing'}")
+        if written.exists():
+            written.unlink()
+    users = spare_uids(2)
+    if users is None:
+        print("note: not root, so the folder links of another user are not "
+              "tried")
+        return
+    victim, planter = users
+    reason = cannot_run(CCDPIC, victim)
+    if reason:
+        print(f"note: {reason}; folder links of another user are not tried")
+        return
+    os.chmod(folder, 0o755)  # the victim reads the pictures here
+    pictures = folder / "victim" / "pics"
+    pictures.mkdir(parents=True)
+    (pictures / "im_1991.png").write_bytes(b"the victim's own picture\n")
+    for path in (pictures.parent, pictures, pictures / "im_1991.png"):
+        os.chown(path, victim, victim)
+    shared = folder / "shared"
+    shared.mkdir()
+    os.chmod(shared, 0o1777)
+    link = shared / "out"
+    link.symlink_to(pictures)
+    os.lchown(link, planter, planter)
+    before = tree(pictures)
+    for words in (["export", "--force", f"--to={link}"],
+                  ["sheet", "--force", f"--to={link}"],
+                  ["export", f"--to={link}/new"]):
+        got = run([CCDPIC, *words, "im_1991"], cwd=folder,
+                  preexec_fn=as_user(victim))
+        check(got.returncode == 1 and LINK_REFUSED in got.stderr and
+              tree(pictures) == before,
+              f"another user's folder link, {' '.join(words)}: "
+              f"{got.returncode} {got.stderr!r}, the victim's files "
+              f"{'kept' if tree(pictures) == before else 'changed'}")
+    os.lchown(link, victim, victim)
+    got = run([CCDPIC, "export", "--force", f"--to={link}", "im_1991"],
+              cwd=folder, preexec_fn=as_user(victim))
+    check(got.returncode == 0 and
+          (pictures / "im_1991.png").read_bytes().startswith(b"\x89PNG"),
+          f"the victim's own folder link: {got.returncode} {got.stderr!r}")
+
+
 def main():
     for tool in ("pngcheck", "exiv2", "exiftool", "fitsverify"):
         if shutil.which(tool) is None:
@@ -433,6 +511,7 @@ def main():
         test_progress_on_a_terminal(folder)
         test_thumbnail(folder)
         test_sheet_after_export(folder)
+        test_folder_links(folder)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -10,8 +10,12 @@ file; and two runs on one snapshot directory, of which one keeps its
 whole series and the other ends with status 2.
 
 Cases that need a second user (links that belong to someone else, the
-flipping process) run as root only, with the user nobody; as any other
-user they are skipped with a note. The file systems of their own (full,
+flipping process) run as root only, with the user nobody or user ids no
+account uses (tests/other_users.py); as any other user they are skipped
+with a note. Among them: a folder link planted by another user in a
+sticky folder, which --export and --snapshot refuse before anything of
+the victim's changes. A folder of mode 555 is tried as a user it keeps
+out: the one running the test, or another user when that is root. The file systems of their own (full,
 read-only) are tmpfs mounts, made only where mounting works.
 
 Usage: picture_writing_test.py BUILD_DIR. Exit 77 (skipped) when ccdpic5
@@ -31,11 +35,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from other_users import as_user, cannot_run, spare_uids, tree  # noqa: E402
 from terminal_pty import fail, failures  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 EXISTS = "the file exists (--export-force replaces it)"
+LINK_REFUSED = "the link 'out' belongs to someone else and is not followed"
 
 
 def other_user():
@@ -60,13 +66,15 @@ class Runner:
         self.picture = "../im920305"
 
     def run(self, options, cwd, stdout=subprocess.DEVNULL, timeout=20,
-            picture=None):
-        """Runs ccdpic5 headless; its status and standard error."""
+            picture=None, **popen):
+        """Runs ccdpic5 headless; its status, standard output and standard
+        error. popen: more of subprocess.run's arguments (a user to run as,
+        descriptors to pass on)."""
         done = subprocess.run(
             [self.program, "--display=headless", *options, "--",
              picture or self.picture],
             cwd=cwd, stdout=stdout, stderr=subprocess.PIPE,
-            timeout=timeout)
+            timeout=timeout, **popen)
         return done.returncode, done.stdout, done.stderr.decode(
             errors="replace")
 
@@ -219,6 +227,97 @@ def check_dangling_kept(d):
         "the link went"
 
 
+def place_chain(d):
+    with_sentinel(d)
+    os.symlink("sentinel", os.path.join(d, "second.png"))
+    os.symlink("second.png", os.path.join(d, "first.png"))
+    return "first.png"
+
+
+def check_chain(d):
+    if not all(os.path.islink(os.path.join(d, n))
+               for n in ("first.png", "second.png")):
+        return "a link was replaced"
+    return None if is_png(os.path.join(d, "sentinel")) else \
+        "the file at the end of the chain holds no PNG"
+
+
+def place_relative_link(d):
+    # The link's text names sub/sentinel from the link's directory, the
+    # other sentinel from the working directory.
+    with_sentinel(d)
+    sub = os.path.join(d, "sub")
+    os.mkdir(sub)
+    with_sentinel(sub)
+    os.symlink("sentinel", os.path.join(sub, "rel.png"))
+    return "sub/rel.png"
+
+
+def check_relative_link(d):
+    if not is_png(os.path.join(d, "sub", "sentinel")):
+        return "the file beside the link holds no PNG"
+    return sentinel_kept(d)
+
+
+def place_folder_chain(d):
+    os.mkdir(os.path.join(d, "real"))
+    os.symlink("real", os.path.join(d, "second"))
+    os.symlink("second", os.path.join(d, "first"))
+    return "first/out.png"
+
+
+def check_folder_chain(d):
+    if not all(os.path.islink(os.path.join(d, n)) for n in ("first", "second")):
+        return "a folder link was replaced"
+    return None if is_png(os.path.join(d, "real", "out.png")) else \
+        "no PNG in the folder at the end of the chain"
+
+
+def place_relative_folder_link(d):
+    # sub/lf names sub/real from its own folder, the empty real from the
+    # working directory.
+    os.makedirs(os.path.join(d, "sub", "real"))
+    os.mkdir(os.path.join(d, "real"))
+    os.symlink("real", os.path.join(d, "sub", "lf"))
+    return "sub/lf/out.png"
+
+
+def check_relative_folder_link(d):
+    if os.listdir(os.path.join(d, "real")):
+        return "written into the folder of the working directory's name"
+    return None if is_png(os.path.join(d, "sub", "real", "out.png")) else \
+        "no PNG in the folder beside the link"
+
+
+def place_links(count):
+    """A chain of count links to a file: half of them folder links on the
+    way (f0 -> f1 -> ... -> real), the rest links of the last name
+    (n0 -> ... -> sentinel), all counted against one limit."""
+    def place(d):
+        real = os.path.join(d, "real")
+        os.mkdir(real)
+        with_sentinel(real)
+        on_the_way = count // 2
+        for i in range(on_the_way):
+            following = f"f{i + 1}" if i + 1 < on_the_way else "real"
+            os.symlink(following, os.path.join(d, f"f{i}"))
+        last = count - on_the_way
+        for i in range(last):
+            following = f"n{i + 1}" if i + 1 < last else "sentinel"
+            os.symlink(following, os.path.join(real, f"n{i}"))
+        return "f0/n0"
+    return place
+
+
+def check_links_followed(d):
+    return None if is_png(os.path.join(d, "real", "sentinel")) else \
+        "the file at the end of the links holds no PNG"
+
+
+def check_links_not_followed(d):
+    return sentinel_kept(os.path.join(d, "real"))
+
+
 def place_hard_link(d):
     with_sentinel(d)
     os.link(os.path.join(d, "sentinel"), os.path.join(d, "hard.png"))
@@ -275,7 +374,6 @@ def nothing_to_check(d):
 
 
 def writing_table(runner, work):
-    root = os.geteuid() == 0
     cases = [
         ("a new name", place_new, False, 1, None, check_new),
         ("an existing file", place_existing, False, 2, EXISTS, sentinel_kept),
@@ -295,6 +393,21 @@ def writing_table(runner, work):
          check_hard_link),
         ("a pipe without a reader, forced", place_fifo, True, 2,
          "no one reads the pipe", check_fifo),
+        ("a pipe, not forced", place_fifo, False, 2, EXISTS, check_fifo),
+        ("a chain of two links, forced", place_chain, True, 1, None,
+         check_chain),
+        ("a link's relative text, forced", place_relative_link, True, 1,
+         None, check_relative_link),
+        ("a folder through a chain of two links", place_folder_chain, False,
+         1, None, check_folder_chain),
+        ("a folder link's relative text", place_relative_folder_link, False,
+         1, None, check_relative_folder_link),
+        ("a folder through /proc/self/cwd",
+         lambda d: "/proc/self/cwd/new.png", False, 1, None, check_new),
+        ("40 links on the way and of the name, forced", place_links(40), True,
+         1, None, check_links_followed),
+        ("41 links on the way and of the name, forced", place_links(41), True,
+         2, "Too many levels of symbolic links", check_links_not_followed),
         ("a directory, forced", place_directory, True, 2, "Is a directory",
          check_directory),
         ("/dev/full, forced", lambda d: "/dev/full", True, 2,
@@ -302,12 +415,6 @@ def writing_table(runner, work):
         ("a name of 250 characters", place_long_name, False, 1, None,
          check_long_name),
     ]
-    if root:
-        print("note: root writes into a directory of mode 555; the read-only"
-              " case is a read-only tmpfs")
-    else:
-        cases.append(("a directory of mode 555", place_locked, True, 2,
-                      "Permission denied", check_locked))
     for what, place, force, status_wanted, message, check in cases:
         d = tempfile.mkdtemp(dir=work)
         target = place(d)
@@ -351,6 +458,50 @@ def pipe_with_reader(runner, work):
              f" {errors!r}")
     else:
         print("ok: a pipe with a reader gets the PNG")
+    # Not forced, a pipe is kept as any file there is: not a byte goes in.
+    d = tempfile.mkdtemp(dir=work)
+    fifo = os.path.join(d, "pipe.png")
+    os.mkfifo(fifo)
+    reader = subprocess.Popen(["cat", fifo], stdout=subprocess.PIPE)
+    time.sleep(0.2)
+    status, _, errors = runner.run([f"--export={fifo}"], d)
+    with contextlib.suppress(OSError):  # the reader's end, when it waits
+        os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+    got = reader.communicate(timeout=20)[0]
+    if status != 2 or EXISTS not in errors or got:
+        fail(f"a pipe with a reader, not forced: status {status}, "
+             f"{len(got)} bytes read, {errors!r}")
+    else:
+        print("ok: a pipe with a reader, not forced, gets nothing")
+
+
+def unwritable_folder(runner, work):
+    """A folder that takes no file is found before the run: no text screen,
+    status 2, nothing in the folder. Root is kept out by no mode, so as
+    root the run is made as another user."""
+    uid = None
+    if os.geteuid() == 0:
+        uid = spare_uids(1)[0]
+        reason = cannot_run(runner.program, uid)
+        if reason:
+            print(f"note: {reason}; the folder of mode 555 is not tried")
+            return
+    d = tempfile.mkdtemp(dir=work)
+    target = place_locked(d)
+    popen = {}
+    if uid is not None:
+        for path in (d, os.path.join(d, "locked")):
+            os.chown(path, uid, uid)
+        popen["preexec_fn"] = as_user(uid)
+    status, out, errors = runner.run([f"--export={target}", "--export-force"],
+                                     d, stdout=subprocess.PIPE, **popen)
+    problem = check_locked(d)
+    if status != 2 or "Permission denied" not in errors or out or problem:
+        fail(f"a folder of mode 555: status {status}, {len(out)} bytes of "
+             f"text screen, {errors!r}, {problem}")
+    else:
+        print("ok: a folder of mode 555 is refused before the run" +
+              (f", as user {uid}" if uid is not None else ""))
 
 
 def standard_output(runner, work):
@@ -375,6 +526,23 @@ def standard_output(runner, work):
         fail(f"/dev/stdout > file: status {status}, {errors!r}")
     else:
         print("ok: /dev/stdout > file holds the PNG alone, the link stays")
+    # A longer file the shell opened without cutting it (as 3<>file does),
+    # named through /proc: written from its start and cut to the PNG.
+    longer = os.path.join(d, "longer.png")
+    with open(longer, "wb") as f:
+        f.write(b"x" * (2 * len(wanted)))
+    fd = os.open(longer, os.O_WRONLY)
+    try:
+        status, _, errors = runner.run(
+            [f"--export=/proc/self/fd/{fd}", "--export-force"], d,
+            pass_fds=(fd,))
+    finally:
+        os.close(fd)
+    if status != 1 or read(longer) != wanted:
+        fail(f"/proc/self/fd/N of a longer file: status {status}, "
+             f"{len(read(longer))} bytes, {errors!r}")
+    else:
+        print("ok: a file reached through /proc holds the PNG alone")
 
 
 def own_file_systems(runner, work):
@@ -454,6 +622,68 @@ def someone_elses_links(runner, work):
         fail(f"the directory owner's link: status {status}, {errors!r}")
     else:
         print("ok: a link of the directory's owner is followed")
+
+
+def someone_elses_folder_links(runner, work):
+    """A folder link that another user planted in a sticky folder open to
+    all, leading to the victim's own pictures: as the folder of --export
+    and as --snapshot (or on their way) it is refused before anything is
+    written, and the victim's files stay as they were; the same link of
+    the victim's own is followed."""
+    users = spare_uids(2)
+    if users is None:
+        print("note: not root, so the folder links of another user are not "
+              "tried")
+        return
+    victim, planter = users
+    reason = cannot_run(runner.program, victim)
+    if reason:
+        print(f"note: {reason}; folder links of another user are not tried")
+        return
+    home = tempfile.mkdtemp(dir=work)
+    pictures = os.path.join(home, "pics")
+    os.mkdir(pictures)
+    with_sentinel(pictures)
+    shutil.copy(runner.config, home)
+    for path in (home, pictures, os.path.join(pictures, "sentinel"),
+                 os.path.join(home, "special.cfg")):
+        os.chown(path, victim, victim)
+    shared = tempfile.mkdtemp(dir=work)
+    os.chmod(shared, 0o1777)
+    link = os.path.join(shared, "out")
+    os.symlink(pictures, link)
+    os.lchown(link, planter, planter)
+    before = tree(pictures)
+    cases = [
+        ("--export into it", [f"--export={link}/sentinel", "--export-force"],
+         "cannot export the picture"),
+        ("--export below it", [f"--export={link}/new/x.png"],
+         "cannot export the picture"),
+        ("--snapshot", [f"--snapshot={link}", "--keys=F6,F7"],
+         "option '--snapshot'"),
+        ("--snapshot below it", [f"--snapshot={link}/shots", "--keys=F6,F7"],
+         "option '--snapshot'"),
+    ]
+    for what, options, message in cases:
+        status, out, errors = runner.run(options, home, stdout=subprocess.PIPE,
+                                         preexec_fn=as_user(victim))
+        if status != 2 or message not in errors or \
+                LINK_REFUSED not in errors or out or tree(pictures) != before:
+            fail(f"another user's folder link, {what}: status {status}, "
+                 f"{errors!r}, the victim's files "
+                 f"{'kept' if tree(pictures) == before else 'changed'}")
+        else:
+            print(f"ok: another user's folder link, {what}: refused, the "
+                  f"victim's files kept")
+    os.lchown(link, victim, victim)
+    status, _, errors = runner.run(
+        [f"--export={link}/sentinel", "--export-force", f"--snapshot={link}",
+         "--keys=F6,F7"], home, preexec_fn=as_user(victim))
+    if status != 1 or not is_png(os.path.join(pictures, "sentinel")) or \
+            not os.path.exists(os.path.join(pictures, "000.png")):
+        fail(f"the victim's own folder link: status {status}, {errors!r}")
+    else:
+        print("ok: the same folder link of the victim's own is followed")
 
 
 # ------------------------------------------------------------ the race
@@ -590,8 +820,10 @@ def main():
         writing_table(runner, work)
         pipe_with_reader(runner, work)
         standard_output(runner, work)
+        unwritable_folder(runner, work)
         own_file_systems(runner, work)
         someone_elses_links(runner, work)
+        someone_elses_folder_links(runner, work)
         race(runner, work)
         signals(runner, work)
         two_series(runner, work)

@@ -4,11 +4,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
+#include "host/picture_files/folder_walk.h"
 #include "host/picture_files/png_file.h"
 #include "host/picture_files/temporary_file.h"
 
@@ -52,12 +52,9 @@ std::string directory_failure(const std::filesystem::path& dir,
 }  // namespace
 
 Outcome<SnapshotSeries> SnapshotSeries::open(std::filesystem::path dir) {
-  std::error_code code;
-  std::filesystem::create_directories(dir, code);
-  if (code) return Failure{directory_failure(dir, code.message())};
-  OwnedFd dir_fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir_fd.valid())
-    return Failure{directory_failure(dir, failure_of(errno).reason)};
+  Outcome<OwnedFd> opened = open_folder(dir, MissingFolder::made);
+  if (!opened) return Failure{directory_failure(dir, opened.reason())};
+  OwnedFd dir_fd = opened.take();
   const std::vector<std::filesystem::path> earlier =
       snapshot_names(dir_fd.get());
   if (!earlier.empty())

@@ -21,8 +21,10 @@ namespace ccd {
 
 class SnapshotSeries {
  public:
-  // Creates the directory and any missing parents and opens it. Refused
-  // when it cannot, or when the directory already holds snapshots.
+  // Creates the directory and any missing parents and opens it, walked
+  // folder by folder as FolderWalk does. Refused when it cannot (a link of
+  // someone else's on the way), or when the directory already holds
+  // snapshots.
   static Outcome<SnapshotSeries> open(std::filesystem::path dir);
 
   // Writes the screen to the next file of the series. After a failure the

@@ -1,24 +1,19 @@
 #include "host/picture_files/write_target.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
+#include "host/picture_files/folder_walk.h"
 #include "host/picture_files/temporary_file.h"
 
 namespace ccd {
 
 namespace {
-
-// As many links as the kernel follows in one name.
-constexpr int kMostLinks = 40;
 
 struct SplitName {
   std::string dir;   // "." for a bare name
@@ -36,26 +31,6 @@ bool is_directory_name(std::string_view name) {
   return name.empty() || name == "." || name == "..";
 }
 
-bool in_proc(int dir_fd) {
-  struct statfs info {};
-  return ::fstatfs(dir_fd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
-}
-
-// The kernel's rule for following a link in a shared directory.
-bool followable(uid_t link_owner, int dir_fd) {
-  struct stat dir {};
-  return link_owner == ::geteuid() || link_owner == 0 ||
-         (::fstat(dir_fd, &dir) == 0 && link_owner == dir.st_uid);
-}
-
-std::optional<std::string> link_text(int link_fd) {
-  char text[PATH_MAX];
-  const ssize_t length = ::readlinkat(link_fd, "", text, sizeof text);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof text)
-    return std::nullopt;
-  return std::string(text, static_cast<size_t>(length));
-}
-
 bool writable_in_place(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
 
 // Blocking writes from here on: the open did not wait for a reader.
@@ -69,11 +44,14 @@ void clear_nonblocking(int fd) {
 // Walks from a directory and a name to the target, link by link.
 class TargetSearch {
  public:
-  TargetSearch(OwnedFd dir, std::string name, bool replace)
-      : dir_(std::move(dir)), name_(std::move(name)), replace_(replace) {}
+  TargetSearch(FolderWalk walk, OwnedFd dir, std::string name, bool replace)
+      : walk_(walk),
+        dir_(std::move(dir)),
+        name_(std::move(name)),
+        replace_(replace) {}
 
   Outcome<WriteTarget> run() {
-    for (int step = 0; step <= kMostLinks; ++step) {
+    while (true) {
       if (is_directory_name(name_)) return failure_of(EISDIR);
       OwnedFd entry(
           ::openat(dir_.get(), name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -92,6 +70,7 @@ class TargetSearch {
       if (writable_in_place(info.st_mode)) {
         std::optional<Outcome<WriteTarget>> opened = open_in_place(info);
         if (opened) return std::move(*opened);
+        if (!walk_.count_link()) return failure_of(ELOOP);
         continue;  // it became a link meanwhile
       }
       if (!S_ISLNK(info.st_mode))
@@ -99,11 +78,11 @@ class TargetSearch {
       if (in_proc(dir_.get())) return open_proc_link();
       if (!followable(info.st_uid, dir_.get()))
         return new_file(std::move(dir_), std::move(name_), true, {});
+      if (!walk_.count_link()) return failure_of(ELOOP);
       const Outcome<bool> followed = follow(entry.get());
       if (!followed) return followed.failure();
       if (!*followed) return replace_link();
     }
-    return failure_of(ELOOP);
   }
 
  private:
@@ -164,20 +143,19 @@ class TargetSearch {
     return opened(std::move(fd), S_ISREG(info.st_mode));
   }
 
-  // Moves on to what the link names, read from the link that was judged;
-  // false when it leads into no directory.
+  // Moves on to what the link names, read from the link that was judged,
+  // its folders walked from the link's own folder; false when it leads into
+  // no folder.
   Outcome<bool> follow(int link_fd) {
     const std::optional<std::string> text = link_text(link_fd);
     if (!text) return failure_of(ENAMETOOLONG);
     SplitName next = split(*text);
-    const int from = text->starts_with('/') ? AT_FDCWD : dir_.get();
-    OwnedFd next_dir(
-        ::openat(from, next.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!next_dir.valid() && errno != ENOENT) return failure_of(errno);
+    Outcome<OwnedFd> next_dir = walk_.open(dir_.get(), next.dir);
+    if (!next_dir && !walk_.found_missing()) return next_dir.failure();
     link_dir_ = std::move(dir_);
     link_name_ = std::move(name_);
-    if (!next_dir.valid()) return false;
-    dir_ = std::move(next_dir);
+    if (!next_dir) return false;
+    dir_ = next_dir.take();
     name_ = std::move(next.name);
     return true;
   }
@@ -186,6 +164,7 @@ class TargetSearch {
     return new_file(std::move(link_dir_), std::move(link_name_), true, {});
   }
 
+  FolderWalk walk_;  // the links of the whole name are counted together
   OwnedFd dir_;
   std::string name_;
   bool replace_;
@@ -196,11 +175,18 @@ class TargetSearch {
 
 Outcome<WriteTarget> WriteTarget::find(const std::filesystem::path& path,
                                        bool replace) {
+  return find(AT_FDCWD, path, replace);
+}
+
+Outcome<WriteTarget> WriteTarget::find(int from,
+                                       const std::filesystem::path& path,
+                                       bool replace) {
   SplitName where = split(path.native());
   if (is_directory_name(where.name)) return failure_of(EISDIR);
-  OwnedFd dir(::open(where.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return failure_of(errno);
-  return TargetSearch(std::move(dir), std::move(where.name), replace).run();
+  FolderWalk walk;
+  Outcome<OwnedFd> dir = walk.open(from, where.dir);
+  if (!dir) return dir.failure();
+  return TargetSearch(walk, dir.take(), std::move(where.name), replace).run();
 }
 
 Outcome<WriteTarget> WriteTarget::borrow(int fd) {

@@ -11,6 +11,9 @@
 //   has it; a link of anyone else, or one that leads nowhere, is replaced
 //   as a link, never written through. A link of /proc (/dev/stdout leads
 //   to one) is the open file itself and is written into where it stands.
+// The folders on the way, of the name and of every link followed, are
+// walked by FolderWalk under the same rule: there a link of anyone else
+// is refused (kLinkNotFollowed).
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +37,9 @@ class WriteTarget {
  public:
   // The file named path; replace: whether an existing one may be replaced.
   static Outcome<WriteTarget> find(const std::filesystem::path& path,
+                                   bool replace);
+  // The same for a path relative to the open folder from.
+  static Outcome<WriteTarget> find(int from, const std::filesystem::path& path,
                                    bool replace);
   // The open descriptor fd (standard output), written where it stands at
   // its own offset and left open.
