@@ -468,20 +468,26 @@ def test_folder_links(folder):
     shared = folder / "shared"
     shared.mkdir()
     os.chmod(shared, 0o1777)
-    link = shared / "out"
-    link.symlink_to(pictures)
-    os.lchown(link, planter, planter)
+    # The link planted in the sticky folder itself, and in a folder that the
+    # planter made there and owns.
+    planters_own = shared / "x"
+    planters_own.mkdir()
+    os.chown(planters_own, planter, planter)
     before = tree(pictures)
-    for words in (["export", "--force", f"--to={link}"],
-                  ["sheet", "--force", f"--to={link}"],
-                  ["export", f"--to={link}/new"]):
-        got = run([CCDPIC, *words, "im_1991"], cwd=folder,
-                  preexec_fn=as_user(victim))
-        check(got.returncode == 1 and LINK_REFUSED in got.stderr and
-              tree(pictures) == before,
-              f"another user's folder link, {' '.join(words)}: "
-              f"{got.returncode} {got.stderr!r}, the victim's files "
-              f"{'kept' if tree(pictures) == before else 'changed'}")
+    for link in (shared / "out", planters_own / "out"):
+        link.symlink_to(pictures)
+        os.lchown(link, planter, planter)
+        for words in (["export", "--force", f"--to={link}"],
+                      ["sheet", "--force", f"--to={link}"],
+                      ["export", f"--to={link}/new"]):
+            got = run([CCDPIC, *words, "im_1991"], cwd=folder,
+                      preexec_fn=as_user(victim))
+            check(got.returncode == 1 and LINK_REFUSED in got.stderr and
+                  tree(pictures) == before,
+                  f"another user's folder link {link}, {' '.join(words)}: "
+                  f"{got.returncode} {got.stderr!r}, the victim's files "
+                  f"{'kept' if tree(pictures) == before else 'changed'}")
+    link = shared / "out"
     os.lchown(link, victim, victim)
     got = run([CCDPIC, "export", "--force", f"--to={link}", "im_1991"],
               cwd=folder, preexec_fn=as_user(victim))

@@ -106,7 +106,7 @@ TEST(FolderWalk, FollowsFortyLinksInAllAndNoMore) {
   EXPECT_FALSE(walk.open(from.get(), "l0"));
 }
 
-TEST(FolderWalk, FollowsAnotherUsersLinkOnlyInThatUsersFolder) {
+TEST(FolderWalk, RefusesAnotherUsersLinkEvenInThatUsersFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link away";
   TempDir dir;
   fs::create_directories(dir.path() / "mine");
@@ -123,9 +123,10 @@ TEST(FolderWalk, FollowsAnotherUsersLinkOnlyInThatUsersFolder) {
   EXPECT_EQ(planted.reason(),
             std::string("the link 'planted' ") + kLinkNotFollowed);
   EXPECT_FALSE(fs::exists(dir.path() / "mine" / "new"));
+  // A folder of the planter's own, as one made in /tmp, trusts nothing more.
   const Outcome<OwnedFd> own = FolderWalk().open(from.get(), "theirs/own");
-  ASSERT_TRUE(own) << own.reason();
-  EXPECT_TRUE(same_folder(own->get(), dir.path() / "mine"));
+  ASSERT_FALSE(own);
+  EXPECT_EQ(own.reason(), std::string("the link 'own' ") + kLinkNotFollowed);
 }
 
 }  // namespace

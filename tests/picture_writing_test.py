@@ -607,21 +607,24 @@ def someone_elses_links(runner, work):
                  f"{errors!r}")
         else:
             print(f"ok: someone else's link, {what}: never written through")
-    # In a directory that belongs to the link's owner, the link is followed
-    # as the kernel would follow it there.
+    # In a directory that belongs to the link's owner (one made in /tmp by
+    # whoever planted the link), the link is not trusted either: forced, it
+    # is replaced as a link and what it names stays as it was.
     d = tempfile.mkdtemp(dir=work)
     with_sentinel(d)
     shared = os.path.join(d, "shared")
     os.mkdir(shared)
-    os.symlink(os.path.join(d, "sentinel"), os.path.join(shared, "o.png"))
-    os.lchown(os.path.join(shared, "o.png"), uid, gid)
+    link = os.path.join(shared, "o.png")
+    os.symlink(os.path.join(d, "sentinel"), link)
+    os.lchown(link, uid, gid)
     os.chown(shared, uid, gid)
     status, _, errors = runner.run(
         ["--export=shared/o.png", "--export-force"], d)
-    if status != 1 or not is_png(os.path.join(d, "sentinel")):
+    if status != 1 or read(os.path.join(d, "sentinel")) != SENTINEL or \
+            os.path.islink(link) or not is_png(link):
         fail(f"the directory owner's link: status {status}, {errors!r}")
     else:
-        print("ok: a link of the directory's owner is followed")
+        print("ok: a link of the directory's owner is replaced, not followed")
 
 
 def someone_elses_folder_links(runner, work):

@@ -51,10 +51,13 @@ OwnedFd open_entry(int dir_fd, const std::string& part) {
 
 }  // namespace
 
-bool followable(uid_t link_owner, int dir_fd) {
-  struct stat dir {};
-  return link_owner == ::geteuid() || link_owner == 0 ||
-         (::fstat(dir_fd, &dir) == 0 && link_owner == dir.st_uid);
+// Only the user's own links and root's are trusted. The kernel also
+// trusts a link of its directory's owner, but that owner may be the one
+// who planted it: a folder made in /tmp by someone else, holding a link of
+// theirs to the user's own pictures, would have the user's run write over
+// them.
+bool followable(uid_t link_owner) {
+  return link_owner == ::geteuid() || link_owner == 0;
 }
 
 std::optional<std::string> link_text(int link_fd) {
@@ -106,7 +109,7 @@ Outcome<OwnedFd> FolderWalk::open(int from, std::string_view path) {
       here = std::move(entry);
       continue;
     }
-    if (!followable(info.st_uid, here.get()))
+    if (!followable(info.st_uid))
       return Failure{"the link '" + part + "' " + kLinkNotFollowed};
     const std::optional<std::string> text = link_text(entry.get());
     if (!text) return failure_of(ENAMETOOLONG);

@@ -27,11 +27,11 @@ namespace ccd {
 
 // Why a link on the way was not followed, after "the link 'NAME' ".
 inline constexpr const char* kLinkNotFollowed =
-    "belongs to someone else and is not followed (only links of the user, of "
-    "root or of the directory's owner are)";
+    "belongs to someone else and is not followed (only links of the user "
+    "and of root are)";
 
-// Whether a link of link_owner in the open folder dir_fd may be followed.
-bool followable(uid_t link_owner, int dir_fd);
+// Whether a link of link_owner may be followed.
+bool followable(uid_t link_owner);
 
 // The text of the link opened (O_PATH) as link_fd; none when unreadable.
 std::optional<std::string> link_text(int link_fd);

@@ -76,7 +76,7 @@ class TargetSearch {
       if (!S_ISLNK(info.st_mode))
         return Failure{"not a regular file, a pipe or a character device"};
       if (in_proc(dir_.get())) return open_proc_link();
-      if (!followable(info.st_uid, dir_.get()))
+      if (!followable(info.st_uid))
         return new_file(std::move(dir_), std::move(name_), true, {});
       if (!walk_.count_link()) return failure_of(ELOOP);
       const Outcome<bool> followed = follow(entry.get());

@@ -6,10 +6,10 @@
 // - a regular file: replaced by a new file with its permission bits;
 // - a pipe or character device (a terminal too): written into where it
 //   stands, opened at once, without waiting for a reader;
-// - a link: followed only when it belongs to the user, to root or to the
-//   owner of its directory, as the kernel's rule for shared directories
-//   has it; a link of anyone else, or one that leads nowhere, is replaced
-//   as a link, never written through. A link of /proc (/dev/stdout leads
+// - a link: followed only when it belongs to the user or to root; a link
+//   of anyone else (even of the directory's owner, whom the kernel would
+//   trust), or one that leads nowhere, is replaced as a link, never
+//   written through. A link of /proc (/dev/stdout leads
 //   to one) is the open file itself and is written into where it stands.
 // The folders on the way, of the name and of every link followed, are
 // walked by FolderWalk under the same rule: there a link of anyone else
