@@ -1,12 +1,21 @@
 // ccdpic: the archive tool, for whole collections of picture files.
 #include <malloc.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "archive/archive_run.h"
+#include "archive/archive_version.h"
+#include "host/common/host_message.h"
+#include "host/common/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  if (const ccd::Done held = ccd::hold_standard_descriptors(); !held) {
+    ccd::write_host_message(stderr, std::string(ccd::archive::kArchiveProgram) +
+                                        ": " + held.reason());
+    return 1;
+  }
   // Every picture takes a few buffers of a third of a megabyte, freed when
   // it is done. Kept in the heap rather than mapped and unmapped for each
   // one, their pages are faulted in and zeroed by the kernel only once:

@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -31,11 +29,14 @@ constexpr PngPacking kSheetPacking = kScreenPacking;
 
 class Run {
  public:
-  Run(const ArchiveOptions& options, std::optional<OutputFolder> to)
+  // out: the tool's standard output; err: its messages and progress bar.
+  Run(const ArchiveOptions& options, std::optional<OutputFolder> to,
+      StandardStream& out, StandardStream& err)
       : options_(options),
         to_(std::move(to)),
-        progress_(stderr, options.files.size(),
-                  !options.quiet && ::isatty(STDERR_FILENO)),
+        out_(out),
+        progress_(err, options.files.size(),
+                  !options.quiet && ::isatty(::fileno(err.file()))),
         encoders_(std::min<size_t>(jobs(), options.files.size())) {}
 
   // A failure for one file, named.
@@ -61,12 +62,14 @@ class Run {
   const ArchiveOptions& options() const { return options_; }
   // The folder of --to, opened before the run.
   const OutputFolder& to() const { return *to_; }
+  StandardStream& out() { return out_; }
   // The PNG encoder of one worker thread.
   PngEncoder& encoder(unsigned worker) { return encoders_[worker]; }
 
  private:
   const ArchiveOptions& options_;
   std::optional<OutputFolder> to_;
+  StandardStream& out_;
   ProgressBar progress_;
   std::vector<PngEncoder> encoders_;
   std::atomic<bool> failed_{false};
@@ -86,6 +89,8 @@ int run_info(Run& run) {
   for_each_file(
       o.files.size(), run.jobs(),
       [&](size_t i, unsigned) -> std::string {
+        // Once the lines cannot be written, the other files need no reading.
+        if (!run.out().written()) return "";
         const Outcome<PictureRecord> record = loaded(o.files[i], o, false);
         if (!record) {
           run.fail(o.files[i], record.reason());
@@ -97,10 +102,9 @@ int run_info(Run& run) {
                "\n";
       },
       [&](size_t, const std::string& line) {
-        std::fputs(line.c_str(), stdout);
+        run.out().write(line);
         run.done();
       });
-  std::fflush(stdout);
   return run.failed() ? 1 : 0;
 }
 
@@ -242,22 +246,21 @@ int run_thumbnail(Run& run) {
   return 0;
 }
 
-}  // namespace
-
-int run_archive(const std::vector<std::string>& words) {
+int run_command(const std::vector<std::string>& words, StandardStream& out,
+                StandardStream& err) {
   const Outcome<ArchiveOptions> options = parse_archive_options(words);
   if (!options) {
-    write_host_message(stderr, std::string(kArchiveProgram) + ": " +
-                                   options.reason() +
-                                   " (ccdpic --help tells more)");
+    write_host_message(err, std::string(kArchiveProgram) + ": " +
+                                options.reason() +
+                                " (ccdpic --help tells more)");
     return 2;
   }
   if (options->command == Command::help) {
-    std::fputs(archive_usage().c_str(), stdout);
+    out.write(archive_usage());
     return 0;
   }
   if (options->command == Command::version) {
-    std::puts(archive_version_line().c_str());
+    out.write(archive_version_line() + "\n");
     return 0;
   }
   std::optional<OutputFolder> to;
@@ -265,13 +268,13 @@ int run_archive(const std::vector<std::string>& words) {
       options->command == Command::sheet) {
     Outcome<OutputFolder> opened = OutputFolder::open(options->to);
     if (!opened) {
-      write_host_message(stderr,
+      write_host_message(err,
                          std::string(kArchiveProgram) + ": " + opened.reason());
       return 1;
     }
     to.emplace(opened.take());
   }
-  Run run(*options, std::move(to));
+  Run run(*options, std::move(to), out, err);
   switch (options->command) {
     case Command::info:
       return run_info(run);
@@ -282,6 +285,21 @@ int run_archive(const std::vector<std::string>& words) {
     default:
       return run_sheet(run);
   }
+}
+
+}  // namespace
+
+int run_archive(const std::vector<std::string>& words) {
+  StandardStream out(stdout, "standard output");
+  StandardStream err(stderr, "standard error");
+  const int status = run_command(words, out, err);
+  if (const Done written = out.written(); !written)
+    write_host_message(err, std::string(kArchiveProgram) +
+                                ": cannot write to " + out.name() + ": " +
+                                written.reason());
+  // Output that was lost fails a run that has no other failure to tell.
+  if (status == 0 && (!out.written() || !err.written())) return 1;
+  return status;
 }
 
 }  // namespace ccd::archive

@@ -13,7 +13,7 @@ constexpr int kBarWidth = 30;
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::FILE* stream, size_t total, bool shown)
+ProgressBar::ProgressBar(StandardStream& stream, size_t total, bool shown)
     : stream_(stream), total_(total), shown_(shown && total > 0) {}
 
 ProgressBar::~ProgressBar() {
@@ -47,15 +47,13 @@ void ProgressBar::draw() {
   if (rate > 0 && done_ < total_)
     line += format("  %.0f s left", static_cast<double>(total_ - done_) / rate);
   line += "\x1B[K";
-  std::fputs(line.c_str(), stream_);
-  std::fflush(stream_);
+  stream_.write(line);
   on_screen_ = true;
 }
 
 void ProgressBar::clear() {
   if (!on_screen_) return;
-  std::fputs("\r\x1B[K", stream_);
-  std::fflush(stream_);
+  stream_.write("\r\x1B[K");
   on_screen_ = false;
 }
 

@@ -4,17 +4,18 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <string_view>
+
+#include "host/common/standard_stream.h"
 
 namespace ccd::archive {
 
 class ProgressBar {
  public:
   // shown false: the bar is never drawn (not a terminal, or --quiet);
-  // messages still go to the stream.
-  ProgressBar(std::FILE* stream, size_t total, bool shown);
+  // messages still go to the stream, which keeps a failure of either.
+  ProgressBar(StandardStream& stream, size_t total, bool shown);
   ~ProgressBar();  // clears the bar
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -28,7 +29,7 @@ class ProgressBar {
   void draw();  // with the lock held
   void clear();
 
-  std::FILE* stream_;
+  StandardStream& stream_;
   size_t total_;
   bool shown_;
   std::mutex lock_;

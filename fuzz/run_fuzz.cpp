@@ -167,8 +167,9 @@ void run(Program& prog, const uint8_t* head, const uint8_t* keys,
   prog.machine.keys.bytes.assign(keys, keys + key_count);
   ccd::CFile sink{std::fopen("/dev/null", "w")};
   if (!sink) return;
-  ccd::ConsoleOutput output(prog.machine.console, sink.get(),
-                            (head[0] & 2) != 0, FrameClock{});
+  ccd::StandardStream out(sink.get(), "standard output");
+  ccd::ConsoleOutput output(prog.machine.console, out, (head[0] & 2) != 0,
+                            FrameClock{});
   prog.machine.video.add_before_mode_listener(
       [&](uint8_t) { output.before_mode_set(); });
   std::vector<std::string> words{name.name};

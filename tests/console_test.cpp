@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "host/common/console_render.h"
 #include "host/native/console_output.h"
 #include "pc/console/text_console.h"
+#include "testkit/c_file.h"
 
 namespace ccd {
 namespace {
@@ -190,26 +192,23 @@ TEST(RenderPlain, GivesAll25LinesTrimmedAndInUtf8) {
 // Captures what the renderer writes, in the order written.
 class AnsiRendererTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    stream_ = open_memstream(&buffer_, &size_);
-    ASSERT_NE(stream_, nullptr);
-  }
-  void TearDown() override {
-    std::fclose(stream_);
-    std::free(buffer_);
-  }
+  void SetUp() override { ASSERT_NE(file_.get(), nullptr); }
   // Everything written since the previous call.
   std::string take() {
-    std::fflush(stream_);
-    std::string written(buffer_ + taken_, size_ - taken_);
-    taken_ = size_;
+    std::string written;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::pread(::fileno(file_.get()), buffer, sizeof buffer,
+                          taken_)) > 0) {
+      written.append(buffer, static_cast<size_t>(got));
+      taken_ += got;
+    }
     return written;
   }
 
-  std::FILE* stream_ = nullptr;
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  size_t taken_ = 0;
+  CFile file_{std::tmpfile()};
+  StandardStream stream_{file_.get(), "standard output"};
+  off_t taken_ = 0;
   TextConsole console_;
 };
 

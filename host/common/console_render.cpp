@@ -1,7 +1,5 @@
 #include "host/common/console_render.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace ccd {
@@ -87,7 +85,7 @@ std::string render_plain(const TextConsole& console) {
   return text;
 }
 
-AnsiConsoleRenderer::AnsiConsoleRenderer(std::FILE* out) : out_(out) {}
+AnsiConsoleRenderer::AnsiConsoleRenderer(StandardStream& out) : out_(out) {}
 
 void AnsiConsoleRenderer::draw(const TextConsole& console) {
   std::string frame;
@@ -152,15 +150,7 @@ void AnsiConsoleRenderer::move_to(int column, int line, std::string& frame) {
   terminal_y_ = line;
 }
 
-void AnsiConsoleRenderer::emit(const std::string& frame) {
-  // A terminal that went away is no reason to stop the program; the first
-  // failure is kept for the host to report.
-  errno = 0;
-  const bool written =
-      std::fwrite(frame.data(), 1, frame.size(), out_) == frame.size();
-  if ((std::fflush(out_) != 0 || !written) && written_)
-    written_ = Failure{std::strerror(errno != 0 ? errno : EIO)};
-  std::clearerr(out_);
-}
+// A terminal that went away is no reason to stop the program.
+void AnsiConsoleRenderer::emit(const std::string& frame) { out_.write(frame); }
 
 }  // namespace ccd

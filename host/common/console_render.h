@@ -6,11 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "host/common/outcome.h"
+#include "host/common/standard_stream.h"
 #include "pc/console/text_console.h"
 
 namespace ccd {
@@ -27,7 +26,9 @@ std::string render_plain(const TextConsole& console);
 // cells changed since the previous draw, so frequent redraws stay cheap.
 class AnsiConsoleRenderer {
  public:
-  explicit AnsiConsoleRenderer(std::FILE* out);
+  // A failed write does not stop the drawing; the stream keeps the first
+  // failure for the host to report.
+  explicit AnsiConsoleRenderer(StandardStream& out);
 
   // Brings the terminal up to date and puts its cursor at the console's.
   void draw(const TextConsole& console);
@@ -38,10 +39,6 @@ class AnsiConsoleRenderer {
   // writes every cell again.
   void forget_terminal() { drawn_ = false; }
 
-  // Done while every write to the terminal went through, else the reason
-  // the first one failed. A failed write does not stop the drawing.
-  const Done& written() const { return written_; }
-
  private:
   using Row = std::array<ConsoleCell, kConsoleColumns>;
 
@@ -50,13 +47,12 @@ class AnsiConsoleRenderer {
   void move_to(int column, int line, std::string& frame);
   void emit(const std::string& frame);
 
-  std::FILE* out_;
+  StandardStream& out_;
   std::array<Row, kConsoleLines> shadow_{};
   bool drawn_ = false;
   int terminal_attribute_ = -1;  // -1: not known
   int terminal_x_ = -1;          // 1-based; -1: not known
   int terminal_y_ = -1;
-  Done written_;
 };
 
 }  // namespace ccd

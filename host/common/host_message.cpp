@@ -1,5 +1,7 @@
 #include "host/common/host_message.h"
 
+#include <unistd.h>
+
 #include "host/common/utf8.h"
 
 namespace ccd {
@@ -43,9 +45,22 @@ std::string escape_control_bytes(std::string_view text) {
   return out;
 }
 
+namespace {
+
+std::string message_text(std::string_view line) {
+  return escape_control_bytes(line) + "\n";
+}
+
+}  // namespace
+
+void write_host_message(StandardStream& stream, std::string_view line) {
+  stream.write(message_text(line));
+}
+
 void write_host_message(std::FILE* stream, std::string_view line) {
-  const std::string text = escape_control_bytes(line) + "\n";
-  std::fwrite(text.data(), 1, text.size(), stream);
+  if (std::fflush(stream) != 0) return;
+  [[maybe_unused]] const Done lost =
+      write_whole(::fileno(stream), message_text(line));
 }
 
 }  // namespace ccd

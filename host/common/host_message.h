@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/standard_stream.h"
+
 namespace ccd {
 
 // The text with every control byte (00h to 1Fh, 7Fh, and the C1 controls
@@ -17,7 +19,10 @@ namespace ccd {
 // Printable ASCII and other UTF-8 characters stay as they are.
 std::string escape_control_bytes(std::string_view text);
 
-// Writes one line, escaped, and a line break.
+// Writes one line, escaped, and a line break; the stream keeps a failure.
+void write_host_message(StandardStream& stream, std::string_view line);
+// The same on a stdio stream, for a display that has only that: written
+// by the same rule, but a failure is not kept.
 void write_host_message(std::FILE* stream, std::string_view line);
 
 }  // namespace ccd

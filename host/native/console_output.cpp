@@ -1,13 +1,10 @@
 #include "host/native/console_output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <string>
 #include <utility>
 
 namespace ccd {
 
-ConsoleOutput::ConsoleOutput(TextConsole& console, std::FILE* out,
+ConsoleOutput::ConsoleOutput(TextConsole& console, StandardStream& out,
                              bool terminal,
                              std::function<Clock::time_point()> now)
     : console_(console), out_(out), now_(std::move(now)) {
@@ -40,7 +37,6 @@ void ConsoleOutput::finish() {
   } else {
     print_plain_once();
   }
-  std::fflush(out_);
 }
 
 // The first change is drawn at once; later ones wait until a frame
@@ -82,17 +78,7 @@ void ConsoleOutput::draw() {
 void ConsoleOutput::print_plain_once() {
   if (plain_printed_) return;
   plain_printed_ = true;
-  const std::string text = render_plain(console_);
-  errno = 0;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), out_) == text.size();
-  if (std::fflush(out_) != 0 || !written)
-    plain_written_ = Failure{std::strerror(errno != 0 ? errno : EIO)};
-}
-
-const Done& ConsoleOutput::written() const {
-  if (renderer_ && !renderer_->written()) return renderer_->written();
-  return plain_written_;
+  out_.write(render_plain(console_));
 }
 
 }  // namespace ccd

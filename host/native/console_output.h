@@ -10,7 +10,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -28,7 +27,7 @@ class ConsoleOutput {
   static constexpr Clock::duration kFrameInterval =
       std::chrono::milliseconds(16);
 
-  ConsoleOutput(TextConsole& console, std::FILE* out, bool terminal,
+  ConsoleOutput(TextConsole& console, StandardStream& out, bool terminal,
                 std::function<Clock::time_point()> now = Clock::now);
   ~ConsoleOutput();
   ConsoleOutput(const ConsoleOutput&) = delete;
@@ -40,9 +39,6 @@ class ConsoleOutput {
   void before_mode_set();
   // Called once when the program has ended.
   void finish();
-  // Done while every write of the text screen went through, to the
-  // terminal or as plain text; else the reason the first one failed.
-  const Done& written() const;
   // While not live, changes are not drawn on the terminal (another picture
   // covers it); going live draws what changed meanwhile, or, afresh, the
   // whole screen again (others have written to the terminal).
@@ -61,14 +57,13 @@ class ConsoleOutput {
   void hand_plain_text();
 
   TextConsole& console_;
-  std::FILE* out_;
+  StandardStream& out_;
   std::function<Clock::time_point()> now_;
   std::optional<AnsiConsoleRenderer> renderer_;
   std::optional<Clock::time_point> last_draw_;
   bool pending_ = false;
   bool plain_printed_ = false;
   bool finished_ = false;
-  Done plain_written_;
   bool live_ = true;
   std::function<void(std::string_view)> keep_plain_;
   bool plain_stale_ = true;  // changed since keep_plain_ was last given it

@@ -20,20 +20,22 @@ namespace {
 using OpenedDisplay = Outcome<std::unique_ptr<HostDisplay>>;
 
 OpenedDisplay open_window(const std::string& title, const WindowStart& start,
-                          std::FILE* err) {
+                          StandardStream& messages) {
 #ifdef CCD_HAVE_WINDOW
-  OpenedDisplay window = open_window_display(
-      {.title = title,
-       .save_screenshot = save_screenshot,
-       .tell =
-           [err](const std::string& line) { write_host_message(err, line); },
-       .start = start});
+  OpenedDisplay window =
+      open_window_display({.title = title,
+                           .save_screenshot = save_screenshot,
+                           .tell =
+                               [&messages](const std::string& line) {
+                                 write_host_message(messages, line);
+                               },
+                           .start = start});
   if (!window) return Failure{"option '--display=window': " + window.reason()};
   return window;
 #else
   (void)title;
   (void)start;
-  (void)err;
+  (void)messages;
   return Failure{"option '--display=window': this build has no window display"};
 #endif
 }
@@ -81,14 +83,15 @@ std::unique_ptr<HostDisplay> headless() {
 }  // namespace
 
 OpenedDisplay open_display(const HostOptions& options, const std::string& title,
-                           const HostStreams& streams) {
+                           const HostStreams& streams,
+                           StandardStream& messages) {
   const DisplayChoice choice = options.display;
   if (choice == DisplayChoice::headless) return headless();
   if (choice == DisplayChoice::terminal ||
       (choice == DisplayChoice::automatic &&
        options.terminal_form != TerminalForm::automatic))
     return open_terminal(options, streams);
-  OpenedDisplay window = open_window(title, options.window, streams.err);
+  OpenedDisplay window = open_window(title, options.window, messages);
   if (window || choice == DisplayChoice::window) return window;
   if (terminal_reachable(streams))
     if (OpenedDisplay terminal = open_terminal(options, streams))

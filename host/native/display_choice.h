@@ -9,16 +9,18 @@
 
 #include "host/common/host_display.h"
 #include "host/common/outcome.h"
+#include "host/common/standard_stream.h"
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
 
 namespace ccd {
 
 // Fails when the window or the terminal was asked for and cannot be
-// opened, naming the option.
+// opened, naming the option. The window's messages go to messages.
 Outcome<std::unique_ptr<HostDisplay>> open_display(const HostOptions& options,
                                                    const std::string& title,
-                                                   const HostStreams& streams);
+                                                   const HostStreams& streams,
+                                                   StandardStream& messages);
 
 // The window's title: "<program> - <picture file name as typed>" (control
 // bytes escaped), or the program name alone when no file name was given.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/host_message.h"
+#include "host/common/standard_descriptors.h"
 #include "host/native/plain_terminal.h"
 #include "host/native/run_host.h"
 
@@ -13,15 +15,21 @@ namespace ccd {
 
 int host_main(int argc, char** argv, const HostInfo& info,
               const ProgramEntry& entry) {
+  if (const Done held = hold_standard_descriptors(); !held) {
+    write_host_message(stderr,
+                       std::string(info.program) + ": " + held.reason());
+    return 1;
+  }
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const bool live_terminal =
       isatty(fileno(stdout)) == 1 && !plain_terminal_reason(environ);
   const HostStreams streams{stdout, stderr, live_terminal, STDIN_FILENO,
                             environ};
   const int status = run_host(words, info, entry, streams);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  return status;
+  // Whatever a display left in stdio's buffers is output too.
+  const bool out_flushed = std::fflush(stdout) == 0;
+  const bool err_flushed = std::fflush(stderr) == 0;
+  return status == 0 && !(out_flushed && err_flushed) ? 1 : status;
 }
 
 }  // namespace ccd

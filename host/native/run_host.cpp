@@ -30,6 +30,7 @@ namespace {
 constexpr int kBadOptionStatus = 2;
 constexpr int kExportFailedStatus = 2;
 constexpr int kSnapshotFailedStatus = 2;
+constexpr int kOutputLostStatus = 1;
 
 std::string export_failure(const std::string& program,
                            const std::filesystem::path& path,
@@ -38,14 +39,23 @@ std::string export_failure(const std::string& program,
          "': " + error;
 }
 
+// Where a run writes: the text screen to screen, live when that is a
+// terminal, and the host's messages to messages.
+struct RunOutput {
+  StandardStream& screen;
+  bool screen_is_terminal;
+  StandardStream& messages;
+};
+
 // The emulated PC of one run and the host's hooks into it.
 class HostedRun final : public LoadedPictureSink {
  public:
   HostedRun(const HostOptions& options, std::string_view program,
-            HostDisplay& display, const HostStreams& streams,
+            HostDisplay& display, const RunOutput& output,
             PictureExport* picture_export,
             std::optional<SnapshotSeries> snapshots)
-      : streams_(streams),
+      : screen_(output.screen),
+        messages_(output.messages),
         program_(program),
         display_(display),
         export_(picture_export),
@@ -58,8 +68,8 @@ class HostedRun final : public LoadedPictureSink {
                }),
         notice_(program),
         machine_(keyboard_, files_, this),
-        console_output_(machine_.console(), streams.out,
-                        streams.out_is_terminal),
+        console_output_(machine_.console(), output.screen,
+                        output.screen_is_terminal),
         keyboard_(options.keys, display, machine_.video(),
                   [this] { before_wait(); }) {
     machine_.pc().kind_name = options.kind;
@@ -86,17 +96,15 @@ class HostedRun final : public LoadedPictureSink {
         });
     console_output_.finish();
     display_.finish();
-    if (const Done& written = console_output_.written(); !written)
-      write_host_message(streams_.err, program_ +
-                                           ": cannot write the text screen to "
-                                           "standard output: " +
-                                           written.reason());
+    if (const Done written = screen_.written(); !written)
+      write_host_message(messages_,
+                         program_ + ": cannot write the text screen to " +
+                             screen_.name() + ": " + written.reason());
     if (checks_.no_file_name && !left_text_screen_)
       notes_.push_back(no_file_note(program_));
     if (checks_.layout_800 && graphics_mode_ && graphics_mode_->width < 800)
       notes_.push_back(small_mode_note(program_, *graphics_mode_));
-    for (const std::string& note : notes_)
-      write_host_message(streams_.err, note);
+    for (const std::string& note : notes_) write_host_message(messages_, note);
     return status;
   }
 
@@ -106,7 +114,7 @@ class HostedRun final : public LoadedPictureSink {
     if (display_.holds_terminal())
       notes_.push_back(message);
     else
-      write_host_message(streams_.err, message);
+      write_host_message(messages_, message);
   }
   // What to look at once the run is over.
   struct AfterRunChecks {
@@ -165,7 +173,8 @@ class HostedRun final : public LoadedPictureSink {
     if (const auto notice = notice_.after_mode_set(mode)) tell(*notice);
   }
 
-  const HostStreams& streams_;
+  const StandardStream& screen_;
+  StandardStream& messages_;
   std::string program_;
   HostDisplay& display_;
   PictureExport* export_;  // null: no export
@@ -182,17 +191,17 @@ class HostedRun final : public LoadedPictureSink {
   HostKeyboard keyboard_;
 };
 
-int refuse(const HostInfo& info, const HostStreams& streams,
+int refuse(const HostInfo& info, StandardStream& err,
            const std::string& error) {
   const std::string program(info.program);
-  write_host_message(streams.err, program + ": " + error);
-  write_host_message(streams.err, "Try '" + program + " --help'.");
+  write_host_message(err, program + ": " + error);
+  write_host_message(err, "Try '" + program + " --help'.");
   return kBadOptionStatus;
 }
 
-int refuse_export(const HostInfo& info, const HostStreams& streams,
+int refuse_export(const HostInfo& info, StandardStream& err,
                   const std::string& path, const std::string& error) {
-  write_host_message(streams.err,
+  write_host_message(err,
                      export_failure(std::string(info.program), path, error));
   return kExportFailedStatus;
 }
@@ -222,60 +231,72 @@ std::string given_kind(const HostOptions& options, const HostInfo& info) {
   return std::string(own_name_kind(options.program_args[0], info.kind_of_name));
 }
 
-void print(std::FILE* out, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out);
+// The process's streams, and the same written through the checked rule.
+struct HostOutput {
+  const HostStreams& streams;
+  StandardStream& out;
+  StandardStream& err;
+};
+
+// --help and --version: the text, or a message when it cannot be written.
+int show(const HostInfo& info, const HostOutput& output,
+         std::string_view text) {
+  output.out.write(text);
+  if (const Done written = output.out.written(); !written)
+    write_host_message(output.err,
+                       std::string(info.program) + ": cannot write to " +
+                           output.out.name() + ": " + written.reason());
+  return 0;
 }
 
-}  // namespace
-
-int run_host(const std::vector<std::string>& words, const HostInfo& info,
-             const ProgramEntry& entry, const HostStreams& streams) {
+int run_with(const std::vector<std::string>& words, const HostInfo& info,
+             const ProgramEntry& entry, const HostOutput& output) {
+  const HostStreams& streams = output.streams;
+  StandardStream& err = output.err;
   const ParsedOptions parsed = parse_host_options(words);
-  if (!parsed) return refuse(info, streams, parsed.reason());
+  if (!parsed) return refuse(info, err, parsed.reason());
   HostOptions options = *parsed;
   options.kind = given_kind(options, info);
-  if (options.help) {
-    print(streams.out, host_usage(info.program));
-    return 0;
-  }
-  if (options.version) {
-    print(streams.out, info.version_line);
-    print(streams.out, "\n");
-    return 0;
-  }
+  if (options.help) return show(info, output, host_usage(info.program));
+  if (options.version)
+    return show(info, output, std::string(info.version_line) + "\n");
   // The export's place is found first, so that a refusal changes nothing.
   std::optional<PictureExport> picture_export;
   if (!options.export_path.empty()) {
     Outcome<PictureExport> claimed = PictureExport::claim(
         options.export_path, options.export_force, fileno(streams.out));
     if (!claimed)
-      return refuse_export(info, streams, options.export_path,
-                           claimed.reason());
+      return refuse_export(info, err, options.export_path, claimed.reason());
     picture_export.emplace(claimed.take());
   }
   // A picture on standard output ("-", or /dev/stdout) keeps it to itself:
   // the text screen goes to standard error instead.
+  const bool picture_on_out =
+      picture_export && picture_export->writes_into(fileno(streams.out));
   HostStreams run_streams = streams;
-  if (picture_export && picture_export->writes_into(fileno(streams.out))) {
+  if (picture_on_out) {
     run_streams.out = streams.err;
     run_streams.out_is_terminal = isatty(fileno(streams.err)) == 1;
   }
-  Outcome<std::unique_ptr<HostDisplay>> opened = open_display(
-      options, window_title(info.program, options.program_args), run_streams);
-  if (!opened) return refuse(info, streams, opened.reason());
+  const RunOutput run_output{picture_on_out ? err : output.out,
+                             run_streams.out_is_terminal, err};
+  Outcome<std::unique_ptr<HostDisplay>> opened =
+      open_display(options, window_title(info.program, options.program_args),
+                   run_streams, err);
+  if (!opened) return refuse(info, err, opened.reason());
   const std::unique_ptr<HostDisplay> display = opened.take();
   std::optional<SnapshotSeries> snapshots;
   if (!options.snapshot_dir.empty()) {
     Outcome<SnapshotSeries> series = SnapshotSeries::open(options.snapshot_dir);
     if (!series)
-      return refuse(info, streams, "option '--snapshot': " + series.reason());
+      return refuse(info, err, "option '--snapshot': " + series.reason());
     snapshots.emplace(series.take());
   }
 
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), options.program_args.begin(),
                     options.program_args.end());
-  HostedRun hosted(options, info.program, *display, run_streams,
+  HostedRun hosted(options, info.program, *display, run_output,
                    picture_export ? &*picture_export : nullptr,
                    std::move(snapshots));
   add_word_notes(options, info, hosted);
@@ -284,8 +305,21 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&
       hosted.left_text_screen())
-    write_host_message(streams.err, headless_note(info.program));
+    write_host_message(err, headless_note(info.program));
   return hosted.snapshot_failed() ? kSnapshotFailedStatus : status;
+}
+
+}  // namespace
+
+int run_host(const std::vector<std::string>& words, const HostInfo& info,
+             const ProgramEntry& entry, const HostStreams& streams) {
+  StandardStream out(streams.out, "standard output");
+  StandardStream err(streams.err, "standard error");
+  const int status = run_with(words, info, entry, {streams, out, err});
+  // Output that was lost fails a run that has no other failure to tell.
+  if (status == 0 && (!out.written() || !err.written()))
+    return kOutputLostStatus;
+  return status;
 }
 
 }  // namespace ccd

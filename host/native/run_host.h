@@ -20,7 +20,8 @@ struct HostStreams {
 };
 
 // words: the command line after the program name. Returns the exit status:
-// the program's, 0 after --help or --version, 2 for an invalid option.
+// the program's, 0 after --help or --version, 2 for an invalid option;
+// output to either stream that is lost makes a 0 a 1.
 int run_host(const std::vector<std::string>& words, const HostInfo& info,
              const ProgramEntry& entry, const HostStreams& streams);
 
