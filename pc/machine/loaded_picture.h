@@ -19,8 +19,8 @@ struct PictureText {
 // The picture as the program names it to the user, for a host that names
 // its window after it: the program, the file's whole name in the program's
 // own form of it (upper-cased, not cut to the room the program keeps), and
-// the exposure time as the program states it ("5/Mar/92 13:07:45 UTC"),
-// empty when the file carries none or an implausible one.
+// the exposure time in the program's date and time of day ("5/Mar/92
+// 13:07:45 UTC"), empty when the file carries none or an implausible one.
 struct PictureName {
   std::string program;
   std::string file;

@@ -97,8 +97,9 @@ void get_date(State& st, const Platform& pc, uint32_t result);
 bool plausible_exposure_year(int year);
 // The time stamp that loading read, if the file carries a complete one.
 std::optional<uint32_t> exposure_time(const State& st);
-// A plausible time stamp as the text screen states it, "5/Mar/92 13:07:45
-// UTC"; nullopt for a file without one or with an implausible one.
+// A plausible time stamp in the text screen's date and time of day,
+// "5/Mar/92 13:07:45 UTC"; nullopt for a file without one or with an
+// implausible one (which the text screen calls invalid).
 std::optional<std::string> exposure_statement(const State& st);
 
 // The whole picture as the normal view weaves its two fields: line 2i is
@@ -126,7 +127,7 @@ std::vector<PictureText> describe_picture(const State& st,
                                           std::string_view software);
 // What the program calls a loaded picture: the program, the whole name as
 // typed in the program's form, and the exposure time (only a plausible
-// one) as the text screen states it.
+// one) as exposure_statement gives it.
 PictureName name_picture(const State& st, std::string_view name_as_typed,
                          std::string_view program);
 
