@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_names.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
@@ -170,6 +171,23 @@ TEST(Keys, OnlyMinusAndAltXEndTheRun) {
     EXPECT_EQ(run.status, 1) << name;
     EXPECT_EQ(run.prog.machine.keys.bytes.size(), c.ends ? 2u : 0u) << name;
     EXPECT_EQ(run.prog.st.editflag, c.ends ? 0 : 1) << name;
+  }
+}
+
+// The keys the host names to the user as ending the run (the window's
+// hint) are exactly the named keys that end it on the program.
+TEST(Keys, TheKeysNamedAsEndingTheRunEndIt) {
+  const std::vector<std::string> named_as_ending = run_end_key_captions();
+  EXPECT_EQ(named_as_ending, (std::vector<std::string>{"Alt+X", "-"}));
+  for (const NamedKey& named : named_keys()) {
+    const PcKey key = named.key;
+    const std::vector<uint8_t> bytes =
+        key.extended() ? extended(key.scan) : std::vector<uint8_t>{key.code};
+    const KeyRun run({bytes, extended(kF5)});
+    const bool ends = run.prog.machine.keys.bytes.size() == 2;
+    EXPECT_EQ(ends,
+              std::ranges::count(named_as_ending, key_caption(named)) == 1)
+        << named.name;
   }
 }
 

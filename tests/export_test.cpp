@@ -168,7 +168,65 @@ struct RecordingSink final : LoadedPictureSink {
     picture = std::move(p);
     texts = t;
   }
+  void picture_named(const PictureName& name) override {
+    names.push_back(name);
+  }
+  std::vector<PictureName> names;
 };
+
+// What each program calls the picture: its own name, the whole name as
+// typed in the program's upper-cased form (however long; the panel's copy
+// is cut to 39 characters), and the exposure time as the text screen
+// states it, none for a file without a plausible one. The long path is
+// read as an im file as the desktop's --kind=name has it read.
+TEST(PictureName, AsTheProgramsNameThePictureAndItsTime) {
+  const std::string long_path =
+      "/home/someone/pictures/uosat 22/1992/march/im920305";
+  struct Case {
+    bool version_4;
+    std::string_view kind;
+    std::string typed;
+    std::vector<uint8_t> file;
+    PictureName named;
+  };
+  const Case cases[] = {
+      {false,
+       "im",
+       long_path,
+       samples::make_flat(Kind::im, 351937, 40, samples::default_unix_time),
+       {"ccdpic5", "/HOME/SOMEONE/PICTURES/UOSAT 22/1992/MARCH/IM920305",
+        "5/Mar/92 13:07:45 UTC"}},
+      {true,
+       "",
+       "pics/ccd99",
+       samples::make_flat(Kind::plain, 351937, 40),
+       {"ccdpic4", "PICS/CCD99", ""}},
+      {false,
+       "",
+       "im1",
+       samples::make_flat(Kind::im, 5000, 40, 0),
+       {"ccdpic5", "IM1", ""}},
+  };
+  for (const Case& c : cases) {
+    RecordingSink sink;
+    sink.pixels_wanted = false;
+    const auto run = [&](auto& prog) {
+      prog.machine.pc.picture_sink = &sink;
+      prog.machine.pc.kind_name = c.kind;
+      prog.machine.files.binary[c.typed] = {c.file, std::nullopt};
+      prog.run({c.typed});
+      return std::string(prog.st.filename.data());
+    };
+    TestProgram prog_5;
+    TestProgram4 prog_4;
+    const std::string panel_name = c.version_4 ? run(prog_4) : run(prog_5);
+    ASSERT_EQ(sink.names.size(), 1u) << c.typed;
+    EXPECT_EQ(sink.names[0].program, c.named.program) << c.typed;
+    EXPECT_EQ(sink.names[0].file, c.named.file) << c.typed;
+    EXPECT_EQ(sink.names[0].time, c.named.time) << c.typed;
+    EXPECT_EQ(panel_name, c.named.file.substr(0, 39)) << c.typed;
+  }
+}
 
 TEST(Export, PixelsStopWhereAReadErrorStopsLoading) {
   const std::vector<uint8_t> file =

@@ -87,6 +87,18 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name ccdpic5 |
 [[ -n "$window" ]] || fail "no window appeared: $(cat "$work/window.err")"
 xdotool windowfocus --sync "$window" ||
   fail "the window cannot take the keyboard focus"
+# Both of the window's title properties name the program, the file's last
+# name part as the program writes it and the exposure time, and for the
+# first seconds how to end.
+named="ccdpic5 - IM920305 - 5/Mar/92 13:07:45 UTC"
+title_properties() {  # the UTF-8 title, then the one of the C locale
+  xprop -id "$window" _NET_WM_NAME WM_NAME 2>/dev/null |
+    sed -n 's/^[A-Z_]*NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p'
+}
+wanted=$(printf '%s\n%s' "$named - Alt+X or - ends" "$named - Alt+X or - ends")
+[[ "$(title_properties)" == "$wanted" ]] ||
+  fail "the window's title at the start is not '$named - Alt+X or - ends':" \
+    "$(title_properties | tr '\n' '|')"
 # The window carries the program's icon, 48 x 48 pixels.
 xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' ||
   fail "the window has no 48 x 48 icon"
@@ -123,6 +135,15 @@ sleep 0.3
 title=$(xdotool getwindowname "$window")
 [[ "$title" == *" - "*"ccdpic-shot-000.png"* ]] ||
   fail "the window's title does not tell the screenshot: '$title'"
+# The message goes after its time, and the hint with it: the window's own
+# timer brings the plain title back while the program waits for a key.
+for _ in $(seq 150); do
+  [[ "$(xdotool getwindowname "$window")" == "$named" ]] && break
+  sleep 0.1
+done
+title=$(xdotool getwindowname "$window")
+[[ "$title" == "$named" ]] ||
+  fail "the window's title did not come back to '$named': '$title'"
 # minus ends the run once the screenshot is saved.
 xdotool key minus || fail "xdotool cannot type minus"
 

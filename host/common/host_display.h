@@ -49,6 +49,9 @@ class HostDisplay {
   virtual bool shows_nothing() const { return false; }
   // The texts that pictures the display saves of the screen carry.
   virtual void describe(const std::vector<PictureText>& texts) { (void)texts; }
+  // What the program calls the picture shown, for a display with a title
+  // to name after it.
+  virtual void name_picture(const PictureName& name) { (void)name; }
   // For a display on the terminal the live text console is drawn on: it
   // calls switch_console with covered while it covers that terminal with
   // the graphics screen, with shown once the console may draw there again,

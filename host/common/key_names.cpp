@@ -56,6 +56,25 @@ bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
 std::span<const NamedKey> named_keys() { return kNamedKeys; }
 
+std::string key_caption(const NamedKey& named) {
+  if (!named.key.extended())
+    return std::string(1, static_cast<char>(named.key.code));
+  constexpr std::string_view kAlt = "Alt";
+  if (named.name.size() > kAlt.size() && named.name.starts_with(kAlt))
+    return "Alt+" + std::string(named.name.substr(kAlt.size()));
+  return std::string(named.name);
+}
+
+std::vector<std::string> run_end_key_captions() {
+  std::vector<std::string> captions;
+  for (const NamedKey& named : kNamedKeys) {
+    const PcKey key = named.key;
+    if ((key.extended() ? key.scan : key.code) == kEndKey)
+      captions.push_back(key_caption(named));
+  }
+  return captions;
+}
+
 std::optional<PcKey> key_from_name(std::string_view name) {
   if (name.size() == 1 && printable(name[0]))
     return PcKey{static_cast<uint8_t>(name[0]), 0};

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct NamedKey {
 
 // Every named key, in the order the page shows their buttons.
 std::span<const NamedKey> named_keys();
+
+// How a key is named to the user in a sentence: a character key as its
+// character ("-"), an Alt combination as "Alt+X", any other by its name.
+std::string key_caption(const NamedKey& named);
+
+// The named keys that end a run (the code the program's keyboard loop ends
+// on, as a character or as the scan code of an extended key), as their
+// captions in the order of the table: "Alt+X", "-".
+std::vector<std::string> run_end_key_captions();
 
 // F1..F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, AltX
 // (any case) give extended keys; Minus the character 2Dh; one printable

@@ -167,6 +167,10 @@ class HostedRun final : public LoadedPictureSink {
     throw ProcessExit{kExportFailedStatus};
   }
 
+  void picture_named(const PictureName& name) override {
+    display_.name_picture(name);
+  }
+
   void after_mode_set(const ModeInfo& mode) {
     if (!mode.text) left_text_screen_ = true;
     if (mode.graphics) graphics_mode_ = mode;

@@ -10,14 +10,16 @@
 namespace ccd {
 namespace {
 
-// Tells the host, if it listens, about the loaded picture: its texts and,
-// if it asked for them, the pixel data as read, woven into one picture.
+// Tells the host, if it listens, about the loaded picture: its texts, what
+// the program calls it and, if it asked for them, the pixel data as read,
+// woven into one picture.
 void report_loaded_picture(const State& st, const System& sys, const char* name,
                            GreyPicture picture) {
   LoadedPictureSink* sink = sys.pc.picture_sink;
   if (sink == nullptr) return;
   sink->picture_loaded(std::move(picture),
                        describe_picture(st, name, sys.version.version_line));
+  sink->picture_named(name_picture(st, name, sys.version.program));
 }
 
 // Everything before the graphics screen: the picture is loaded and judged.

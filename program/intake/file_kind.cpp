@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "pc/console/format.h"
@@ -73,13 +74,18 @@ const char* kind_name(FileKind kind) {
   return "plain";
 }
 
+std::string program_form_of_name(std::string_view name) {
+  std::string form(name.substr(0, name.find('\0')));
+  for (char& ch : form)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return form;
+}
+
 void keep_filename(State& st, std::string_view name) {
-  const size_t room = st.filename.size() - 1;
-  size_t i = 0;
-  for (; i < room && i < name.size() && name[i] != '\0'; ++i)
-    st.filename[i] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-  st.filename[i] = '\0';
+  const std::string form = program_form_of_name(name);
+  const size_t kept = std::min(form.size(), st.filename.size() - 1);
+  std::copy_n(form.begin(), kept, st.filename.begin());
+  st.filename[kept] = '\0';
 }
 
 }  // namespace ccd

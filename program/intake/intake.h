@@ -43,8 +43,10 @@ void setstartbyte(State& st, std::string_view name);
 FileKind kind_of_header(uint32_t startbyte);
 const char* kind_name(FileKind kind);
 
-// The name as typed, upper-cased, cut to the 39 characters it has room for:
-// the name the loading reports quote.
+// The name as the program writes it: as typed, upper-cased, up to a NUL.
+std::string program_form_of_name(std::string_view name);
+// That form of the name, cut to the 39 characters it has room for: the
+// name the loading reports quote.
 void keep_filename(State& st, std::string_view name);
 
 // The picture file open in st.f read and judged as in a run: the file
@@ -95,6 +97,10 @@ void get_date(State& st, const Platform& pc, uint32_t result);
 bool plausible_exposure_year(int year);
 // The time stamp that loading read, if the file carries a complete one.
 std::optional<uint32_t> exposure_time(const State& st);
+// A plausible time stamp in the text screen's date and time of day,
+// "5/Mar/92 13:07:45 UTC"; nullopt for a file without one or with an
+// implausible one (which the text screen calls invalid).
+std::optional<std::string> exposure_statement(const State& st);
 
 // The whole picture as the normal view weaves its two fields: line 2i is
 // first-field row i, line 2i + 1 second-field row 289 + i (i from 0 to
@@ -119,5 +125,10 @@ GreyPicture blank_woven_picture();
 std::vector<PictureText> describe_picture(const State& st,
                                           std::string_view name_as_typed,
                                           std::string_view software);
+// What the program calls a loaded picture: the program, the whole name as
+// typed in the program's form, and the exposure time (only a plausible
+// one) as exposure_statement gives it.
+PictureName name_picture(const State& st, std::string_view name_as_typed,
+                         std::string_view program);
 
 }  // namespace ccd

@@ -50,4 +50,11 @@ std::vector<PictureText> describe_picture(const State& st,
   return texts;
 }
 
+PictureName name_picture(const State& st, std::string_view name_as_typed,
+                         std::string_view program) {
+  return {.program = std::string(program),
+          .file = program_form_of_name(name_as_typed),
+          .time = exposure_statement(st).value_or("")};
+}
+
 }  // namespace ccd

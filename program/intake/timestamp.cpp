@@ -8,11 +8,19 @@
 namespace ccd {
 namespace {
 
+// The date and the time of day as every report of the time writes them:
+// "5/Mar/92" (the year less 1900) and "13:07:45".
+std::string date_text(const CalendarTime& t) {
+  return format("%d/%s/%d", t.day, month_abbreviation(t.month), t.year - 1900);
+}
+std::string clock_text(const CalendarTime& t) {
+  return format("%02d:%02d:%02d", t.hour, t.minute, t.second);
+}
+
 // The short date and time for the panel's title line, appended whether or
 // not the date was judged plausible.
-void append_panel_text(State& st, const CalendarTime& t, const char* month) {
-  const std::string text = format("  %d/%s/%d  %02d:%02d:%02d", t.day, month,
-                                  t.year - 1900, t.hour, t.minute, t.second);
+void append_panel_text(State& st, const CalendarTime& t) {
+  const std::string text = "  " + date_text(t) + "  " + clock_text(t);
   const size_t used = std::strlen(st.datetime.data());
   const size_t room = st.datetime.size() - 1 - used;
   std::strncat(st.datetime.data(), text.c_str(), room);
@@ -57,13 +65,20 @@ void get_date(State& st, const Platform& pc, uint32_t result) {
   con.cprintf(format(" in Standard UNIX Format was %lx",
                      static_cast<unsigned long>(result)));
   con.printf("\n");
-  const char* month = month_abbreviation(t.month);
   if (plausible_exposure_year(t.year))
-    con.cprintf(format("This equates to %d/%s/%d at %02d:%02d:%02d UTC", t.day,
-                       month, t.year - 1900, t.hour, t.minute, t.second));
+    con.cprintf("This equates to " + date_text(t) + " at " + clock_text(t) +
+                " UTC");
   else
     con.cprintf("Missing or Invalid Timestamp Detected");
-  append_panel_text(st, t, month);
+  append_panel_text(st, t);
+}
+
+std::optional<std::string> exposure_statement(const State& st) {
+  const std::optional<uint32_t> stamp = exposure_time(st);
+  if (!stamp) return std::nullopt;
+  const CalendarTime t = utc_from_unix(*stamp);
+  if (!plausible_exposure_year(t.year)) return std::nullopt;
+  return date_text(t) + " " + clock_text(t) + " UTC";
 }
 
 }  // namespace ccd

@@ -11,9 +11,9 @@
 
 #include "host/common/frame_fit.h"
 #include "host/displays/window/sdl_keymap.h"
-#include "host/displays/window/title_message.h"
 #include "host/displays/window/window_frame.h"
 #include "host/displays/window/window_icon.h"
+#include "host/displays/window/window_title.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {
@@ -102,6 +102,9 @@ class WindowDisplay final : public HostDisplay {
   void describe(const std::vector<PictureText>& texts) override {
     input_.describe(texts);
   }
+  void name_picture(const PictureName& name) override {
+    SDL_SetWindowTitle(window_.get(), title_.name(name).c_str());
+  }
 
  private:
   void size_window_for(int width, int height);
@@ -125,7 +128,7 @@ class WindowDisplay final : public HostDisplay {
   bool shown_ = false;
   bool presented_ = false;  // present() since the last key was taken
   bool closed_ = false;
-  TitleMessage title_;  // before input_, which tells it its messages
+  WindowTitle title_;  // before input_, which tells it its messages
   DisplayInput input_;
   WindowStart start_;
 };
@@ -134,6 +137,9 @@ void WindowDisplay::present(const VideoAdapter& video) {
   if (video.width() != sized_for_w_ || video.height() != sized_for_h_)
     size_window_for(video.width(), video.height());
   if (!shown_) {
+    // The hint of how to end is a timer of the window's own, kept while
+    // the program waits for keys; the emulated screen never shows it.
+    SDL_SetWindowTitle(window_.get(), title_.start(SDL_GetTicks64()).c_str());
     SDL_ShowWindow(window_.get());
     if (start_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     shown_ = true;

@@ -1,8 +1,9 @@
 // The display of a run on a desktop: a resizable window that shows the
 // emulated screen scaled by whole numbers, with black bars around it, and
-// passes the keys typed in it to the program. Alt+Enter switches between
-// the window and the full screen; F12 saves the emulated screen as a PNG
-// file in the current directory.
+// passes the keys typed in it to the program. Its title names the program,
+// the picture file and its exposure time, and for the first seconds how to
+// end the run. Alt+Enter switches between the window and the full screen;
+// F12 saves the emulated screen as a PNG file in the current directory.
 #pragma once
 
 #include <cstdint>
