@@ -66,11 +66,13 @@ struct TerminalSymbols {
 // others) since 0.62.
 constexpr std::string_view kDrawnSymbols = "block+sextant+ascii";
 
-// The first row that holds gives the set; TERM is set by each terminal
-// for its own, the other settings are handed on to terminals started in
-// it, so that xterm's own setting comes before theirs: xterm's core fonts
-// as their short names (-fn 10x20) choose them are ISO 8859-1, without
-// one block element.
+// The terminals whose fonts are known, each by a setting of the
+// environment; the first row that holds gives the set. Each terminal sets
+// TERM for itself, but the other settings pass on to terminals started
+// from it: xterm's comes before those of the terminals that draw more, so
+// that an xterm started from them never gets what it cannot draw. xterm's
+// core fonts as their short names choose them (-fn 10x20) are ISO 8859-1,
+// without one block element.
 constexpr TerminalSymbols kTerminals[] = {
     {"TERM", Test::equals, "linux", "console+ascii"},
     {"TERM", Test::equals, "xterm-kitty", kDrawnSymbols},
