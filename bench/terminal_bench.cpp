@@ -28,7 +28,7 @@ void paint(benchmark::State& state, TerminalForm form, TerminalSize size) {
   normdisp(prog.st, prog.sys);
   char* no_environment[] = {nullptr};
   Outcome<std::unique_ptr<PicturePainter>> opened =
-      PicturePainter::open(**chafa, form, no_environment);
+      PicturePainter::open(**chafa, form, std::nullopt, no_environment);
   if (!opened) {
     state.SkipWithError(opened.reason().c_str());
     return;

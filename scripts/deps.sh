@@ -18,13 +18,15 @@ esac
 # man pages, CFITSIO and nettle (SHA-256) for the archive tool.
 run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev
   libsixel-dev man-db libcfitsio-dev nettle-dev)
-# Tests, benchmarks, fuzzers, man pages and the package.
+# Tests, benchmarks, fuzzers, man pages and the package; the X core fonts
+# and fontconfig's fc-query to check the symbols drawn against them.
 test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine dpkg-dev lintian
   emscripten chromium nodejs pngcheck python3 tmux libsixel-bin
   shared-mime-info desktop-file-utils libglib2.0-bin python3-gi
   gir1.2-gnomedesktop-3.0 librsvg2-bin
-  fitsverify python3-astropy exiv2 libimage-exiftool-perl)
+  fitsverify python3-astropy exiv2 libimage-exiftool-perl xfonts-base
+  fontconfig)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
 command -v npm >/dev/null || test_packages+=(npm)
 

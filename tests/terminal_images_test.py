@@ -9,12 +9,18 @@ geometries (cell sizes, with and without a pixel size, tiny and huge) gets
 the snapshot scaled by the whole factor that fits, pixel for pixel, as
 sixels, kitty images and iTerm images.
 
+As symbols, every character a run writes on a terminal is one the X core
+font of the kind the terminal uses holds (xterm's 10x20 as -fn names it,
+ISO 8859-1; in ISO 10646 for a terminal not known), and a terminal that
+tells 4096 x 4096 cells of one pixel gets a picture within the budget of
+cells, in bounded memory and bytes, and a note after the run.
+
 Sixel colour registers hold whole percents, so a sixel frame must hold
 exactly the snapshot's colours as whole percents give them back; kitty and
 iTerm images carry the screen's own colours exactly.
 
-Usage: terminal_images_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png
-or ImageMagick's convert is missing."""
+Usage: terminal_images_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png,
+ImageMagick's convert or fontconfig's fc-query is missing."""
 
 import base64
 import os
@@ -371,9 +377,149 @@ def check_geometries(build):
                           "pixel exact")
 
 
+# The end of a frame of symbols: chafa's reset of the colours, then the
+# painter's own.
+SYMBOLS_END = b"\x1b[0m\x1b[0m"
+# The escape sequences a run writes: control sequences, the strings of
+# DCS, OSC, APC and the like up to their end, and the two-byte ones.
+ESCAPES = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]|"
+                     rb"\x1b[P\]_^X][\s\S]*?(?:\x1b\\|\a)|\x1b[ -/]*[0-~]")
+# Where Debian's xfonts-base puts the X core fonts xterm draws with.
+CORE_FONTS = "/usr/share/fonts/X11/misc"
+# Settings by which a terminal is told from others: each row sets its own.
+TERMINAL_SETTINGS = ("TERM", "COLORTERM", "XTERM_VERSION", "VTE_VERSION",
+                     "KITTY_WINDOW_ID", "TERM_PROGRAM")
+
+
+def core_font(name, charset):
+    """The file of the X core font that xterm -fn NAME gets (fonts.alias
+    names an XLFD, fonts.dir its file), in another charset if given, as
+    xterm asks for one in ISO 10646 in a UTF-8 locale."""
+    def table(file_name, key):
+        rows = {}
+        with open(os.path.join(CORE_FONTS, file_name)) as lines:
+            for line in lines:
+                parts = line.split(None, 1)
+                if len(parts) == 2:
+                    first, xlfd = parts[0], parts[1].strip().strip('"')
+                    rows[(first if key == "name" else xlfd).lower()] = \
+                        xlfd if key == "name" else first
+        return rows
+    xlfd = table("fonts.alias", "name")[name]
+    xlfd = xlfd.lower().rsplit("-", 2)[0] + "-" + charset
+    return os.path.join(CORE_FONTS, table("fonts.dir", "xlfd")[xlfd])
+
+
+def coverage(font):
+    """The characters the font holds, as fontconfig reads them."""
+    ranges = subprocess.run(["fc-query", "-f", "%{charset}", font],
+                            capture_output=True, text=True,
+                            check=True).stdout.split()
+    held = set()
+    for item in ranges:
+        first, _, last = item.partition("-")
+        held.update(range(int(first, 16), int(last or first, 16) + 1))
+    return held
+
+
+def symbols_run(build, work, settings, columns, rows, cell_w, cell_h):
+    """ccdpic5 showing its start-up screen as symbols on a terminal told
+    by the settings; the run, ended, or None when no frame came."""
+    env = {k: v for k, v in os.environ.items() if k not in TERMINAL_SETTINGS}
+    run = PtyRun([os.path.join(build, "ccdpic5"), "--display=terminal",
+                  "--terminal=symbols", "im920305"], work,
+                 env=dict(env, **settings), columns=columns, rows=rows,
+                 cell_w=cell_w, cell_h=cell_h,
+                 err_path=os.path.join(work, "stderr.txt"))
+    try:
+        arrived = run.wait_for(lambda o: SYMBOLS_END in o, timeout=120)
+        run.type("Minus")
+        run.wait_end(timeout=120)
+    finally:
+        run.close()
+    return run if arrived else None
+
+
+# Terminals, the X core font of the kind they draw with (the name xterm
+# -fn takes and the charset) and the settings they are told by.
+SYMBOL_FONTS = [
+    ("xterm -fn 10x20", ("10x20", "iso8859-1"),
+     {"TERM": "xterm", "XTERM_VERSION": "XTerm(379)"}),
+    ("xterm -fn 9x15", ("9x15", "iso8859-1"),
+     {"TERM": "xterm-256color", "XTERM_VERSION": "XTerm(379)"}),
+    ("a terminal not known", ("10x20", "iso10646-1"),
+     {"TERM": "xterm-256color"}),
+    # xterm's own font in a UTF-8 locale.
+    ("a terminal not known", ("fixed", "iso10646-1"),
+     {"TERM": "xterm", "COLORTERM": "truecolor"}),
+]
+
+
+def check_symbol_fonts(build):
+    with samples_dir("ccd-symbols-") as work:
+        for what, (name, charset), settings in SYMBOL_FONTS:
+            font = core_font(name, charset)
+            what = f"{what} in {os.path.basename(font)}"
+            run = symbols_run(build, work, settings, 100, 40, 10, 20)
+            if run is None:
+                fail(f"{what}: no picture of symbols")
+                continue
+            try:
+                text = ESCAPES.sub(b"", bytes(run.output)).decode()
+            except UnicodeDecodeError as error:
+                fail(f"{what}: not UTF-8: {error}")
+                continue
+            written = {ord(c) for c in text if ord(c) >= 0x20}
+            missing = written - coverage(font)
+            if missing:
+                fail(f"{what}: written but not in the font: " +
+                     " ".join(f"U+{c:04X}" for c in sorted(missing)))
+            elif len(written) < 8:
+                fail(f"{what}: a picture of {len(written)} characters")
+            else:
+                print(f"{what}: all {len(written)} characters written are "
+                      "in the font")
+
+
+# Cells of one pixel on 4096 x 4096 cells: no more than the budget of
+# 640 x 216 cells, as the note says, within MEMORY_LIMIT of peak memory
+# and FRAME_LIMIT bytes a frame (a cell in 24-bit colour is at most two
+# colours and a symbol: some 40 bytes).
+MEMORY_LIMIT = 100 << 20
+FRAME_LIMIT = 640 * 216 * 48
+BUDGET_NOTE = (b"ccdpic5: note: the terminal tells 4096 x 4096 cells, more "
+               b"than a picture of symbols is drawn on (640 x 216 at most, ")
+
+
+def check_cell_budget(build):
+    with samples_dir("ccd-budget-") as work:
+        what = "symbols on 4096 x 4096 cells of one pixel"
+        run = symbols_run(build, work,
+                          {"TERM": "xterm", "COLORTERM": "truecolor"},
+                          4096, 4096, 1, 1)
+        if run is None:
+            fail(f"{what}: no picture")
+            return
+        output = bytes(run.output)
+        end = output.find(SYMBOLS_END)
+        frame = end - output.rfind(b"\x1b[2J", 0, end)
+        peak = run.usage.ru_maxrss * 1024 if run.usage else None
+        with open(os.path.join(work, "stderr.txt"), "rb") as err:
+            errors = err.read()
+        print(f"{what}: {frame} bytes a frame, peak memory "
+              f"{(peak or 0) >> 20} MB")
+        if peak is None or peak > MEMORY_LIMIT:
+            fail(f"{what}: peak memory {peak}, more than {MEMORY_LIMIT}")
+        if frame > FRAME_LIMIT:
+            fail(f"{what}: a frame of {frame} bytes")
+        if BUDGET_NOTE + b"the cells of a 4K screen in a 6 x 10 font), so " \
+                b"the picture took 288 x 216 cells\n" not in errors:
+            fail(f"{what}: no note of the budget: {errors!r}")
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
-    reason = skip_reason(build, ("sixel2png", "convert"))
+    reason = skip_reason(build, ("sixel2png", "convert", "fc-query"))
     if reason:
         print(f"SKIP: {reason}")
         return 77
@@ -382,6 +528,8 @@ def main():
     check_typed_ahead_and_resize(build)
     check_kitty(build)
     check_geometries(build)
+    check_symbol_fonts(build)
+    check_cell_budget(build)
     if failures:
         return 1
     print("PASS: every frame decoded to the headless snapshot of its keys")

@@ -1,4 +1,4 @@
-// The terminal display's key sequences and picture layout.
+// The terminal display's key sequences, picture layout and symbols.
 #include "host/displays/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/displays/terminal/picture_layout.h"
+#include "host/displays/terminal/symbol_sets.h"
 #include "host/native/host_options.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"
@@ -275,16 +276,115 @@ TEST(PictureLayout, SymbolsFillTheTerminalWithTheFramesShape) {
   EXPECT_EQ(narrow.columns, 60);
   EXPECT_EQ(narrow.rows, 23);  // 60 * 10 * 480 / (640 * 20) = 22.5
   EXPECT_EQ(narrow.row, 1 + (49 - 23) / 2);
-  // 2000 x 1000 cells: no more than the budget's 4096 pixels in cells.
-  const PictureLayout huge = lay_out_picture(640, 480, {2000, 1000, 0, 0},
-                                             TerminalForm::symbols, 10, 20);
-  EXPECT_EQ(huge.columns, 409);
-  EXPECT_EQ(huge.rows, 153);  // 409 * 10 * 480 / (640 * 20) = 153.4
+  EXPECT_FALSE(wide.cut_to_budget);
+  EXPECT_FALSE(narrow.cut_to_budget);
   // Nothing fits on a terminal of one row.
   const PictureLayout none =
       lay_out_picture(640, 480, {80, 1, 0, 0}, TerminalForm::symbols, 10, 20);
   EXPECT_EQ(none.columns, 0);
   EXPECT_EQ(none.rows, 0);
+}
+
+struct CellBudgetCase {
+  TerminalSize terminal;
+  int columns, rows;
+  bool cut;
+};
+
+TEST(PictureLayout, SymbolsStayWithinTheCellBudget) {
+  const CellBudgetCase cases[] = {
+      // 2000 x 1000 cells of 10 x 20: the budget's 216 rows, 4:3 kept.
+      {{2000, 1000, 0, 0}, 576, 216, true},  // 216 * 20 * 640 / 4800 = 576
+      // 4096 x 4096 cells of one pixel each: 216 rows, 288 columns.
+      {{4096, 4096, 4096, 4096}, 288, 216, true},
+      // Cells of 2 x 5 pixels fill the budget's 640 columns.
+      {{4096, 4096, 8192, 20480}, 640, 192, true},
+      // Wider than the budget, but the rows bound the picture first.
+      {{1000, 100, 0, 0}, 264, 99, false},  // 99 * 20 * 640 / 4800 = 264
+      // A 4K screen in a 6 x 10 font: within the budget, nothing cut.
+      {{640, 217, 3840, 2170}, 480, 216, false},
+  };
+  for (const CellBudgetCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.terminal.columns) + "x" +
+                 std::to_string(c.terminal.rows));
+    const PictureLayout layout =
+        lay_out_picture(640, 480, c.terminal, TerminalForm::symbols, 10, 20);
+    EXPECT_EQ(layout.columns, c.columns);
+    EXPECT_EQ(layout.rows, c.rows);
+    EXPECT_EQ(layout.cut_to_budget, c.cut);
+    EXPECT_LE(layout.columns, kFrameCellBudget.columns);
+    EXPECT_LE(layout.rows, kFrameCellBudget.rows);
+  }
+  const std::string note =
+      cell_budget_note({4096, 4096, 4096, 4096},
+                       lay_out_picture(640, 480, {4096, 4096, 4096, 4096},
+                                       TerminalForm::symbols, 10, 20));
+  EXPECT_NE(note.find("tells 4096 x 4096 cells"), std::string::npos) << note;
+  EXPECT_NE(note.find("640 x 216 at most"), std::string::npos) << note;
+  EXPECT_NE(note.find("took 288 x 216 cells"), std::string::npos) << note;
+}
+
+TEST(SymbolSets, NamesAreReadJoinedByPlus) {
+  const auto block = symbol_set_named("block");
+  const auto ascii = symbol_set_named("ascii");
+  const auto both = symbol_set_named("block+ascii");
+  ASSERT_TRUE(block && ascii && both);
+  EXPECT_NE(block, ascii);
+  EXPECT_EQ(both->classes, block->classes | ascii->classes);
+  EXPECT_EQ(symbol_set_named("ascii+block"), both);
+  for (const char* bad : {"", "block+", "+block", "blocks", "Block", "a+b"})
+    EXPECT_FALSE(symbol_set_named(bad)) << bad;
+  // Every class the names list is one of them.
+  const std::string names = symbol_class_names();
+  EXPECT_NE(names.find("sextant"), std::string::npos) << names;
+  EXPECT_NE(names.find(" and all"), std::string::npos) << names;
+}
+
+TEST(SymbolSets, TerminalsGetWhatTheirFontsHold) {
+  struct Case {
+    std::vector<std::string> environment;
+    const char* set;
+  };
+  const Case cases[] = {
+      {{}, "block+ascii"},
+      {{"TERM=xterm-256color"}, "block+ascii"},
+      {{"TERM=screen", "TERM_PROGRAM=tmux"}, "block+ascii"},
+      // xterm itself: its core fonts by their short names are ISO 8859-1.
+      {{"TERM=xterm", "XTERM_VERSION=XTerm(379)"}, "ascii"},
+      // ... even started from a terminal that draws more.
+      {{"TERM=xterm", "XTERM_VERSION=XTerm(379)", "VTE_VERSION=7600"}, "ascii"},
+      {{"TERM=linux"}, "console+ascii"},
+      {{"TERM=xterm-kitty"}, "block+sextant+ascii"},
+      {{"TERM=xterm-kitty", "XTERM_VERSION=XTerm(379)"}, "block+sextant+ascii"},
+      {{"TERM=xterm-256color", "KITTY_WINDOW_ID=1"}, "block+sextant+ascii"},
+      {{"TERM=foot-extra"}, "block+sextant+ascii"},
+      {{"TERM=xterm-256color", "TERM_PROGRAM=WezTerm"}, "block+sextant+ascii"},
+      {{"TERM=xterm-256color", "VTE_VERSION=6200"}, "block+sextant+ascii"},
+      {{"TERM=xterm-256color", "VTE_VERSION=6003"}, "block+ascii"},
+      {{"TERM=xterm-256color", "VTE_VERSION=x"}, "block+ascii"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.environment));
+    std::vector<std::string> entries = c.environment;
+    std::vector<char*> environment;
+    for (std::string& entry : entries) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    EXPECT_EQ(terminal_symbol_set(environment.data()),
+              symbol_set_named(c.set).value());
+  }
+}
+
+TEST(SymbolSets, ChafaIsAskedForTheClassesAndTheSpace) {
+  const ChafaSymbols ascii = chafa_symbols(symbol_set_named("ascii").value());
+  const ChafaSymbols block = chafa_symbols(symbol_set_named("block").value());
+  EXPECT_NE(ascii.tags, block.tags);
+  EXPECT_NE(ascii.tags & block.tags, 0u);  // the space
+  EXPECT_TRUE(ascii.symbols.empty());
+  // The console's eight block elements, one by one.
+  const ChafaSymbols console =
+      chafa_symbols(symbol_set_named("console").value());
+  EXPECT_EQ(console.symbols.size(), 8u);
+  EXPECT_EQ(console.tags, ascii.tags & block.tags);
 }
 
 TEST(TerminalOptions, FormAndDisplayAreRead) {
@@ -321,6 +421,20 @@ TEST(TerminalOptions, FormAndDisplayAreRead) {
   for (const char* bad : {"--terminal=ascii", "--terminal=", "--terminal"}) {
     const ParsedOptions parsed = parse_host_options({bad});
     EXPECT_NE(why(parsed).find("--terminal"), std::string::npos) << bad;
+  }
+}
+
+TEST(TerminalOptions, SymbolsAreRead) {
+  EXPECT_FALSE(parse_host_options({"pic"})->symbols);
+  EXPECT_EQ(parse_host_options({"--symbols=sextant+block", "pic"})->symbols,
+            symbol_set_named("block+sextant"));
+  EXPECT_EQ(parse_host_options({"--symbols", "ascii", "pic"})->symbols,
+            symbol_set_named("ascii"));
+  for (const char* bad : {"--symbols=blocks", "--symbols=", "--symbols"}) {
+    const ParsedOptions parsed = parse_host_options({bad});
+    EXPECT_NE(why(parsed).find("option '--symbols' needs"), std::string::npos)
+        << bad;
+    EXPECT_NE(why(parsed).find("braille"), std::string::npos) << bad;
   }
 }
 

@@ -103,6 +103,7 @@ class PtyRun:
             os.chdir(cwd)
             os.execve(argv[0], argv, env if env is not None else os.environ)
         self.status = None
+        self.usage = None
 
     def read_for(self, seconds):
         """Reads whatever comes within the given time."""
@@ -173,9 +174,10 @@ class PtyRun:
 
     def finished(self):
         if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
             if pid:
                 self.status = status
+                self.usage = usage  # its peak memory and times
         return self.status is not None
 
     def wait_end(self, timeout=30.0):

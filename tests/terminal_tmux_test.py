@@ -13,7 +13,9 @@ in the default colours.
 
 A cell of block symbols shows its foreground over the part of the cell its
 symbol covers and its background elsewhere, so its mean colour is known;
-it must match the mean of the frame's pixels under the cell.
+it must match the mean of the frame's pixels under the cell. So that every
+cell's cover is known, those runs ask for block elements only
+(--symbols=block) rather than the default, which has ASCII too.
 
 Usage: terminal_tmux_test.py BUILD_DIR. Exit 77 (skipped) when tmux or
 ImageMagick's convert is missing."""
@@ -229,7 +231,8 @@ def start(tmux, name, program, work):
     terminal's modes before and after it and its exit status."""
     script = (f"cd '{work}' && stty -g > {name}.before && "
               f"COLORTERM=truecolor '{program}' --display=terminal "
-              f"--terminal=symbols im920305; echo $? > {name}.status; "
+              f"--terminal=symbols --symbols=block im920305; "
+              f"echo $? > {name}.status; "
               # Renamed when complete, so that it is never read half made.
               f"stty -g > {name}.part && mv {name}.part {name}.after; "
               "exec sleep 600")

@@ -51,6 +51,7 @@ OpenedDisplay open_terminal(const HostOptions& options,
         *plain + ")"};
   OpenedDisplay terminal =
       open_terminal_display({.form = options.terminal_form,
+                             .symbols = options.symbols,
                              .in_fd = streams.in_fd,
                              .out = streams.out,
                              .err = streams.err,

@@ -70,6 +70,10 @@ std::string headless_note(std::string_view program) {
          "can open";
 }
 
+std::string display_note(std::string_view program, std::string_view note) {
+  return std::string(program) + ": note: " + std::string(note);
+}
+
 std::string missing_file_note(std::string_view program,
                               const FilePlaces& places) {
   std::vector<std::string> where = places.looked_first;

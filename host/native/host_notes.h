@@ -25,6 +25,9 @@ std::string small_mode_note(std::string_view program, const ModeInfo& mode);
 // The run found no display and wrote no snapshots: it showed nothing.
 std::string headless_note(std::string_view program);
 
+// A note of the display's, after the run.
+std::string display_note(std::string_view program, std::string_view note);
+
 // A file the program needs is in none of its places.
 std::string missing_file_note(std::string_view program,
                               const FilePlaces& places);

@@ -57,6 +57,23 @@ Done read_terminal(OptionValue value, HostOptions& options) {
       "'symbols'"};
 }
 
+Done read_symbols(OptionValue value, HostOptions& options) {
+#ifdef CCD_HAVE_TERMINAL
+  if (const auto set = value ? symbol_set_named(*value) : std::nullopt) {
+    options.symbols = set;
+    return {};
+  }
+  return Failure{
+      "option '--symbols' needs classes of symbols joined by '+', such as "
+      "--symbols=block+ascii; the classes are " +
+      symbol_class_names()};
+#else
+  (void)value;
+  (void)options;
+  return Failure{"option '--symbols': this build has no terminal display"};
+#endif
+}
+
 void add_keys(const std::vector<PcKey>& keys, HostOptions& options) {
   options.keys.insert(options.keys.end(), keys.begin(), keys.end());
 }
@@ -136,6 +153,7 @@ struct OptionRule {
 constexpr OptionRule kRules[] = {
     {"--display", true, read_display},
     {"--terminal", true, read_terminal},
+    {"--symbols", true, read_symbols},
     {"--keys", true, read_keys},
     {"--keys-file", true, read_keys_file},
     {"--snapshot", true, read_snapshot},
@@ -246,6 +264,12 @@ std::string host_usage(std::string_view program) {
          "sixel or\n"
          "                      symbols (default: what the terminal "
          "speaks)\n"
+         "  --symbols=SET       the characters of symbols, classes joined by "
+         "'+': ascii,\n"
+         "                      block, console, sextant, wedge, braille, ... "
+         "or all\n"
+         "                      (default: what the terminal's fonts are "
+         "known to hold)\n"
          "  --keys=LIST         keys typed before any real key, "
          "comma-separated:\n"
          "                      F1..F10, Up, Down, Left, Right, Ins, Del, "

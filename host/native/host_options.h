@@ -1,11 +1,13 @@
 // The platform options that stand before the program's own command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/common/host_display.h"
 #include "host/common/outcome.h"
+#include "host/displays/terminal/symbol_sets.h"
 #include "host/displays/terminal/terminal_form.h"
 
 namespace ccd {
@@ -20,6 +22,9 @@ struct HostOptions {
   bool export_force = false;  // the export may replace an existing file
   WindowStart window;         // --scale, --fullscreen
   TerminalForm terminal_form = TerminalForm::automatic;  // --terminal
+  // --symbols: what a picture of symbols is drawn with; nullopt: what the
+  // terminal's fonts are known to hold.
+  std::optional<SymbolSet> symbols;
   // --kind: "im", "act" or "plain"; "name": by the file's own name, however
   // long the path before it; empty: by the first 32 characters of the name.
   std::string kind;

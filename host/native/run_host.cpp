@@ -96,6 +96,8 @@ class HostedRun final : public LoadedPictureSink {
         });
     console_output_.finish();
     display_.finish();
+    for (const std::string& note : display_.after_run_notes())
+      notes_.push_back(display_note(program_, note));
     if (const Done written = screen_.written(); !written)
       write_host_message(messages_,
                          program_ + ": cannot write the text screen to " +

@@ -22,10 +22,11 @@ void cell_size(TerminalSize terminal, int default_w, int default_h,
   layout.cell_height = known ? terminal.height_px / terminal.rows : default_h;
 }
 
-// The pixels of so many cells, at most the budget.
-int within_budget(int cells, int cell_pixels) {
+// The pixels of so many cells, at most the budget; with cells of one
+// "pixel", the cells within a budget of cells.
+int within_budget(int cells, int cell_pixels, int budget = kFramePixelBudget) {
   return static_cast<int>(
-      std::min<int64_t>(int64_t{cells} * cell_pixels, kFramePixelBudget));
+      std::min<int64_t>(int64_t{cells} * cell_pixels, budget));
 }
 
 // Whole factor if one fits, else shrunk with the shape kept; a picture
@@ -70,12 +71,13 @@ PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
     return layout;
   cell_size(terminal, default_cell_w, default_cell_h, layout);
   if (form == TerminalForm::symbols) {
-    // As many cells as the budget's pixels, at least one.
-    fit_symbols(
-        frame_w, frame_h,
-        std::clamp(kFramePixelBudget / layout.cell_width, 1, terminal.columns),
-        std::clamp(kFramePixelBudget / layout.cell_height, 1, usable_rows),
-        layout);
+    fit_symbols(frame_w, frame_h,
+                within_budget(terminal.columns, 1, kFrameCellBudget.columns),
+                within_budget(usable_rows, 1, kFrameCellBudget.rows), layout);
+    PictureLayout unbounded = layout;
+    fit_symbols(frame_w, frame_h, terminal.columns, usable_rows, unbounded);
+    layout.cut_to_budget =
+        unbounded.columns != layout.columns || unbounded.rows != layout.rows;
   } else {
     scale_image(frame_w, frame_h,
                 within_budget(terminal.columns, layout.cell_width),
@@ -88,6 +90,19 @@ PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
   layout.column = 1 + (terminal.columns - layout.columns) / 2;
   layout.row = 1 + (usable_rows - layout.rows) / 2;
   return layout;
+}
+
+std::string cell_budget_note(TerminalSize terminal,
+                             const PictureLayout& layout) {
+  const auto cells = [](int columns, int rows) {
+    return std::to_string(columns) + " x " + std::to_string(rows);
+  };
+  return "the terminal tells " + cells(terminal.columns, terminal.rows) +
+         " cells, more than a picture of symbols is drawn on (" +
+         cells(kFrameCellBudget.columns, kFrameCellBudget.rows) +
+         " at most, the cells of a 4K screen in a 6 x 10 font), so the "
+         "picture took " +
+         cells(layout.columns, layout.rows) + " cells";
 }
 
 }  // namespace ccd

@@ -2,6 +2,8 @@
 // of the terminal so that it can be checked on its own.
 #pragma once
 
+#include <string>
+
 #include "host/displays/terminal/terminal_form.h"
 
 namespace ccd {
@@ -20,6 +22,17 @@ struct TerminalSize {
 // size the terminal tells: it bounds the bytes and the memory of a frame.
 inline constexpr int kFramePixelBudget = 4096;
 
+// Nor is a picture of symbols ever drawn on more columns or rows than
+// these, the cells of a 4K screen (3840 x 2160 pixels) in xterm's small
+// font of 6 x 10 pixels. chafa works on 8 x 8 pixels a cell, some 460
+// bytes of memory a cell all told: 640 x 216 cells take about 65 MB, and
+// a frame of them is a few MB of text at most.
+struct CellBudget {
+  int columns;
+  int rows;
+};
+inline constexpr CellBudget kFrameCellBudget{640, 216};
+
 struct PictureLayout {
   int column = 1;  // the top-left cell of the picture, 1-based
   int row = 1;
@@ -30,6 +43,8 @@ struct PictureLayout {
   int image_width = 0;  // the frame as drawn, in pixels (pixel forms)
   int image_height = 0;
   int scale = 0;  // the whole factor, 0 when shrunk to fit
+  // The budget, not the terminal, bounded the picture (symbols).
+  bool cut_to_budget = false;
   bool operator==(const PictureLayout&) const = default;
 };
 
@@ -41,10 +56,15 @@ struct PictureLayout {
 // are the terminal's own when its pixel size is known, the given default
 // cell otherwise. Symbols fill as many cells as fit with the frame's shape
 // kept, cells taken of the same shape. Either way the picture stays within
-// kFramePixelBudget. The picture is centred. All sizes 0 when nothing
-// fits.
+// its budget: kFramePixelBudget, or kFrameCellBudget for symbols. The
+// picture is centred. All sizes 0 when nothing fits.
 PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
                               TerminalForm form, int default_cell_w,
                               int default_cell_h);
+
+// What a user is told of a layout cut to the budget on a terminal of the
+// given size.
+std::string cell_budget_note(TerminalSize terminal,
+                             const PictureLayout& layout);
 
 }  // namespace ccd

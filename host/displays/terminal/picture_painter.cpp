@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/common/environment_setting.h"
 #include "host/displays/terminal/image_protocols.h"
 #include "host/displays/terminal/sixel_image.h"
 #include "pc/video/palette_rgb.h"
@@ -27,27 +28,15 @@ TerminalForm detected_form(const ChafaLibrary& chafa, ChafaTermInfo* info) {
   return TerminalForm::symbols;
 }
 
-bool has_setting(char** environment, std::string_view setting) {
-  for (char** entry = environment; entry && *entry; ++entry)
-    if (std::string_view(*entry) == setting) return true;
-  return false;
-}
-
 bool says_truecolor(char** environment) {
-  return has_setting(environment, "COLORTERM=truecolor") ||
-         has_setting(environment, "COLORTERM=24bit");
+  const auto colour = environment_setting(environment, "COLORTERM");
+  return colour == "truecolor" || colour == "24bit";
 }
 
-// The Linux console: its fonts of 256 glyphs hold only a few of the block
-// elements, and it shows 16 foreground and 8 background colours.
+// The Linux console shows 16 foreground and 8 background colours.
 bool linux_console(char** environment) {
-  return has_setting(environment, "TERM=linux");
+  return environment_setting(environment, "TERM") == "linux";
 }
-
-// The block elements the Linux console's fonts hold (those of code page
-// 437): the full block, the four halves and the three shades.
-constexpr gunichar kConsoleBlocks[] = {0x2588, 0x2580, 0x2584, 0x258C,
-                                       0x2590, 0x2591, 0x2592, 0x2593};
 
 // The colours symbols are drawn in: as many as the terminal takes.
 ChafaCanvasMode symbol_colours(const ChafaLibrary& chafa, ChafaTermInfo* info,
@@ -70,20 +59,23 @@ void cursor_to(int row, int column, std::string& out) {
 }  // namespace
 
 Outcome<std::unique_ptr<PicturePainter>> PicturePainter::open(
-    const ChafaLibrary& chafa, TerminalForm form, char** environment) {
+    const ChafaLibrary& chafa, TerminalForm form,
+    std::optional<SymbolSet> symbols, char** environment) {
   std::unique_ptr<PicturePainter> painter(
-      new PicturePainter(chafa, form, environment));
+      new PicturePainter(chafa, form, symbols, environment));
   if (painter->unusable_) return *painter->unusable_;
   return painter;
 }
 
 PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
+                               std::optional<SymbolSet> symbols,
                                char** environment)
     : chafa_(chafa),
       term_info_(
           chafa.term_db_detect(chafa.term_db_get_default(), environment)),
       form_(form == TerminalForm::automatic ? detected_form(chafa, term_info_)
-                                            : form) {
+                                            : form),
+      symbols_(symbols.value_or(terminal_symbol_set(environment))) {
   if (form_ == TerminalForm::sixel) {
     if (const Outcome<const SixelLibrary*> sixel = load_sixel())
       sixel_ = *sixel;
@@ -93,7 +85,6 @@ PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
       unusable_ = sixel.failure();
   }
   canvas_mode_ = symbol_colours(chafa, term_info_, environment);
-  console_font_ = linux_console(environment);
   // A form asked for that the terminal was not detected to speak is sent
   // all the same, in its common sequences.
   ChafaTermInfo* fallback =
@@ -183,17 +174,12 @@ std::string PicturePainter::paint_symbols(const VideoAdapter& video,
   chafa_.config_set_geometry(config, layout.columns, layout.rows);
   chafa_.config_set_canvas_mode(config, canvas_mode_);
   chafa_.config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-  // Block elements only: a picture, not line art, in its own colours.
   ChafaSymbolMap* symbols = chafa_.symbol_map_new();
-  if (console_font_) {
-    chafa_.symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_SPACE);
-    for (const gunichar block : kConsoleBlocks)
-      chafa_.symbol_map_add_by_range(symbols, block, block);
-  } else {
-    chafa_.symbol_map_add_by_tags(
-        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                              CHAFA_SYMBOL_TAG_SPACE));
-  }
+  const ChafaSymbols chosen = chafa_symbols(symbols_);
+  chafa_.symbol_map_add_by_tags(symbols,
+                                static_cast<ChafaSymbolTags>(chosen.tags));
+  for (const uint32_t symbol : chosen.symbols)
+    chafa_.symbol_map_add_by_range(symbols, symbol, symbol);
   chafa_.config_set_symbol_map(config, symbols);
   chafa_.symbol_map_unref(symbols);
   ChafaCanvas* canvas = chafa_.canvas_new(config);

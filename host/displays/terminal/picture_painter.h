@@ -13,6 +13,7 @@
 #include "host/displays/terminal/picture_layout.h"
 #include "host/displays/terminal/scaled_frame.h"
 #include "host/displays/terminal/sixel_library.h"
+#include "host/displays/terminal/symbol_sets.h"
 #include "pc/video/video_adapter.h"
 
 namespace ccd {
@@ -22,9 +23,12 @@ class PicturePainter {
   // The form asked for, or with TerminalForm::automatic the best one the
   // terminal speaks as chafa tells it from the environment. Sixels need
   // libsixel: when it cannot be loaded, a form found by itself falls back
-  // to symbols, and one asked for fails with the reason.
+  // to symbols, and one asked for fails with the reason. Symbols are drawn
+  // from the set asked for, or the one the terminal's fonts are known to
+  // hold.
   static Outcome<std::unique_ptr<PicturePainter>> open(
-      const ChafaLibrary& chafa, TerminalForm form, char** environment);
+      const ChafaLibrary& chafa, TerminalForm form,
+      std::optional<SymbolSet> symbols, char** environment);
   ~PicturePainter();
   PicturePainter(const PicturePainter&) = delete;
   PicturePainter& operator=(const PicturePainter&) = delete;
@@ -44,7 +48,7 @@ class PicturePainter {
 
  private:
   PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
-                 char** environment);
+                 std::optional<SymbolSet> symbols, char** environment);
   std::string paint_pixels(const VideoAdapter& video,
                            const PictureLayout& layout);
   std::string paint_symbols(const VideoAdapter& video,
@@ -57,7 +61,7 @@ class PicturePainter {
   const SixelLibrary* sixel_ = nullptr;
   std::optional<Failure> unusable_;  // the form asked for cannot be drawn
   ChafaCanvasMode canvas_mode_ = CHAFA_CANVAS_MODE_TRUECOLOR;
-  bool console_font_ = false;  // the Linux console's block elements only
+  SymbolSet symbols_;
   int default_cell_w_ = 10;
   int default_cell_h_ = 20;
   std::vector<uint8_t> rgba_;  // the screen for chafa

@@ -84,6 +84,7 @@ class TerminalDisplay final : public HostDisplay {
   void describe(const std::vector<PictureText>& texts) override {
     input_.describe(texts);
   }
+  std::vector<std::string> after_run_notes() const override;
 
  private:
   void show_text_screen();
@@ -108,6 +109,8 @@ class TerminalDisplay final : public HostDisplay {
   bool frame_shown_ = false;
   TerminalSize drawn_size_{};
   PictureLayout drawn_layout_{};
+  // The last size the budget of a frame drew smaller than it would fit.
+  std::optional<std::pair<TerminalSize, PictureLayout>> cut_to_budget_;
   bool closed_ = false;
 };
 
@@ -191,6 +194,12 @@ void TerminalDisplay::draw(const VideoAdapter& video) {
   frame_shown_ = true;
   drawn_size_ = size;
   drawn_layout_ = layout;
+  if (layout.cut_to_budget) cut_to_budget_.emplace(size, layout);
+}
+
+std::vector<std::string> TerminalDisplay::after_run_notes() const {
+  if (!cut_to_budget_) return {};
+  return {cell_budget_note(cut_to_budget_->first, cut_to_budget_->second)};
 }
 
 void TerminalDisplay::write(const std::string& bytes) {
@@ -285,8 +294,8 @@ Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
     return Failure{"keys and screen are not both a terminal"};
   const Outcome<const ChafaLibrary*> chafa = load_chafa();
   if (!chafa) return chafa.failure();
-  Outcome<std::unique_ptr<PicturePainter>> painter =
-      PicturePainter::open(**chafa, request.form, request.environment);
+  Outcome<std::unique_ptr<PicturePainter>> painter = PicturePainter::open(
+      **chafa, request.form, request.symbols, request.environment);
   if (!painter) return painter.failure();
   Outcome<std::unique_ptr<TerminalGuard>> guard =
       TerminalGuard::take(request.in_fd, ::fileno(request.out));

@@ -10,16 +10,21 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/common/host_display.h"
 #include "host/common/outcome.h"
 #include "host/displays/terminal/picture_layout.h"
+#include "host/displays/terminal/symbol_sets.h"
 
 namespace ccd {
 
 struct TerminalRequest {
   TerminalForm form = TerminalForm::automatic;
+  // The symbols a picture of symbols is drawn with; nullopt: those the
+  // terminal's fonts are known to hold.
+  std::optional<SymbolSet> symbols;
   int in_fd = 0;                 // the terminal's keys
   std::FILE* out = nullptr;      // the terminal's screen
   std::FILE* err = nullptr;      // messages when not on the terminal itself
