@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,9 @@ class HostDisplay {
   // The program has ended and the text console has been drawn a last
   // time: the display gives back what it took.
   virtual void finish() {}
+  // What the display has to tell the user once the run is over, after
+  // finish(): one note a line, without the program's name.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 }  // namespace ccd

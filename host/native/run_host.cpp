@@ -86,6 +86,8 @@ class HostedRun final : public LoadedPictureSink {
         });
     console_output_.finish();
     display_.finish();
+    for (const std::string& note : display_.notes())
+      notes_.push_back(program_ + ": note: " + note);
     if (const Done& written = console_output_.written(); !written)
       write_host_message(streams_.err, program_ +
                                            ": cannot write the text screen to "
