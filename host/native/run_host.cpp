@@ -262,8 +262,10 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
     run_streams.out = streams.err;
     run_streams.out_is_terminal = isatty(fileno(streams.err)) == 1;
   }
-  Outcome<std::unique_ptr<HostDisplay>> opened = open_display(
-      options, window_title(info.program, options.program_args), run_streams);
+  UnshownReasons unshown;
+  Outcome<std::unique_ptr<HostDisplay>> opened =
+      open_display(options, window_title(info.program, options.program_args),
+                   run_streams, unshown);
   if (!opened) return refuse(info, streams, opened.reason());
   const std::unique_ptr<HostDisplay> display = opened.take();
   std::optional<SnapshotSeries> snapshots;
@@ -286,7 +288,9 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&
       hosted.left_text_screen())
-    write_host_message(streams.err, headless_note(info.program));
+    write_host_message(streams.err,
+                       headless_note(info.program, unshown.window,
+                                     unshown.terminal, unshown.remedy));
   return hosted.snapshot_failed() ? kSnapshotFailedStatus : status;
 }
 
