@@ -361,7 +361,7 @@ GEOMETRIES = [Geometry(*row) for row in [
     (10, 20, 130, 50, True, (1280, 960), SILENT),
     # A limit smaller than the screen: shrunk, and told after the run.
     (10, 20, 130, 50, True, (1280, 960),
-     dict(XTERM_VT340, sixel_limit=(600, 400)), (533, 400)),
+     dict(XTERM_VT340, sixel_limit=(600, 400)), (528, 396)),
 ]]
 SCREEN = (640, 480)
 LIMIT_NOTE = "maxGraphicSize"

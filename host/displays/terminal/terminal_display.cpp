@@ -12,6 +12,7 @@
 #include "host/common/host_message.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
+#include "host/displays/terminal/sixel_image.h"
 #include "host/displays/terminal/terminal_answers.h"
 #include "host/displays/terminal/terminal_guard.h"
 #include "host/displays/terminal/terminal_keys.h"
@@ -132,7 +133,7 @@ class TerminalDisplay final : public HostDisplay {
   TerminalSize drawn_size_{};
   PictureLayout drawn_layout_{};
   bool closed_ = false;
-  ImageLimit image_limit_;          // sixels: the largest the terminal draws
+  ImageLimit image_limit_;  // sixels: the largest the terminal draws, as told
   std::vector<std::string> notes_;  // told after the run
   bool limit_noted_ = false;
   bool cells_noted_ = false;
@@ -206,10 +207,10 @@ void TerminalDisplay::show_picture_screen() {
 
 void TerminalDisplay::draw(const VideoAdapter& video) {
   const TerminalSize size = terminal_size(out_fd_);
-  const PictureLayout layout =
-      lay_out_picture(video.width(), video.height(), size, painter_->form(),
-                      painter_->default_cell_width(),
-                      painter_->default_cell_height(), image_limit_);
+  const PictureLayout layout = lay_out_picture(
+      video.width(), video.height(), size, painter_->form(),
+      painter_->default_cell_width(), painter_->default_cell_height(),
+      sixel_frame_limit(image_limit_));
   note_how_drawn(video, size, layout);
   std::string bytes;
   // A new place or size leaves parts of the old picture: clear them.
