@@ -91,12 +91,14 @@ def run_in_xterm(build, work, env, options):
     """ccdpic5 in an xterm of the given options: the window id, the xterm
     process and the file its notes go to."""
     notes = os.path.join(work, "notes.txt")
+    log = open(os.path.join(work, "xterm.log"), "wb")
     xterm = subprocess.Popen(
         ["xterm", "-b", "0", "-bw", "0", "-fn", "10x20", "-geometry",
          f"{COLUMNS}x{ROWS}+0+0", "-T", TITLE, *options, "-e", "sh", "-c",
          'exec "$0" --display=terminal --terminal=sixel im920305 2>"$1"',
          os.path.join(build, "ccdpic5"), notes],
-        cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        cwd=work, env=env, stdout=log, stderr=log)
+    log.close()
     found = subprocess.run(["xdotool", "search", "--sync", "--name", TITLE],
                            env=env, capture_output=True, text=True,
                            timeout=30)
@@ -116,8 +118,8 @@ def check_case(build, work, env, snapshot, case):
     window, xterm, notes = run_in_xterm(build, work, env, options)
     try:
         if window is None:
-            fail(f"{what}: no xterm window appeared: "
-                 f"{xterm.stderr.read(500) if xterm.poll() else ''}")
+            with open(os.path.join(work, "xterm.log")) as log:
+                fail(f"{what}: no xterm window appeared: {log.read(500)}")
             return
         if size is not None:
             wanted = scaled(snapshot, *size)[2].translate(PERCENT_ROUND_TRIP)
