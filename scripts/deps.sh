@@ -22,6 +22,7 @@ run_packages=(cmake make g++ pkg-config libdeflate-dev libsdl2-dev libchafa-dev
 # and fontconfig's fc-query to check the symbols drawn against them.
 test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils evilwm imagemagick netpbm hyperfine dpkg-dev lintian
+  xterm xfonts-base
   emscripten chromium nodejs pngcheck python3 tmux libsixel-bin
   shared-mime-info desktop-file-utils libglib2.0-bin python3-gi
   gir1.2-gnomedesktop-3.0 librsvg2-bin

@@ -128,12 +128,13 @@ expect "used snapshot folder status" "$?" 2
 expect "used snapshot folder message" "$(sed -n 1p again.err)" \
   "ccdpic5: option '--snapshot': the directory 'shots5' already holds snapshots (000.png to 001.png); remove them or choose another directory"
 
-# Without any display and without snapshots the host says how to see more.
+# Without any display and without snapshots the host says why and how to
+# see more.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-  "$build_dir/ccdpic5" im920305 >/dev/null 2>unseen.err
+  "$build_dir/ccdpic5" im920305 </dev/null >/dev/null 2>unseen.err
 expect "headless run status" "$?" 1
 expect "headless run note" "$(cat unseen.err)" \
-  "ccdpic5: no window or terminal to show the screen on, so the run was headless and showed nothing; to see the screen, write it to PNG files with --snapshot=DIR, or run in a terminal or where a window can open"
+  "ccdpic5: no window (no display to open a window on) and no terminal display (standard input and output are not terminals), so the run was headless and showed nothing; to see the screen, run it in a terminal or where a window can open, or write it to PNG files with --snapshot=DIR"
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   "$build_dir/ccdpic5" --snapshot=seen im920305 >/dev/null 2>seen.err
 expect "snapshot run note" "$(cat seen.err)" ""

@@ -5,9 +5,13 @@ decoder (sixel2png) and compared with the headless snapshot of the same
 keys; F12 saves the same screenshot; minus ends the run and the terminal's
 modes are as they were before it. Keys typed ahead are kept in order, and
 a terminal twice as large gets the screen scaled by 2. A table of terminal
-geometries (cell sizes, with and without a pixel size, tiny and huge) gets
-the snapshot scaled by the whole factor that fits, pixel for pixel, as
-sixels, kitty images and iTerm images.
+geometries (cell sizes, with and without a pixel size, tiny and huge, with
+and without a sixel limit told) gets the snapshot scaled by the whole
+factor that fits, pixel for pixel, as sixels, kitty images and iTerm
+images, and the notes after the run on a limit that shrank it and on cells
+of a size not told. A form asked for that the terminal's answers say it
+does not show is drawn all the same and named after the run. kitty's
+chunks stay within the protocol's 4096 base64 digits.
 
 As symbols, every character a run writes on a terminal is one the X core
 font of the kind the terminal uses holds (xterm's 10x20 as -fn names it,
@@ -23,6 +27,7 @@ Usage: terminal_images_test.py BUILD_DIR. Exit 77 (skipped) when sixel2png,
 ImageMagick's convert or fontconfig's fc-query is missing."""
 
 import base64
+import collections
 import os
 import re
 import shutil
@@ -30,7 +35,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import (PtyRun, fail, failures, samples_dir,  # noqa: E402
+from terminal_pty import (ANSWERING, SILENT, XTERM_VT340,  # noqa: E402
+                          XTERM_VT420, PtyRun, fail, failures, samples_dir,
                           skip_reason)
 
 KEYS = ["F6", "Right", "F2", "Down"]
@@ -242,9 +248,14 @@ KITTY_COMMAND = re.compile(rb"\x1b_G(.*?)\x1b\\", re.S)
 ITERM_IMAGE = re.compile(rb"\x1b\]1337;File=([^:]*):([^\a]*)\a")
 
 
-def kitty_images(output):
-    """The PNG files (f=100) in kitty's graphics commands: a=T opens one,
-    the chunks carry it in base64, m=0 marks the last."""
+# The protocol's largest chunk of an image, in base64 digits.
+KITTY_CHUNK_DIGITS = 4096
+
+
+def kitty_chunks(output):
+    """Each image of kitty's graphics commands (f=100, PNG) as the list of
+    its chunks' base64 payloads: a=T opens one, m=0 marks the last.
+    Complete images only."""
     images = []
     for command in KITTY_COMMAND.findall(output):
         control, _, payload = command.partition(b";")
@@ -253,11 +264,30 @@ def kitty_images(output):
         if keys.get(b"a") == b"T":
             if keys.get(b"f") != b"100":
                 fail(f"kitty: an image that is no PNG: {control!r}")
-            images.append([b"", False])
+            images.append([[], False])
         if images and not images[-1][1]:
-            images[-1][0] += base64.b64decode(payload)
+            images[-1][0].append(payload)
             images[-1][1] = keys.get(b"m", b"0") == b"0"
-    return [png for png, complete in images if complete]
+    return [chunks for chunks, complete in images if complete]
+
+
+def kitty_images(output):
+    return [base64.b64decode(b"".join(chunks))
+            for chunks in kitty_chunks(output)]
+
+
+def check_kitty_chunks(output):
+    """Every chunk within the protocol's limit, every one but the last a
+    whole number of base64 quads."""
+    for i, chunks in enumerate(kitty_chunks(output)):
+        longest = max(len(chunk) for chunk in chunks)
+        if longest > KITTY_CHUNK_DIGITS:
+            fail(f"kitty image {i}: a chunk of {longest} base64 digits, "
+                 f"more than {KITTY_CHUNK_DIGITS}")
+        if any(len(chunk) % 4 for chunk in chunks[:-1]):
+            fail(f"kitty image {i}: a chunk cut inside a base64 quad")
+        if len(chunks) < 2:
+            fail(f"kitty image {i}: one chunk, which shows no chunk limit")
 
 
 def iterm_images(output):
@@ -297,6 +327,7 @@ def check_kitty(build):
         images = kitty_images(bytes(run.output))
         if len(images) != 2:
             fail(f"kitty: {len(images)} images for 2 screens")
+        check_kitty_chunks(bytes(run.output))
         for i, png in enumerate(images[:2]):
             shown = png_rgb(png, os.path.join(work, f"kitty{i}.png"))
             if compare_pixels(shown, rgb_of(snapshots[i]), f"kitty frame {i}"):
@@ -306,11 +337,15 @@ def check_kitty(build):
 
 # Terminal geometries: cell width and height, columns and rows, whether
 # the terminal tells its pixel size, or the size it tells (without it the
-# cell is taken to be
-# chafa's 8 x 8), and the size the 640 x 480 start-up screen must be drawn
-# at: scaled by the largest whole factor that fits, or shrunk to fit with
-# its shape kept.
-GEOMETRIES = [
+# cell is taken to be chafa's 8 x 8), and the size the 640 x 480 start-up
+# screen must be drawn at: scaled by the largest whole factor that fits,
+# or shrunk to fit with its shape kept; then what the terminal answers
+# (ANSWERING tells no sixel limit) and the size of the sixel frame where
+# its limit makes that smaller.
+Geometry = collections.namedtuple(
+    "Geometry", "cell_w cell_h columns rows pixels size answers sixel_size",
+    defaults=(ANSWERING, None))
+GEOMETRIES = [Geometry(*row) for row in [
     (6, 13, 130, 45, True, (640, 480)),  # xterm's default font
     (6, 13, 130, 45, (784, 589), (640, 480)),  # with xterm's border
     (7, 14, 100, 36, True, (640, 480)),
@@ -323,20 +358,35 @@ GEOMETRIES = [
     (15, 30, 100, 40, True, (1280, 960)),
     (8, 16, 50, 15, True, (298, 224)),  # shrunk: 37 bands and 2 rows
     (8, 16, 20, 5, False, (42, 32)),  # 160 x 32 pixels at most
-    (8, 16, 1600, 800, False, (3840, 2880)),  # within 4096 x 4096
-]
+    # Within 4096 x 4096, and sixels within xterm's limit of 1000 x 1000.
+    (8, 16, 1600, 800, False, (3840, 2880), XTERM_VT340, (640, 480)),
+    # xterm -ti vt340 -fn 10x20 at 130 x 50 cells: 1300 x 980 pixels
+    # above the last row, where sixels stay one to one.
+    (10, 20, 130, 50, True, (1280, 960), XTERM_VT340, (640, 480)),
+    # A terminal that never answers: sixels as the cells allow.
+    (10, 20, 130, 50, True, (1280, 960), SILENT),
+    # A limit smaller than the screen: shrunk, and told after the run.
+    (10, 20, 130, 50, True, (1280, 960),
+     dict(XTERM_VT340, sixel_limit=(600, 400)), (528, 396)),
+]]
+SCREEN = (640, 480)
+LIMIT_NOTE = "maxGraphicSize"
+CELLS_NOTE = "the terminal told no size in pixels"
 
 
-def first_frame(build, work, form, geometry):
-    """The start-up screen of ccdpic5 as the form sent it on a terminal of
-    the geometry, decoded: (width, height, RGB bytes) or None."""
-    cell_w, cell_h, columns, rows, pixels_known, _ = geometry
-    told = pixels_known if isinstance(pixels_known, tuple) else None
+def terminal_start(build, work, form, geometry, env=None):
+    """ccdpic5 on a terminal of the geometry, showing its start-up screen
+    in the form, ended with minus: the run, whether its first picture came,
+    and what it wrote on standard error."""
+    told = geometry.pixels if isinstance(geometry.pixels, tuple) else None
+    errors = os.path.join(work, "notes.txt")
     run = PtyRun([os.path.join(build, "ccdpic5"), "--display=terminal",
                   f"--terminal={form}", "im920305"], work,
-                 env=dict(os.environ, TERM="xterm"), columns=columns,
-                 rows=rows, cell_w=cell_w if pixels_known else 0,
-                 cell_h=cell_h if pixels_known else 0, pixels=told)
+                 env=env or dict(os.environ, TERM="xterm"),
+                 columns=geometry.columns, rows=geometry.rows,
+                 cell_w=geometry.cell_w if geometry.pixels else 0,
+                 cell_h=geometry.cell_h if geometry.pixels else 0,
+                 pixels=told, err_path=errors, answers=geometry.answers)
     try:
         if form == "sixel":
             arrived = run.wait_for(lambda _: run.frame_count >= 1)
@@ -346,12 +396,38 @@ def first_frame(build, work, form, geometry):
         run.wait_end()
     finally:
         run.close()
+    with open(errors) as err:
+        return run, arrived, err.read()
+
+
+def first_frame(build, work, form, geometry):
+    """The start-up screen of ccdpic5 as the form sent it on a terminal of
+    the geometry, decoded: (width, height, RGB bytes) or None; and the
+    notes after the run."""
+    run, arrived, notes = terminal_start(build, work, form, geometry)
     if not arrived:
-        return None
+        return None, notes
     path = os.path.join(work, f"{form}.png")
     if form == "sixel":
-        return rgb_of(decode(run.frames()[0], path))
-    return png_rgb(IMAGES_OF[form](bytes(run.output))[0], path)
+        return rgb_of(decode(run.frames()[0], path)), notes
+    return png_rgb(IMAGES_OF[form](bytes(run.output))[0], path), notes
+
+
+def limit_shrinks(geometry):
+    limit = (geometry.answers or {}).get("sixel_limit")
+    return limit is not None and (limit[0] < SCREEN[0] or
+                                  limit[1] < SCREEN[1])
+
+
+def check_notes(notes, geometry, form, what):
+    """The note on the sixel limit where it shrank the picture, the one
+    on cells of a size not told where the terminal told none."""
+    for note, wanted in ((LIMIT_NOTE, form == "sixel" and
+                          limit_shrinks(geometry)),
+                         (CELLS_NOTE, not geometry.pixels)):
+        if (note in notes) != wanted:
+            fail(f"{what}: the note '{note}' was " +
+                 ("not " if wanted else "") + f"given: {notes!r}")
 
 
 def check_geometries(build):
@@ -359,14 +435,21 @@ def check_geometries(build):
         program = os.path.join(build, "ccdpic5")
         snapshot = rgb_of(headless_snapshots(program, work, ["im920305"])[0])
         for geometry in GEOMETRIES:
-            cell_w, cell_h, columns, rows, pixels_known, size = geometry
-            wanted = scaled(snapshot, *size)
-            what = (f"{cell_w}x{cell_h} cells at {columns}x{rows}" +
-                    ("" if pixels_known else " without pixel size") +
-                    (f", {pixels_known[0]}x{pixels_known[1]} pixels told"
-                     if isinstance(pixels_known, tuple) else ""))
+            pixels = geometry.pixels
+            what = (f"{geometry.cell_w}x{geometry.cell_h} cells at "
+                    f"{geometry.columns}x{geometry.rows}" +
+                    ("" if pixels else " without pixel size") +
+                    (f", {pixels[0]}x{pixels[1]} pixels told"
+                     if isinstance(pixels, tuple) else "") +
+                    (", never answering" if geometry.answers is None else
+                     f", sixel limit {geometry.answers['sixel_limit']}"
+                     if "sixel_limit" in geometry.answers else ""))
             for form in ("sixel", "kitty", "iterm"):
-                shown = first_frame(build, work, form, geometry)
+                size = (geometry.sixel_size or geometry.size
+                        if form == "sixel" else geometry.size)
+                wanted = scaled(snapshot, *size)
+                shown, notes = first_frame(build, work, form, geometry)
+                check_notes(notes, geometry, form, f"{what}, {form}")
                 if shown is None:
                     fail(f"{what}, {form}: no frame")
                 elif form == "sixel":
@@ -517,6 +600,53 @@ def check_cell_budget(build):
             fail(f"{what}: no note of the budget: {errors!r}")
 
 
+# A form asked for on a terminal whose answers (for iTerm2 images, whose
+# environment) say otherwise: the picture is sent all the same and the
+# note after the run names the answer and the default form, which for
+# TERM=xterm is symbols; nothing is said where the terminal shows the
+# form or answered nothing.
+XTERM_SIZE = Geometry(10, 20, 130, 50, True, (1280, 960))
+UNSPOKEN_FORMS = [
+    ("sixel", XTERM_VT420, {},
+     "--terminal=sixel sent sixels, but the terminal's device attributes "
+     "(?64;1;2;6;9;15;16;17;18;21;22;28) do not include sixel graphics (4), "
+     "so it may have shown no picture; left to the default, the run would "
+     "have drawn symbols"),
+    ("sixel", XTERM_VT340, {}, None),
+    ("sixel", SILENT, {}, None),
+    ("kitty", XTERM_VT340, {},
+     "--terminal=kitty sent kitty images, but the terminal did not answer "
+     "kitty's graphics query"),
+    ("kitty", ANSWERING, {}, None),
+    ("kitty", SILENT, {}, None),
+    ("iterm", ANSWERING, {},
+     "--terminal=iterm sent iTerm2 images, but nothing in the environment"),
+    ("iterm", ANSWERING, {"TERM_PROGRAM": "iTerm.app"}, None),
+]
+
+
+def check_unspoken_forms(build):
+    with samples_dir("ccd-forms-") as work:
+        for form, answers, settings, note in UNSPOKEN_FORMS:
+            what = (f"--terminal={form} answered as " +
+                    ("nothing" if answers is None else
+                     answers["attributes"].decode()) +
+                    "".join(f", {k}={v}" for k, v in settings.items()))
+            _, arrived, notes = terminal_start(
+                build, work, form, XTERM_SIZE._replace(answers=answers),
+                env=dict(os.environ, TERM="xterm", **settings))
+            if not arrived:
+                fail(f"{what}: no picture sent")
+            said = "sent" in notes and "may have shown no picture" in notes
+            if note is None and said:
+                fail(f"{what}: a note where the form is shown: {notes!r}")
+            elif note is not None and note not in notes:
+                fail(f"{what}: {notes!r}, not the note '{note}'")
+            else:
+                print(f"{what}: " + ("named after the run" if note else
+                                     "nothing said"))
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     reason = skip_reason(build, ("sixel2png", "convert", "fc-query"))
@@ -530,6 +660,7 @@ def main():
     check_geometries(build)
     check_symbol_fonts(build)
     check_cell_budget(build)
+    check_unspoken_forms(build)
     if failures:
         return 1
     print("PASS: every frame decoded to the headless snapshot of its keys")

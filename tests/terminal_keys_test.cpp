@@ -146,9 +146,13 @@ TEST(TerminalKeys, SequencesSplitIntoPiecesWaitForTheirEnd) {
 
 TEST(TerminalKeys, UnknownBytesAreDropped) {
   const char* noise[] = {
-      "\x1b[99~",               // no such key
-      "\x1b[1;2;3A",            // too many parameters
-      "\x1b[?1;2c",             // a terminal's report
+      "\x1b[99~",     // no such key
+      "\x1b[1;2;3A",  // too many parameters
+      "\x1b[?1;2c",   // a terminal's report
+      // Answers to the questions of a run's start that came too late:
+      // xterm's device attributes, longer than any key, and its graphics
+      // limit.
+      "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[?2;0;1000;1000S",
       "\x1b[1$A",               // an intermediate byte
       "\x1bOZ",                 // no such SS3 key
       "\x1b[[Z",                // no such Linux console key
@@ -174,9 +178,10 @@ TEST(TerminalKeys, UnknownBytesAreDropped) {
   }
   // A sequence cut off by another one: the new one still counts.
   EXPECT_EQ(parse("\x1b[1\x1b[B"), std::vector<PcKey>{ext(scan::kDown)});
-  // An endless sequence is given up and does not hold the keys after it.
+  // An endless sequence (longer than any report) is given up and does not
+  // hold the keys after it.
   const std::vector<PcKey> after_endless =
-      parse(std::string("\x1b[") + std::string(100, '1') + "-");
+      parse(std::string("\x1b[") + std::string(300, '1') + "-");
   ASSERT_FALSE(after_endless.empty());
   EXPECT_EQ(after_endless.back(), chr_key(chr::kMinus));
 }
@@ -262,6 +267,38 @@ TEST(PictureLayout, TooSmallOrHugeTerminalsKeepTheShapeWithinTheBudget) {
     EXPECT_EQ(layout.columns, c.columns);
     EXPECT_EQ(layout.rows, c.rows);
   }
+}
+
+TEST(PictureLayout, PixelFormsStayWithinTheLimitTheTerminalTells) {
+  // xterm at 130 x 50 cells of 10 x 20: 1300 x 980 pixels above the last
+  // row, where 640 x 480 fits twice, but xterm draws no sixel image over
+  // its limit.
+  const TerminalSize xterm{130, 50, 1300, 1000};
+  struct Case {
+    ImageLimit limit;
+    int scale, image_w, image_h;
+  };
+  const Case cases[] = {
+      {{}, 2, 1280, 960},                // no limit told
+      {{1000, 1000}, 1, 640, 480},       // xterm's default
+      {{2000, 2000}, 2, 1280, 960},      // larger than the cells hold
+      {{600, 400}, 0, 533, 400},         // smaller than the screen
+      {{100000, 100000}, 2, 1280, 960},  // the budget still holds
+  };
+  for (const Case& c : cases) {
+    const PictureLayout layout =
+        lay_out_picture(640, 480, xterm, TerminalForm::sixel, 10, 20, c.limit);
+    SCOPED_TRACE(std::to_string(c.limit.width));
+    EXPECT_EQ(layout.scale, c.scale);
+    EXPECT_EQ(layout.image_width, c.image_w);
+    EXPECT_EQ(layout.image_height, c.image_h);
+  }
+  const PictureLayout huge =
+      lay_out_picture(640, 480, {1600, 800, 0, 0}, TerminalForm::sixel, 10, 20,
+                      {100000, 100000});
+  EXPECT_EQ(huge.image_width, 3840);
+  EXPECT_FALSE(pixel_size_known({1600, 800, 0, 0}));
+  EXPECT_TRUE(pixel_size_known(xterm));
 }
 
 TEST(PictureLayout, SymbolsFillTheTerminalWithTheFramesShape) {

@@ -2,8 +2,10 @@
 """What a run writes to a terminal that takes no escape sequences, and to
 the Linux console. On a terminal that says TERM=dumb, says nothing of
 itself, or whose user set NO_COLOR, a run on a pseudo-terminal writes the
-plain text screen a headless run prints and not one escape sequence, and
---display=terminal is refused with the reason. On TERM=linux the terminal
+plain text screen a headless run prints and not one escape sequence, the
+note after the run says why the terminal display was not taken and what
+would give it, and --display=terminal is refused with the reason and the
+same remedy. On TERM=linux the terminal
 display draws only glyphs of the console's fonts (code page 437) in its 16
 colours.
 
@@ -22,10 +24,14 @@ from terminal_pty import (PtyRun, fail, failures, samples_dir,  # noqa: E402
 # No window either: the terminal is the only screen the run could use.
 BASE = {k: v for k, v in os.environ.items()
         if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TERM", "NO_COLOR")}
+# What the notes must say: why, and how to get the terminal display.
+TERM_REMEDY = ("set TERM to the terminal's own name (TERM=xterm-256color, "
+               "say) to use this terminal")
 PLAIN_TERMINALS = [
-    ("TERM=dumb", dict(BASE, TERM="dumb")),
-    ("TERM not set", dict(BASE)),
-    ("NO_COLOR=1", dict(BASE, TERM="xterm", NO_COLOR="1")),
+    ("TERM=dumb", dict(BASE, TERM="dumb"), "TERM=dumb", TERM_REMEDY),
+    ("TERM not set", dict(BASE), "TERM is not set", TERM_REMEDY),
+    ("NO_COLOR=1", dict(BASE, TERM="xterm", NO_COLOR="1"), "NO_COLOR is set",
+     "unset NO_COLOR or set it empty to use this terminal"),
 ]
 CONSOLE_GLYPHS = set(bytes(range(128, 256)).decode("cp437"))
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -34,7 +40,7 @@ CONSOLE_SGR = {0, 1, 5, 7, 22, 25, 27, 39, 49, *range(30, 38),
                *range(40, 48), *range(90, 98)}
 
 
-def check_plain(build, work, what, env):
+def check_plain(build, work, what, env, reason, remedy):
     program = os.path.join(build, "ccdpic4")
     headless = subprocess.run([program, "--display=headless", "im920305"],
                               cwd=work, capture_output=True, timeout=60)
@@ -49,6 +55,16 @@ def check_plain(build, work, what, env):
         fail(f"{what}: escape sequences written: {output[:120]!r}")
     elif output != headless.stdout.replace(b"\n", b"\r\n"):
         fail(f"{what}: {output[:200]!r}, not the plain text screen")
+    with open(os.path.join(work, "stderr.txt")) as err:
+        note = err.read()
+    # Why no window opened depends on the build: its own words.
+    wanted = ("ccdpic4: no window ([^()]*) and no terminal display (the "
+              f"terminal takes plain text only: {reason}), so the run was "
+              "headless and showed nothing; to see the screen, "
+              f"{remedy}, or write it to PNG files with --snapshot=DIR\n")
+    pattern = re.escape(wanted).replace(re.escape("[^()]*"), "[^()]*")
+    if not re.fullmatch(pattern, note):
+        fail(f"{what}: the note after the run was {note!r}, not {wanted!r}")
     errors = os.path.join(work, "asked.txt")
     asked = PtyRun([program, "--display=terminal", "im920305"], work,
                    env=env, err_path=errors)
@@ -58,7 +74,7 @@ def check_plain(build, work, what, env):
         asked.close()
     with open(errors) as err:
         told = err.read()
-    if status != 2 or "plain text only" not in told:
+    if status != 2 or f"plain text only ({reason}); {remedy}" not in told:
         fail(f"{what}: --display=terminal gave {status}, {told!r}")
     print(f"{what}: plain text only")
 
@@ -96,8 +112,8 @@ def main():
         print(f"SKIP: {reason}")
         return 77
     with samples_dir("ccd-plain-") as work:
-        for what, env in PLAIN_TERMINALS:
-            check_plain(build, work, what, env)
+        for row in PLAIN_TERMINALS:
+            check_plain(build, work, *row)
         check_linux_console(build, work)
     if failures:
         return 1

@@ -65,16 +65,50 @@ def samples_dir(prefix, names=("im920305", "special.cfg", "SVGA256.BGI")):
 
 SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
 
+# What fake terminals answer to the questions a run asks at its start:
+# their device attributes (4: sixel graphics), whether they answer kitty's
+# graphics query, and their sixel limit (XTSMGRAPHICS): a size, None for
+# a failure status, or not there for a terminal that ignores the question.
+# ANSWERING shows sixels and kitty images and tells no limit; SILENT
+# answers nothing.
+ANSWERING = {"attributes": b"?62;4;22", "kitty": True}
+XTERM_VT340 = {"attributes": b"?63;1;2;4;6;9;15;16;22;28",
+               "sixel_limit": (1000, 1000)}
+XTERM_VT420 = {"attributes": b"?64;1;2;6;9;15;16;17;18;21;22;28",
+               "sixel_limit": None}
+SILENT = None
+# The questions, asked when the terminal display opens, before it draws.
+QUESTIONS = re.compile(
+    rb"\x1b\[c|\x1b\[\?2;[14];0S|\x1b_Gi=31,[^\x1b]*\x1b\\")
+QUESTIONS_WITHIN = 4096
+
+
+def answer_of(question, answers):
+    """What a terminal of the given answers sends back to one question;
+    None for no answer."""
+    if question == b"\x1b[c":
+        return b"\x1b[" + answers["attributes"] + b"c"
+    if question.startswith(b"\x1b_G"):
+        return b"\x1b_Gi=31;OK\x1b\\" if answers.get("kitty") else None
+    if "sixel_limit" not in answers:
+        return None
+    limit = answers["sixel_limit"]
+    if limit is None:
+        return b"\x1b[?2;3;0S"
+    return b"\x1b[?2;0;%d;%dS" % limit
+
 
 class PtyRun:
     """The program on a pseudo-terminal of columns x rows cells of
     cell_w x cell_h pixels (or of the given pixel size, borders included,
     as some terminals tell it); its standard error goes to err_path or the
     descriptor err_fd if given, to the terminal too with err_fd="terminal",
-    else where the caller's goes."""
+    else where the caller's goes. It answers the run's questions as
+    `answers` tells (see ANSWERING), while it is read."""
 
     def __init__(self, argv, cwd, columns=80, rows=31, cell_w=8, cell_h=16,
-                 env=None, err_path=None, err_fd=None, pixels=None):
+                 env=None, err_path=None, err_fd=None, pixels=None,
+                 answers=ANSWERING):
         self.master, slave = pty.openpty()
         width, height = pixels or (columns * cell_w, rows * cell_h)
         size = struct.pack("HHHH", rows, columns, width, height)
@@ -85,6 +119,9 @@ class PtyRun:
         self.frame_count = 0
         self.frame_times = []  # when each frame was complete
         self._in_frame = False
+        self.answers = answers
+        self._asked_up_to = 0  # where to look for questions from
+        self._answered_all = False
         self.pid = os.fork()
         if self.pid == 0:
             os.setsid()
@@ -124,7 +161,23 @@ class PtyRun:
         start = max(0, len(self.output) - 1)
         self.output += data
         self._count_frames(start)
+        self._answer()
         return True
+
+    def _answer(self):
+        """Answers each question once, in the order asked, up to the
+        device attributes, which are asked last."""
+        if self.answers is None or self._answered_all:
+            return
+        for question in QUESTIONS.finditer(self.output, self._asked_up_to,
+                                           QUESTIONS_WITHIN):
+            reply = answer_of(question.group(), self.answers)
+            if reply:
+                os.write(self.master, reply)
+            self._asked_up_to = question.end()
+            if question.group() == b"\x1b[c":
+                self._answered_all = True
+                return
 
     def _count_frames(self, start):
         # A frame is complete with the ST after its DCS; counted as the

@@ -73,9 +73,10 @@ class HostDisplay {
   // The program has ended and the text console has been drawn a last
   // time: the display gives back what it took.
   virtual void finish() {}
-  // What the display has to tell the user once the run is over, such as
-  // a screen it could not show in full, each without the program's name.
-  virtual std::vector<std::string> after_run_notes() const { return {}; }
+  // What the display has to tell the user once the run is over, after
+  // finish(), such as a screen it could not show in full or a form the
+  // terminal may not speak: one note a line, without the program's name.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 }  // namespace ccd

@@ -1,5 +1,7 @@
 #include "host/native/display_choice.h"
 
+#include <unistd.h>
+
 #include "host/common/host_message.h"
 #include "host/displays/headless/headless_display.h"
 #include "host/native/plain_terminal.h"
@@ -19,62 +21,84 @@ namespace {
 
 using OpenedDisplay = Outcome<std::unique_ptr<HostDisplay>>;
 
+constexpr std::string_view kAskedWindow = "option '--display=window': ";
+constexpr std::string_view kAskedTerminal = "option '--display=terminal': ";
+
 OpenedDisplay open_window(const std::string& title, const WindowStart& start,
                           StandardStream& messages) {
 #ifdef CCD_HAVE_WINDOW
-  OpenedDisplay window =
-      open_window_display({.title = title,
-                           .save_screenshot = save_screenshot,
-                           .tell =
-                               [&messages](const std::string& line) {
-                                 write_host_message(messages, line);
-                               },
-                           .start = start});
-  if (!window) return Failure{"option '--display=window': " + window.reason()};
-  return window;
+  return open_window_display({.title = title,
+                              .save_screenshot = save_screenshot,
+                              .tell =
+                                  [&messages](const std::string& line) {
+                                    write_host_message(messages, line);
+                                  },
+                              .start = start});
 #else
   (void)title;
   (void)start;
   (void)messages;
-  return Failure{"option '--display=window': this build has no window display"};
+  return Failure{"this build has no window display"};
 #endif
+}
+
+// Which of the streams a terminal display needs is no terminal; empty when
+// both are.
+std::string not_a_terminal(const HostStreams& streams) {
+  const bool keys = ::isatty(streams.in_fd) == 1;
+  const bool screen =
+      streams.out != nullptr && ::isatty(::fileno(streams.out)) == 1;
+  if (!keys && !screen) return "standard input and output are not terminals";
+  if (!keys) return "standard input is not a terminal";
+  if (!screen) return "standard output is not a terminal";
+  return {};
+}
+
+// Why the terminal display cannot be opened before trying: no terminal,
+// or one for plain text; with what would give one.
+std::optional<UnshownReasons> terminal_refusal(const HostStreams& streams) {
+  if (std::string why = not_a_terminal(streams); !why.empty())
+    return UnshownReasons{
+        .window = {},
+        .terminal = std::move(why),
+        .remedy = "run it in a terminal or where a window can open"};
+  if (const auto plain = plain_terminal_reason(streams.environment))
+    return UnshownReasons{
+        .window = {},
+        .terminal = "the terminal takes plain text only: " + *plain,
+        .remedy = plain_terminal_remedy(streams.environment)};
+  return std::nullopt;
 }
 
 OpenedDisplay open_terminal(const HostOptions& options,
                             const HostStreams& streams) {
 #ifdef CCD_HAVE_TERMINAL
-  const auto plain = plain_terminal_reason(streams.environment);
-  if (plain && terminal_display_reachable(streams.in_fd, streams.out))
-    return Failure{
-        "option '--display=terminal': the terminal takes plain "
-        "text only (" +
-        *plain + ")"};
-  OpenedDisplay terminal =
-      open_terminal_display({.form = options.terminal_form,
-                             .symbols = options.symbols,
-                             .in_fd = streams.in_fd,
-                             .out = streams.out,
-                             .err = streams.err,
-                             .environment = streams.environment});
-  if (!terminal)
-    return Failure{"option '--display=terminal': " + terminal.reason()};
-  return terminal;
+  return open_terminal_display({.form = options.terminal_form,
+                                .symbols = options.symbols,
+                                .in_fd = streams.in_fd,
+                                .out = streams.out,
+                                .err = streams.err,
+                                .environment = streams.environment});
 #else
   (void)options;
   (void)streams;
-  return Failure{
-      "option '--display=terminal': this build has no terminal display"};
+  return Failure{"this build has no terminal display"};
 #endif
 }
 
-bool terminal_reachable(const HostStreams& streams) {
-#ifdef CCD_HAVE_TERMINAL
-  return terminal_display_reachable(streams.in_fd, streams.out) &&
-         !plain_terminal_reason(streams.environment);
-#else
-  (void)streams;
-  return false;
-#endif
+// The terminal display asked for; refused with the reason and the remedy
+// where the terminal takes plain text only.
+OpenedDisplay open_asked_terminal(const HostOptions& options,
+                                  const HostStreams& streams) {
+  const auto plain = plain_terminal_reason(streams.environment);
+  if (plain && not_a_terminal(streams).empty())
+    return Failure{std::string(kAskedTerminal) +
+                   "the terminal takes plain text only (" + *plain + "); " +
+                   plain_terminal_remedy(streams.environment)};
+  OpenedDisplay terminal = open_terminal(options, streams);
+  if (!terminal)
+    return Failure{std::string(kAskedTerminal) + terminal.reason()};
+  return terminal;
 }
 
 std::unique_ptr<HostDisplay> headless() {
@@ -84,19 +108,29 @@ std::unique_ptr<HostDisplay> headless() {
 }  // namespace
 
 OpenedDisplay open_display(const HostOptions& options, const std::string& title,
-                           const HostStreams& streams,
-                           StandardStream& messages) {
+                           const HostStreams& streams, StandardStream& messages,
+                           UnshownReasons& unshown) {
   const DisplayChoice choice = options.display;
   if (choice == DisplayChoice::headless) return headless();
   if (choice == DisplayChoice::terminal ||
       (choice == DisplayChoice::automatic &&
        options.terminal_form != TerminalForm::automatic))
-    return open_terminal(options, streams);
+    return open_asked_terminal(options, streams);
   OpenedDisplay window = open_window(title, options.window, messages);
-  if (window || choice == DisplayChoice::window) return window;
-  if (terminal_reachable(streams))
-    if (OpenedDisplay terminal = open_terminal(options, streams))
-      return terminal;
+  if (window) return window;
+  if (choice == DisplayChoice::window)
+    return Failure{std::string(kAskedWindow) + window.reason()};
+  // Left to the default without a window: the terminal, where it can show
+  // the screen; otherwise headless, with the reasons for the note after
+  // the run.
+  if (auto refusal = terminal_refusal(streams)) {
+    unshown = std::move(*refusal);
+  } else {
+    OpenedDisplay terminal = open_terminal(options, streams);
+    if (terminal) return terminal;
+    unshown.terminal = terminal.reason();
+  }
+  unshown.window = window.reason();
   return headless();
 }
 

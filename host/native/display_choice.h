@@ -15,12 +15,23 @@
 
 namespace ccd {
 
+// Why a run left to the default shows nothing, for the note after it: why
+// no window opened, why the terminal display was not taken, and what would
+// show the screen (empty where nothing but snapshots would).
+struct UnshownReasons {
+  std::string window;
+  std::string terminal;
+  std::string remedy;
+};
+
 // Fails when the window or the terminal was asked for and cannot be
-// opened, naming the option. The window's messages go to messages.
+// opened, naming the option. The window's messages go to messages. A run
+// left to the default that falls back to headless fills unshown.
 Outcome<std::unique_ptr<HostDisplay>> open_display(const HostOptions& options,
                                                    const std::string& title,
                                                    const HostStreams& streams,
-                                                   StandardStream& messages);
+                                                   StandardStream& messages,
+                                                   UnshownReasons& unshown);
 
 // The window's title: "<program> - <picture file name as typed>" (control
 // bytes escaped), or the program name alone when no file name was given.

@@ -62,12 +62,16 @@ std::string small_mode_note(std::string_view program, const ModeInfo& mode) {
   return text;
 }
 
-std::string headless_note(std::string_view program) {
-  return std::string(program) +
-         ": no window or terminal to show the screen on, so the run was "
-         "headless and showed nothing; to see the screen, write it to PNG "
-         "files with --snapshot=DIR, or run in a terminal or where a window "
-         "can open";
+std::string headless_note(std::string_view program, std::string_view no_window,
+                          std::string_view no_terminal,
+                          std::string_view remedy) {
+  std::string note = std::string(program) + ": no window (" +
+                     std::string(no_window) + ") and no terminal display (" +
+                     std::string(no_terminal) +
+                     "), so the run was headless and showed nothing; to see "
+                     "the screen, ";
+  if (!remedy.empty()) note += std::string(remedy) + ", or ";
+  return note + "write it to PNG files with --snapshot=DIR";
 }
 
 std::string display_note(std::string_view program, std::string_view note) {

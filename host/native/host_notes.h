@@ -22,8 +22,12 @@ std::string no_file_note(std::string_view program);
 // The 800 layout was asked for, but special.cfg named a smaller mode.
 std::string small_mode_note(std::string_view program, const ModeInfo& mode);
 
-// The run found no display and wrote no snapshots: it showed nothing.
-std::string headless_note(std::string_view program);
+// The run found no display and wrote no snapshots: it showed nothing, as
+// no window opened and the terminal display was not taken, for the
+// reasons given; remedy, where there is one, shows the screen.
+std::string headless_note(std::string_view program, std::string_view no_window,
+                          std::string_view no_terminal,
+                          std::string_view remedy);
 
 // A note of the display's, after the run.
 std::string display_note(std::string_view program, std::string_view note);

@@ -6,6 +6,8 @@ namespace ccd {
 
 namespace {
 
+enum class Plain { no, no_colour, no_term, dumb };
+
 // The value of a setting of the environment, nullopt when it is not there.
 std::optional<std::string_view> setting(char** environment,
                                         std::string_view name) {
@@ -18,17 +20,45 @@ std::optional<std::string_view> setting(char** environment,
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> plain_terminal_reason(char** environment) {
+Plain plain_kind(char** environment) {
   // NO_COLOR counts when set to anything but the empty string.
   if (const auto no_colour = setting(environment, "NO_COLOR");
       no_colour && !no_colour->empty())
-    return "NO_COLOR is set";
+    return Plain::no_colour;
   const auto term = setting(environment, "TERM");
-  if (!term || term->empty()) return "TERM is not set";
-  if (*term == "dumb") return "TERM=dumb";
+  if (!term || term->empty()) return Plain::no_term;
+  if (*term == "dumb") return Plain::dumb;
+  return Plain::no;
+}
+
+}  // namespace
+
+std::optional<std::string> plain_terminal_reason(char** environment) {
+  switch (plain_kind(environment)) {
+    case Plain::no_colour:
+      return "NO_COLOR is set";
+    case Plain::no_term:
+      return "TERM is not set";
+    case Plain::dumb:
+      return "TERM=dumb";
+    case Plain::no:
+      break;
+  }
   return std::nullopt;
+}
+
+std::string plain_terminal_remedy(char** environment) {
+  switch (plain_kind(environment)) {
+    case Plain::no_colour:
+      return "unset NO_COLOR or set it empty to use this terminal";
+    case Plain::no_term:
+    case Plain::dumb:
+      return "set TERM to the terminal's own name (TERM=xterm-256color, say) "
+             "to use this terminal";
+    case Plain::no:
+      break;
+  }
+  return {};
 }
 
 }  // namespace ccd

@@ -13,4 +13,8 @@ namespace ccd {
 // "NO_COLOR is set"), or nullopt when it takes escape sequences.
 std::optional<std::string> plain_terminal_reason(char** environment);
 
+// What gives a terminal display there ("unset NO_COLOR ..."); empty when
+// the terminal takes escape sequences.
+std::string plain_terminal_remedy(char** environment);
+
 }  // namespace ccd

@@ -96,7 +96,7 @@ class HostedRun final : public LoadedPictureSink {
         });
     console_output_.finish();
     display_.finish();
-    for (const std::string& note : display_.after_run_notes())
+    for (const std::string& note : display_.notes())
       notes_.push_back(display_note(program_, note));
     if (const Done written = screen_.written(); !written)
       write_host_message(messages_,
@@ -286,9 +286,10 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
   }
   const RunOutput run_output{picture_on_out ? err : output.out,
                              run_streams.out_is_terminal, err};
+  UnshownReasons unshown;
   Outcome<std::unique_ptr<HostDisplay>> opened =
       open_display(options, window_title(info.program, options.program_args),
-                   run_streams, err);
+                   run_streams, err, unshown);
   if (!opened) return refuse(info, err, opened.reason());
   const std::unique_ptr<HostDisplay> display = opened.take();
   std::optional<SnapshotSeries> snapshots;
@@ -311,7 +312,8 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&
       hosted.left_text_screen())
-    write_host_message(err, headless_note(info.program));
+    write_host_message(err, headless_note(info.program, unshown.window,
+                                          unshown.terminal, unshown.remedy));
   return hosted.snapshot_failed() ? kSnapshotFailedStatus : status;
 }
 

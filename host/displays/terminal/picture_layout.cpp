@@ -15,16 +15,19 @@ int ceil_div(int a, int b) { return (a + b - 1) / b; }
 // size, the default otherwise.
 void cell_size(TerminalSize terminal, int default_w, int default_h,
                PictureLayout& layout) {
-  const bool known = terminal.width_px >= terminal.columns &&
-                     terminal.height_px >= terminal.rows &&
-                     terminal.width_px > 0 && terminal.height_px > 0;
+  const bool known = pixel_size_known(terminal);
   layout.cell_width = known ? terminal.width_px / terminal.columns : default_w;
   layout.cell_height = known ? terminal.height_px / terminal.rows : default_h;
 }
 
+// The budget of pixels on one side, at most the terminal's limit (0: none).
+int pixel_budget(int limit) {
+  return limit > 0 ? std::min(limit, kFramePixelBudget) : kFramePixelBudget;
+}
+
 // The pixels of so many cells, at most the budget; with cells of one
 // "pixel", the cells within a budget of cells.
-int within_budget(int cells, int cell_pixels, int budget = kFramePixelBudget) {
+int within_budget(int cells, int cell_pixels, int budget) {
   return static_cast<int>(
       std::min<int64_t>(int64_t{cells} * cell_pixels, budget));
 }
@@ -61,9 +64,15 @@ void fit_symbols(int frame_w, int frame_h, int columns, int rows,
 
 }  // namespace
 
+bool pixel_size_known(TerminalSize terminal) {
+  return terminal.width_px >= terminal.columns &&
+         terminal.height_px >= terminal.rows && terminal.width_px > 0 &&
+         terminal.height_px > 0;
+}
+
 PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
                               TerminalForm form, int default_cell_w,
-                              int default_cell_h) {
+                              int default_cell_h, ImageLimit limit) {
   PictureLayout layout;
   const int usable_rows = terminal.rows - 1;
   if (frame_w <= 0 || frame_h <= 0 || terminal.columns <= 0 ||
@@ -80,8 +89,11 @@ PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
         unbounded.columns != layout.columns || unbounded.rows != layout.rows;
   } else {
     scale_image(frame_w, frame_h,
-                within_budget(terminal.columns, layout.cell_width),
-                within_budget(usable_rows, layout.cell_height), layout);
+                within_budget(terminal.columns, layout.cell_width,
+                              pixel_budget(limit.width)),
+                within_budget(usable_rows, layout.cell_height,
+                              pixel_budget(limit.height)),
+                layout);
     layout.columns = std::min(terminal.columns,
                               ceil_div(layout.image_width, layout.cell_width));
     layout.rows = std::min(usable_rows,

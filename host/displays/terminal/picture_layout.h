@@ -18,6 +18,10 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// Whether the terminal tells a pixel size its cells can be taken from
+// (one smaller than its cells is not believed).
+bool pixel_size_known(TerminalSize terminal);
+
 // No frame is ever drawn wider or higher than this many pixels, whatever
 // size the terminal tells: it bounds the bytes and the memory of a frame.
 inline constexpr int kFramePixelBudget = 4096;
@@ -32,6 +36,14 @@ struct CellBudget {
   int rows;
 };
 inline constexpr CellBudget kFrameCellBudget{640, 216};
+
+// The largest image a terminal draws, as it tells it; 0 x 0 where it
+// tells none.
+struct ImageLimit {
+  int width = 0;
+  int height = 0;
+  bool operator==(const ImageLimit&) const = default;
+};
 
 struct PictureLayout {
   int column = 1;  // the top-left cell of the picture, 1-based
@@ -56,11 +68,12 @@ struct PictureLayout {
 // are the terminal's own when its pixel size is known, the given default
 // cell otherwise. Symbols fill as many cells as fit with the frame's shape
 // kept, cells taken of the same shape. Either way the picture stays within
-// its budget: kFramePixelBudget, or kFrameCellBudget for symbols. The
-// picture is centred. All sizes 0 when nothing fits.
+// its budget: kFramePixelBudget, or kFrameCellBudget for symbols, and a
+// pixel form's within the limit the terminal told. The picture is
+// centred. All sizes 0 when nothing fits.
 PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
                               TerminalForm form, int default_cell_w,
-                              int default_cell_h);
+                              int default_cell_h, ImageLimit limit = {});
 
 // What a user is told of a layout cut to the budget on a terminal of the
 // given size.

@@ -73,8 +73,10 @@ PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
     : chafa_(chafa),
       term_info_(
           chafa.term_db_detect(chafa.term_db_get_default(), environment)),
-      form_(form == TerminalForm::automatic ? detected_form(chafa, term_info_)
-                                            : form),
+      detected_(detected_form(chafa, term_info_)),
+      iterm_known_(chafa.term_info_have_seq(term_info_,
+                                            CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)),
+      form_(form == TerminalForm::automatic ? detected_ : form),
       symbols_(symbols.value_or(terminal_symbol_set(environment))) {
   if (form_ == TerminalForm::sixel) {
     if (const Outcome<const SixelLibrary*> sixel = load_sixel())
@@ -100,6 +102,12 @@ PicturePainter::PicturePainter(const ChafaLibrary& chafa, TerminalForm form,
 
 PicturePainter::~PicturePainter() {
   if (term_info_) chafa_.term_info_unref(term_info_);
+}
+
+TerminalForm PicturePainter::default_form() const {
+  if (detected_ == TerminalForm::sixel && !load_sixel())
+    return TerminalForm::symbols;
+  return detected_;
 }
 
 std::string PicturePainter::erase() const {

@@ -34,6 +34,11 @@ class PicturePainter {
   PicturePainter& operator=(const PicturePainter&) = delete;
 
   TerminalForm form() const { return form_; }
+  // The form TerminalForm::automatic gives, and whether the environment
+  // names a terminal that shows iTerm2 images: what a form asked for is
+  // set against.
+  TerminalForm default_form() const;
+  bool iterm_known() const { return iterm_known_; }
   // chafa's cell in pixels, for terminals that do not tell theirs.
   int default_cell_width() const { return default_cell_w_; }
   int default_cell_height() const { return default_cell_h_; }
@@ -57,6 +62,8 @@ class PicturePainter {
 
   const ChafaLibrary& chafa_;
   ChafaTermInfo* term_info_ = nullptr;
+  TerminalForm detected_;  // the best form the environment names
+  bool iterm_known_ = false;
   TerminalForm form_;
   const SixelLibrary* sixel_ = nullptr;
   std::optional<Failure> unusable_;  // the form asked for cannot be drawn

@@ -11,9 +11,9 @@ namespace ccd {
 
 namespace {
 
-// A sixel band is 6 pixel rows; strips are whole bands, so that a strip's
-// first band starts where the one before it left off.
-constexpr int kBandRows = 6;
+// Strips are whole bands, so that a strip's first band starts where the
+// one before it left off.
+constexpr int kBandRows = kSixelBandRows;
 // Fewer bands than this a strip costs more in starting a thread and in the
 // library's set-up than it saves.
 constexpr int kMinBandsPerStrip = 8;
@@ -150,6 +150,11 @@ std::vector<Strip> cut_into_strips(int height) {
 }
 
 }  // namespace
+
+ImageLimit sixel_frame_limit(ImageLimit told) {
+  if (told.height < kBandRows) return told;
+  return {told.width, told.height - told.height % kBandRows};
+}
 
 std::string sixel_image(const SixelLibrary& sixel, const ScaledFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0) return {};

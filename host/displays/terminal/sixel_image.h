@@ -13,6 +13,14 @@
 
 namespace ccd {
 
+// A sixel band is this many pixel rows.
+inline constexpr int kSixelBandRows = 6;
+
+// The part of a terminal's sixel limit a frame may take: whole bands, as
+// xterm drops a band that would reach past its limit even where the
+// frame's own last rows end within it.
+ImageLimit sixel_frame_limit(ImageLimit told);
+
 // The DCS string that draws the frame at the cursor; empty when the
 // library fails.
 std::string sixel_image(const SixelLibrary& sixel, const ScaledFrame& frame);

@@ -12,8 +12,11 @@
 #include "host/common/host_message.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
+#include "host/displays/terminal/sixel_image.h"
+#include "host/displays/terminal/terminal_answers.h"
 #include "host/displays/terminal/terminal_guard.h"
 #include "host/displays/terminal/terminal_keys.h"
+#include "host/displays/terminal/terminal_notes.h"
 #include "host/picture_files/screenshot.h"
 #include "pc/keyboard/scan_codes.h"
 #include "pc/video/video_adapter.h"
@@ -57,17 +60,35 @@ bool shows_graphics(const VideoAdapter& video) {
   return video.mode_set() && !video.mode().text;
 }
 
+// What the terminal said at the start, and the keys typed while it was
+// asked.
+struct AskedTerminal {
+  TerminalAnswers answers;
+  std::string typed;
+};
+
 class TerminalDisplay final : public HostDisplay {
  public:
   TerminalDisplay(const TerminalRequest& request,
                   std::unique_ptr<TerminalGuard> guard,
-                  std::unique_ptr<PicturePainter> painter)
+                  std::unique_ptr<PicturePainter> painter,
+                  const AskedTerminal& asked)
       : request_(request),
         out_fd_(::fileno(request.out)),
         guard_(std::move(guard)),
         painter_(std::move(painter)),
         input_(save_screenshot,
-               [this](const std::string& line) { tell(line); }) {}
+               [this](const std::string& line) { tell(line); }) {
+    if (painter_->form() == TerminalForm::sixel)
+      image_limit_ = asked.answers.sixel_limit;
+    if (auto note = unspoken_form_note(request.form, asked.answers,
+                                       painter_->iterm_known(),
+                                       painter_->default_form()))
+      notes_.push_back(std::move(*note));
+    std::vector<PcKey> keys;
+    parser_.feed(asked.typed, keys);
+    take_keys(keys);
+  }
   ~TerminalDisplay() override { finish(); }
 
   void present(const VideoAdapter& video) override;
@@ -84,7 +105,7 @@ class TerminalDisplay final : public HostDisplay {
   void describe(const std::vector<PictureText>& texts) override {
     input_.describe(texts);
   }
-  std::vector<std::string> after_run_notes() const override;
+  std::vector<std::string> notes() const override;
 
  private:
   void show_text_screen();
@@ -96,6 +117,8 @@ class TerminalDisplay final : public HostDisplay {
   bool read_input(const VideoAdapter& video);
   bool take_waiting_keys();
   void take_keys(const std::vector<PcKey>& keys);
+  void note_how_drawn(const VideoAdapter& video, TerminalSize size,
+                      const PictureLayout& layout);
 
   TerminalRequest request_;
   int out_fd_;
@@ -109,9 +132,13 @@ class TerminalDisplay final : public HostDisplay {
   bool frame_shown_ = false;
   TerminalSize drawn_size_{};
   PictureLayout drawn_layout_{};
+  bool closed_ = false;
+  ImageLimit image_limit_;  // sixels: the largest the terminal draws, as told
+  std::vector<std::string> notes_;  // told after the run
+  bool limit_noted_ = false;
+  bool cells_noted_ = false;
   // The last size the budget of a frame drew smaller than it would fit.
   std::optional<std::pair<TerminalSize, PictureLayout>> cut_to_budget_;
-  bool closed_ = false;
 };
 
 void TerminalDisplay::present(const VideoAdapter& video) {
@@ -184,7 +211,9 @@ void TerminalDisplay::draw(const VideoAdapter& video) {
   const TerminalSize size = terminal_size(out_fd_);
   const PictureLayout layout = lay_out_picture(
       video.width(), video.height(), size, painter_->form(),
-      painter_->default_cell_width(), painter_->default_cell_height());
+      painter_->default_cell_width(), painter_->default_cell_height(),
+      sixel_frame_limit(image_limit_));
+  note_how_drawn(video, size, layout);
   std::string bytes;
   // A new place or size leaves parts of the old picture: clear them.
   if (!(layout == drawn_layout_)) bytes = "\x1b[0m\x1b[2J";
@@ -197,9 +226,32 @@ void TerminalDisplay::draw(const VideoAdapter& video) {
   if (layout.cut_to_budget) cut_to_budget_.emplace(size, layout);
 }
 
-std::vector<std::string> TerminalDisplay::after_run_notes() const {
-  if (!cut_to_budget_) return {};
-  return {cell_budget_note(cut_to_budget_->first, cut_to_budget_->second)};
+std::vector<std::string> TerminalDisplay::notes() const {
+  std::vector<std::string> notes = notes_;
+  if (cut_to_budget_)
+    notes.push_back(
+        cell_budget_note(cut_to_budget_->first, cut_to_budget_->second));
+  return notes;
+}
+
+// Once each: a picture shrunk only by the terminal's image limit, and a
+// pixel form drawn in cells of a size the terminal did not tell.
+void TerminalDisplay::note_how_drawn(const VideoAdapter& video,
+                                     TerminalSize size,
+                                     const PictureLayout& layout) {
+  if (painter_->form() == TerminalForm::symbols || layout.columns <= 0) return;
+  if (!cells_noted_ && !pixel_size_known(size)) {
+    cells_noted_ = true;
+    notes_.push_back(guessed_cells_note(layout.cell_width, layout.cell_height));
+  }
+  if (limit_noted_ || layout.scale != 0 || image_limit_ == ImageLimit{}) return;
+  const PictureLayout unlimited = lay_out_picture(
+      video.width(), video.height(), size, painter_->form(),
+      painter_->default_cell_width(), painter_->default_cell_height());
+  if (unlimited.scale == 0) return;  // the terminal's cells shrink it too
+  limit_noted_ = true;
+  notes_.push_back(image_limit_note(image_limit_, video.width(), video.height(),
+                                    layout.image_width, layout.image_height));
 }
 
 void TerminalDisplay::write(const std::string& bytes) {
@@ -282,6 +334,30 @@ void TerminalDisplay::take_keys(const std::vector<PcKey>& keys) {
   }
 }
 
+// The questions the form drawn needs answered: the sixel limit for sixels,
+// and for a form asked for whether the terminal shows it (which the device
+// attributes tell for sixels; iTerm2 images have no question).
+TerminalQuestions questions_for(TerminalForm asked, TerminalForm drawn) {
+  return {.kitty = asked == TerminalForm::kitty,
+          .sixel_limit = drawn == TerminalForm::sixel};
+}
+
+// Asks the terminal, once it is in the run's modes (no echo of the
+// answers), and waits for its answers.
+AskedTerminal ask(const TerminalRequest& request, TerminalForm drawn) {
+  AskedTerminal asked;
+  const TerminalQuestions questions = questions_for(request.form, drawn);
+  if (!questions.any()) return asked;
+  const std::string bytes = question_bytes(questions);
+  std::fwrite(bytes.data(), 1, bytes.size(), request.out);
+  if (std::fflush(request.out) != 0) {
+    std::clearerr(request.out);
+    return asked;
+  }
+  asked.answers = await_answers(request.in_fd, kAnswerWaitMs, asked.typed);
+  return asked;
+}
+
 }  // namespace
 
 bool terminal_display_reachable(int in_fd, std::FILE* out) {
@@ -300,8 +376,9 @@ Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
   Outcome<std::unique_ptr<TerminalGuard>> guard =
       TerminalGuard::take(request.in_fd, ::fileno(request.out));
   if (!guard) return guard.failure();
-  return std::unique_ptr<HostDisplay>(
-      std::make_unique<TerminalDisplay>(request, guard.take(), painter.take()));
+  const AskedTerminal asked = ask(request, (*painter)->form());
+  return std::unique_ptr<HostDisplay>(std::make_unique<TerminalDisplay>(
+      request, guard.take(), painter.take(), asked));
 }
 
 }  // namespace ccd

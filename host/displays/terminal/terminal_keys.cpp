@@ -12,7 +12,9 @@ namespace {
 constexpr char kEsc = 0x1B;
 // A sequence that has not ended after this many bytes is taken for noise.
 constexpr size_t kLongestSequence = 32;
-// Terminal reports (OSC, DCS, APC) are skipped whole; they are longer.
+// Terminal reports are skipped whole; they are longer: in CSI form (the
+// device attributes, a graphics size) and as strings (OSC, DCS, APC).
+constexpr size_t kLongestReport = 256;
 constexpr size_t kLongestString = 4096;
 
 // One step of the parser: how many bytes of the input it used (0: the
@@ -169,9 +171,9 @@ bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
 
 // A sequence without its end so far: wait for more, unless it has grown
-// longer than any key's, then drop what it has.
-Step unfinished(size_t end) {
-  if (end < kLongestSequence) return {};
+// longer than the longest of its kind, then drop what it has.
+Step unfinished(size_t end, size_t longest = kLongestSequence) {
+  if (end < longest) return {};
   return {end, std::nullopt};
 }
 
@@ -185,12 +187,12 @@ Step read_csi(std::string_view in) {
       return {4, extended(static_cast<uint8_t>(scan::kF1 + (letter - 'A')))};
     return {4, std::nullopt};
   }
-  const size_t limit = std::min(in.size(), kLongestSequence);
+  const size_t limit = std::min(in.size(), kLongestReport);
   size_t end = 2;
   while (end < limit && is_parameter(in[end])) ++end;
   const size_t parameters_end = end;
   while (end < limit && is_intermediate(in[end])) ++end;
-  if (end == limit) return unfinished(end);
+  if (end == limit) return unfinished(end, kLongestReport);
   if (!is_final(in[end])) return {end, std::nullopt};  // broken off: drop
   if (end != parameters_end) return {end + 1, std::nullopt};
   return {end + 1, csi_key(in.substr(2, parameters_end - 2), in[end])};

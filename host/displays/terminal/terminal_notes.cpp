@@ -1,0 +1,105 @@
+#include "host/displays/terminal/terminal_notes.h"
+
+namespace ccd {
+
+namespace {
+
+std::string size_words(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string_view option_of(TerminalForm form) {
+  switch (form) {
+    case TerminalForm::kitty:
+      return "--terminal=kitty";
+    case TerminalForm::iterm:
+      return "--terminal=iterm";
+    case TerminalForm::sixel:
+      return "--terminal=sixel";
+    case TerminalForm::symbols:
+      return "--terminal=symbols";
+    case TerminalForm::automatic:
+      break;
+  }
+  return "--terminal";
+}
+
+// What speaks against the form asked for; empty where nothing does.
+std::string answer_against(TerminalForm asked, const TerminalAnswers& answers,
+                           bool iterm_known) {
+  switch (asked) {
+    case TerminalForm::sixel:
+      if (answers.answered && !answers.sixel)
+        return "the terminal's device attributes (" + answers.attributes +
+               ") do not include sixel graphics (4)";
+      break;
+    case TerminalForm::kitty:
+      if (answers.answered && !answers.kitty)
+        return "the terminal did not answer kitty's graphics query (it "
+               "answered the device attributes asked after it)";
+      break;
+    case TerminalForm::iterm:
+      if (!iterm_known)
+        return "nothing in the environment (TERM, TERM_PROGRAM and the like, "
+               "as libchafa reads them) names a terminal that shows them";
+      break;
+    case TerminalForm::automatic:
+    case TerminalForm::symbols:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view form_words(TerminalForm form) {
+  switch (form) {
+    case TerminalForm::kitty:
+      return "kitty images";
+    case TerminalForm::iterm:
+      return "iTerm2 images";
+    case TerminalForm::sixel:
+      return "sixels";
+    case TerminalForm::automatic:
+    case TerminalForm::symbols:
+      break;
+  }
+  return "symbols";
+}
+
+std::optional<std::string> unspoken_form_note(TerminalForm asked,
+                                              const TerminalAnswers& answers,
+                                              bool iterm_known,
+                                              TerminalForm default_form) {
+  const std::string against = answer_against(asked, answers, iterm_known);
+  if (against.empty()) return std::nullopt;
+  std::string note = std::string(option_of(asked)) + " sent " +
+                     std::string(form_words(asked)) + ", but " + against +
+                     ", so it may have shown no picture; left to the "
+                     "default, the run would have drawn " +
+                     std::string(form_words(default_form));
+  if (default_form == asked)
+    note += " too, as the environment names a terminal that shows them";
+  return note;
+}
+
+std::string image_limit_note(ImageLimit limit, int screen_w, int screen_h,
+                             int image_w, int image_h) {
+  return "the terminal draws sixel images of at most " +
+         size_words(limit.width, limit.height) + " pixels, less than the " +
+         size_words(screen_w, screen_h) +
+         " of the screen, so the picture was shrunk to " +
+         size_words(image_w, image_h) +
+         "; xterm's limit is its resource maxGraphicSize, raised for "
+         "instance with xterm -xrm 'XTerm*maxGraphicSize: 2000x2000'";
+}
+
+std::string guessed_cells_note(int cell_w, int cell_h) {
+  return "the terminal told no size in pixels, so the picture was sized for "
+         "cells of " +
+         size_words(cell_w, cell_h) +
+         " pixels, which may not be the terminal's; --terminal=symbols fits "
+         "the cells whatever their size";
+}
+
+}  // namespace ccd
