@@ -2,15 +2,17 @@
 """The ending signals against `ccdpic export -j 8` over 600 pictures, as
 many threads meet them under a competing load: the export and as many
 busy processes as it has cores share three cores. SIGINT, SIGHUP,
-SIGTERM and SIGQUIT come at several moments of the run, 12 runs each,
+SIGTERM and SIGQUIT come at several moments of the run (at its start and
+once a part of the exports is written), 12 runs each,
 spread over three ways of writing: new files, --force over every export
 there already, and --force where the file system makes no file of no name
 (O_TMPFILE refused by the shim, so that every file has a hidden name
 while it is written). Every run must end by the signal within 2 s of it,
 leave no hidden or temporary file, and every export there must be whole:
 the same bytes as an undisturbed run's, each of which decodes. SIGKILL
-must leave no temporary file where files are made of no name; where they
-are not, what it leaves is told.
+must leave no temporary file of new files; what it leaves where files are
+replaced (a hidden name between link and rename) or made without O_TMPFILE
+is told.
 
 Usage: export_signals_test.py BUILD_DIR SHIM. Exit 77 (skipped) when
 ccdpic is not built."""
@@ -32,8 +34,8 @@ SAMPLES = 6
 RUNS = 12
 DEADLINE = 2.0
 CORES = 3
-# When the signal comes, as parts of an undisturbed run's time.
-MOMENTS = (0.05, 0.3, 0.55, 0.8)
+# When the signal comes: once this part of the exports is written.
+MOMENTS = (0.0, 0.1, 0.4, 0.75)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
@@ -123,6 +125,8 @@ class Exports:
         self.pictures = pictures
         self.cores = cores
         self.count = 0
+        self.reference = None
+        self.reference_inodes = set()
 
     def start(self, extra=(), nameless=True, filled_from=None):
         """A run into a new folder, which holds the files of filled_from
@@ -151,7 +155,7 @@ def exported_name(picture):
 
 
 def reference(exports):
-    """An undisturbed run: its time, and the bytes of every export."""
+    """An undisturbed run: its folder, and the bytes of every export."""
     started = time.monotonic()
     run, out, log = exports.start()
     status = run.wait(timeout=120)
@@ -159,7 +163,7 @@ def reference(exports):
     log.seek(0)
     if status != 0:
         fail(f"the undisturbed run: status {status}: {log.read()[:300]!r}")
-        return took, out, {}
+        return out, {}
     wanted = {}
     for picture in exports.pictures:
         name = exported_name(picture)
@@ -171,7 +175,7 @@ def reference(exports):
         wanted[name] = data
     print(f"ok: an undisturbed run wrote {len(wanted)} whole exports in "
           f"{took:.2f} s")
-    return took, out, wanted
+    return out, wanted
 
 
 def left_names(out):
@@ -188,13 +192,28 @@ WAYS = [
 ]
 
 
-def signalled_run(exports, way, number, delay, reference_out, wanted):
-    """One run signalled after delay; what went wrong, and the time the
-    process took to end after the signal (None: it had ended before)."""
+def written(out, old):
+    """How many exports are in out that were not there before (their
+    inodes are not among old)."""
+    with os.scandir(out) as entries:
+        return sum(1 for e in entries
+                   if not e.name.startswith(".") and e.inode() not in old)
+
+
+def wait_for_part(run, out, old, part):
+    """Until part of the FILES exports is written or the run ends."""
+    while written(out, old) < part * FILES and run.poll() is None:
+        time.sleep(0.001)
+
+
+def signalled_run(exports, way, number, part, reference_out, wanted):
+    """One run signalled once part of its exports is written; what went
+    wrong, and the time the process took to end after the signal (None: it
+    had ended before)."""
     _, extra, nameless, prefill = way
     run, out, log = exports.start(extra, nameless,
                                   reference_out if prefill else None)
-    time.sleep(delay)
+    wait_for_part(run, out, exports.reference_inodes, part)
     problems = []
     ended_before = run.poll() is not None
     sent = time.monotonic()
@@ -227,7 +246,7 @@ def signalled_run(exports, way, number, delay, reference_out, wanted):
     return problems, None if ended_before else took
 
 
-def signal_table(exports, took, reference_out, wanted):
+def signal_table(exports, reference_out, wanted):
     worst, before = 0.0, 0
     for number in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM,
                    signal.SIGQUIT):
@@ -235,8 +254,8 @@ def signal_table(exports, took, reference_out, wanted):
         bad = 0
         for attempt in range(RUNS):
             way = WAYS[attempt // len(MOMENTS) % len(WAYS)]
-            delay = took * MOMENTS[attempt % len(MOMENTS)]
-            problems, ended = signalled_run(exports, way, number, delay,
+            part = MOMENTS[attempt % len(MOMENTS)]
+            problems, ended = signalled_run(exports, way, number, part,
                                             reference_out, wanted)
             if ended is None:
                 before += 1
@@ -244,7 +263,7 @@ def signal_table(exports, took, reference_out, wanted):
                 worst = max(worst, ended)
             if problems:
                 bad += 1
-                fail(f"{name}, {way[0]}, after {delay:.2f} s: "
+                fail(f"{name}, {way[0]}, after {part:.0%} of the exports: "
                      + "; ".join(problems))
         if not bad:
             print(f"ok: {name} ended each of {RUNS} runs, leaving no hidden "
@@ -257,12 +276,15 @@ def signal_table(exports, took, reference_out, wanted):
              f"moments do not fall in the runs")
 
 
-def killed(exports, took, nameless, tries=6):
+def killed(exports, way, tries=6):
     """SIGKILL at several moments; the names left behind."""
+    _, extra, nameless, prefill = way
     left = []
     for attempt in range(tries):
-        run, out, log = exports.start((), nameless)
-        time.sleep(took * MOMENTS[attempt % len(MOMENTS)])
+        run, out, log = exports.start(extra, nameless,
+                                      exports.reference if prefill else None)
+        wait_for_part(run, out, exports.reference_inodes,
+                      MOMENTS[attempt % len(MOMENTS)])
         run.kill()
         run.wait()
         log.close()
@@ -271,16 +293,18 @@ def killed(exports, took, nameless, tries=6):
     return left
 
 
-def sigkill_rows(exports, took):
-    left = killed(exports, took, True)
+def sigkill_rows(exports):
+    left = killed(exports, WAYS[0])
     if left:
-        fail(f"SIGKILL left temporary files of files made of no name: "
-             f"{left[:3]}")
+        fail(f"SIGKILL left temporary files of new files: {left[:3]}")
     else:
-        print("ok: SIGKILL left no temporary file in 6 runs")
-    left = killed(exports, took, False)
-    print(f"note: without O_TMPFILE, SIGKILL left {len(left)} hidden files "
-          f"in 6 runs (at most one for each thread writing): {left[:2]}")
+        print("ok: SIGKILL left no temporary file of new files in 6 runs")
+    # A file replaced has a hidden name between two system calls (link and
+    # rename); one made without O_TMPFILE has it while it is written.
+    for way in WAYS[1:]:
+        left = killed(exports, way)
+        print(f"note: {way[0]}, SIGKILL left {len(left)} hidden files in 6 "
+              f"runs (at most one for each thread writing): {left[:2]}")
 
 
 def main():
@@ -295,10 +319,14 @@ def main():
         pictures = make_pictures(build, work)
         exports = Exports(build, shim, work, pictures, cores)
         with busy(cores):
-            took, reference_out, wanted = reference(exports)
+            reference_out, wanted = reference(exports)
             if wanted:
-                signal_table(exports, took, reference_out, wanted)
-                sigkill_rows(exports, took)
+                exports.reference = reference_out
+                exports.reference_inodes = {
+                    os.stat(os.path.join(reference_out, n)).st_ino
+                    for n in wanted}
+                signal_table(exports, reference_out, wanted)
+                sigkill_rows(exports)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

@@ -220,10 +220,14 @@ Done TemporaryFile::name_nameless() {
 }
 
 Done TemporaryFile::rename_to(std::string_view name) {
+  const std::string target(name);
   if (fd_ >= 0) {
+    // A free name takes the file at once, with no hidden name on the way.
+    const Outcome<bool> linked = link_nameless(target.c_str());
+    if (!linked) return linked.failure();
+    if (*linked) return {};
     if (const Done named = name_nameless(); !named) return named;
   }
-  const std::string target(name);
   if (::renameat(dir_fd_, name_.c_str(), dir_fd_, target.c_str()) != 0)
     return failure_of(errno);
   name_.clear();

@@ -1,9 +1,11 @@
 // A file made whole before anyone sees it under its name. The bytes go to
 // a new file of no name in the target's directory (O_TMPFILE), born with
 // mode 600 and given its final mode once whole; it then gets its name in
-// one step: linked to the name so that an existing file is kept, or
-// linked to a hidden name of random letters and renamed over the name. So
-// no name exists while the file is written, and SIGKILL leaves nothing.
+// one step: linked to the name, so that an existing file is kept. To
+// replace an existing entry it is linked to a hidden name with a random
+// part and renamed over it, the only moment it has another name. So no
+// name exists while the file is written, and SIGKILL leaves nothing but
+// in that moment.
 //
 // Where the file system makes no file of no name (FAT, some FUSE file
 // systems), the file is born under a hidden name, .NAME.RANDOM.tmp (NAME
@@ -48,7 +50,8 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // Puts the file in place under name, replacing whatever entry is there
-  // (a link is replaced as a link, never written through).
+  // (a link is replaced as a link, never written through); a file of no
+  // name is linked to a name that is free.
   Done rename_to(std::string_view name);
   // Puts the file in place under name unless name is taken; the value
   // tells which. Where the file system has no hard links, the name is
