@@ -238,11 +238,13 @@ def like_fat(programs, where, refuse, what):
         if status != 1 or "exists" not in errors or read(export) != before:
             problems.append(f"an existing export: status {status}, "
                             f"{errors[:200]!r}")
-    status, errors = programs.run("ccdpic5", ["--export=new.png"], folder,
-                                  refuse)
-    if status != 1 or not is_png(os.path.join(folder, "new.png")):
-        problems.append(f"ccdpic5 --export: status {status}, "
-                        f"{errors[:200]!r}")
+    # A name as long as FAT allows: claimed under its own name first.
+    for name in ("new.png", "p" * 246 + ".png"):
+        status, errors = programs.run("ccdpic5", [f"--export={name}"], folder,
+                                      refuse)
+        if status != 1 or not is_png(os.path.join(folder, name)):
+            problems.append(f"ccdpic5 --export={name[:12]}: status {status}, "
+                            f"{errors[:200]!r}")
     shutil.copy(programs.config, folder)
     status, errors = programs.run(
         "ccdpic5", ["--snapshot=shots", "--keys=F6,F7,F8"], folder, refuse)

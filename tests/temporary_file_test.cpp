@@ -84,7 +84,7 @@ TEST(TemporaryFile, HiddenNamesAreRandomShortAndTellTheName) {
   for (const std::string& long_name : {std::string(255, 'n'), accents}) {
     const Outcome<std::string> name = hidden_name(long_name);
     ASSERT_TRUE(name);
-    EXPECT_LE(name->size(), kLongestArmedName);
+    EXPECT_LE(name->size(), 1 + 32 + 1 + 16 + 4);
     EXPECT_EQ(name->find(long_name.substr(0, 16)), 1u);
     const size_t dot = name->find('.', 1);
     EXPECT_EQ(dot % 2, 1u) << *name;  // whole two-byte characters

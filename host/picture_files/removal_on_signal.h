@@ -7,15 +7,17 @@
 // The handlers are installed the first time a name is armed and stay;
 // where another disposition took their place since (the terminal's guard
 // that gave the terminal back, a handler of the program's own), they are
-// put back on top of it at the next name and pass the signal on to it.
-// A handler that passes the signal back to them in turn (the guard, put
-// on top of them) ends it by the default: never a loop. A name is armed before it is
-// made, inside a MakingName, and a handler waits for every MakingName of
-// the other threads to close before it removes the names: so a name is
-// never made after the removal. Once an ending signal has come, no new
-// name is made.
+// put back on top of it at the next name and pass the signal on to it. A
+// handler that passes the signal back to them in turn (the guard, put on
+// top of them) ends it by the default: never a loop.
+//
+// A name is armed before it is made, inside a MakingName, and a handler
+// waits for every MakingName of the other threads to close before it
+// removes the names: so no name is made after the removal. Once an ending
+// signal has come, no new name is made.
 #pragma once
 
+#include <limits.h>
 #include <signal.h>
 
 #include <string_view>
@@ -55,16 +57,16 @@ class MakingName {
   bool refused_;
 };
 
-// The longest name that can be armed.
-inline constexpr size_t kLongestArmedName = 63;
+// The longest name that can be armed: any name of a file.
+inline constexpr size_t kLongestArmedName = NAME_MAX;
 
 class RemovalOnSignal {
  public:
   RemovalOnSignal() = default;  // nothing armed
   // Arms the removal of name in the directory dir_fd, which stays open as
   // long as it is armed; inside a MakingName that was not refused, before
-  // the name is made. Fails when the name is too long or every slot is
-  // taken.
+  // the name is made. Fails when the name is longer than a file's name can
+  // be or every slot is taken.
   static Outcome<RemovalOnSignal> arm(int dir_fd, std::string_view name);
   // Disarms it, once the name has gone (renamed or removed).
   ~RemovalOnSignal() { disarm(); }

@@ -81,8 +81,8 @@ class TemporaryFile {
   RemovalOnSignal removal_;  // of name_
 };
 
-// A hidden name for a file beside name: the start of name and 16 random
-// hexadecimal digits, at most kLongestArmedName long.
+// A hidden name for a file beside name: the start of name (at most 32
+// bytes, whole characters) and 16 random hexadecimal digits.
 Outcome<std::string> hidden_name(std::string_view name);
 
 // The bytes under name in dir_fd unless that name is taken: false then.
