@@ -25,9 +25,8 @@ test_packages=(libpng-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
   xterm xfonts-base
   emscripten chromium nodejs pngcheck python3 tmux libsixel-bin
   shared-mime-info desktop-file-utils libglib2.0-bin python3-gi
-  gir1.2-gnomedesktop-3.0 librsvg2-bin
-  fitsverify python3-astropy exiv2 libimage-exiftool-perl xfonts-base
-  fontconfig)
+  gir1.2-gnomedesktop-3.0 librsvg2-bin strace dosfstools
+  fitsverify python3-astropy exiv2 libimage-exiftool-perl fontconfig)
 # npm comes with some builds of Node.js; Debian's is a package of its own.
 command -v npm >/dev/null || test_packages+=(npm)
 

@@ -2,8 +2,10 @@
 """The terminal is given back on every way out of a run on
 --display=terminal: Ctrl+C typed on the terminal, SIGTERM, SIGHUP, a crash
 signal (SIGSEGV, SIGABRT, SIGTRAP), SIGPIPE from a message to a standard
-error whose reader has gone, and a failure exit of the program before its
-graphics screen opens. Each time the terminal's modes must be as before
+error whose reader has gone, a failure exit of the program before its
+graphics screen opens, and Ctrl+C after a file was written while the
+terminal was held (the handlers that remove half-written files then sit
+on top of the terminal's). Each time the terminal's modes must be as before
 the run, and a run that reached the picture must have left the alternate
 screen with the cursor shown. A signal must still end the process as that
 signal (in a sanitizer build the sanitizer's own handler reports SIGSEGV
@@ -16,6 +18,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_pty import PtyRun, fail, failures, samples_dir  # noqa: E402
@@ -117,6 +120,51 @@ def failure_exit(program, work):
         run.close()
 
 
+def exported(path):
+    with open(path, "rb") as f:
+        return f.read(4) == b"\x89PNG"
+
+
+def over_a_written_file(program, work, build):
+    """--export-force over a file while the terminal is held: the handlers
+    that remove a half-written file's name go on top of the guard's, with
+    files of no name and without (the shim refusing O_TMPFILE). Ctrl+C must
+    run both: the terminal given back, the process ended by SIGINT, the
+    export whole and no hidden name left."""
+    shim = os.path.join(build, "libccd_refusing_shim.so")
+    for refuse in ("", "tmpfile"):
+        how = "Ctrl+C after --export-force" + (" without O_TMPFILE"
+                                               if refuse else "")
+        out = tempfile.mkdtemp(dir=work)
+        with open(os.path.join(out, "old.png"), "wb") as f:
+            f.write(b"an older export")
+        env = dict(os.environ, TERM="xterm")
+        if refuse:
+            env.update(LD_PRELOAD=shim, CCD_REFUSE=refuse,
+                       ASAN_OPTIONS=env.get("ASAN_OPTIONS", "") +
+                       ":verify_asan_link_order=0")
+        run = PtyRun([program, "--display=terminal", "--terminal=sixel",
+                      f"--export={out}/old.png", "--export-force",
+                      "im920305"], work, env=env,
+                     err_path=os.path.join(work, "stderr.txt"))
+        try:
+            if not run.wait_for(lambda _: run.frame_count >= 1 and
+                                exported(os.path.join(out, "old.png"))):
+                fail(f"{how}: no first frame or no export")
+                continue
+            os.write(run.master, b"\x03")
+            status = run.wait_end()
+            if status != -signal.SIGINT:
+                fail(f"{how}: the run ended with {status}, not by the signal")
+            given_back(run, how, True)
+            hidden = [n for n in os.listdir(out) if n.startswith(".")]
+            if hidden:
+                fail(f"{how}: left {hidden}")
+            print(f"{how}: given back")
+        finally:
+            run.close()
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     program = os.path.join(build, "ccdpic5")
@@ -131,6 +179,7 @@ def main():
                      number == signal.SIGSEGV and sanitized(build))
         closed_error_stream(program, work)
         failure_exit(program, work)
+        over_a_written_file(program, work, build)
     if failures:
         return 1
     print("PASS: the terminal was given back on every way out")
