@@ -2,30 +2,20 @@
 
 #include <string_view>
 
+#include "host/common/environment_setting.h"
+
 namespace ccd {
 
 namespace {
 
 enum class Plain { no, no_colour, no_term, dumb };
 
-// The value of a setting of the environment, nullopt when it is not there.
-std::optional<std::string_view> setting(char** environment,
-                                        std::string_view name) {
-  for (char** entry = environment; entry && *entry; ++entry) {
-    const std::string_view text(*entry);
-    if (text.size() > name.size() && text.starts_with(name) &&
-        text[name.size()] == '=')
-      return text.substr(name.size() + 1);
-  }
-  return std::nullopt;
-}
-
 Plain plain_kind(char** environment) {
   // NO_COLOR counts when set to anything but the empty string.
-  if (const auto no_colour = setting(environment, "NO_COLOR");
+  if (const auto no_colour = environment_setting(environment, "NO_COLOR");
       no_colour && !no_colour->empty())
     return Plain::no_colour;
-  const auto term = setting(environment, "TERM");
+  const auto term = environment_setting(environment, "TERM");
   if (!term || term->empty()) return Plain::no_term;
   if (*term == "dumb") return Plain::dumb;
   return Plain::no;

@@ -133,8 +133,11 @@ Outcome<bool> TemporaryFile::create_nameless() {
   return failure_of(errno);
 }
 
-// A hidden name, armed before it is made so that no signal can leave it.
-Done TemporaryFile::create_named() {
+// Hidden names tried until make takes one (true) or fails; false from
+// make: the name is someone else's. Each is armed before it is made, so
+// that no signal can leave it.
+Done TemporaryFile::take_hidden_name(
+    const std::function<Outcome<bool>(const std::string&)>& make) {
   for (int n = 0; n < kNameTries; ++n) {
     const Outcome<std::string> hidden = hidden_name(beside_);
     if (!hidden) return hidden.failure();
@@ -142,20 +145,31 @@ Done TemporaryFile::create_named() {
     if (making.refused()) return Failure{kEnding};
     Outcome<RemovalOnSignal> armed = RemovalOnSignal::arm(dir_fd_, *hidden);
     if (!armed) return armed.failure();
-    const int fd = ::openat(
-        dir_fd_, hidden->c_str(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
-    if (fd >= 0) {
-      named_fd_ = fd;
+    const Outcome<bool> made = make(*hidden);
+    if (made && *made) {
       name_ = *hidden;
       removal_ = armed.take();
       return {};
     }
-    const int error = errno;
-    armed->disarm();  // the name is someone else's
-    if (error != EEXIST) return failure_of(error);
+    armed->disarm();  // the name is someone else's, or not made
+    if (!made) return made.failure();
   }
   return failure_of(EEXIST);
+}
+
+// A new file under a hidden name, of mode 600 until it is whole.
+Done TemporaryFile::create_named() {
+  return take_hidden_name([this](const std::string& hidden) -> Outcome<bool> {
+    const int fd = ::openat(
+        dir_fd_, hidden.c_str(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
+    if (fd >= 0) {
+      named_fd_ = fd;
+      return true;
+    }
+    if (errno == EEXIST) return false;
+    return failure_of(errno);
+  });
 }
 
 // The bytes, then the final mode; a named file is closed, and the close
@@ -201,23 +215,9 @@ Outcome<bool> TemporaryFile::link_nameless(const char* name) {
 
 // The file of no name under a hidden name, armed before it is linked.
 Done TemporaryFile::name_nameless() {
-  for (int n = 0; n < kNameTries; ++n) {
-    const Outcome<std::string> hidden = hidden_name(beside_);
-    if (!hidden) return hidden.failure();
-    const MakingName making;
-    if (making.refused()) return Failure{kEnding};
-    Outcome<RemovalOnSignal> armed = RemovalOnSignal::arm(dir_fd_, *hidden);
-    if (!armed) return armed.failure();
-    const Outcome<bool> linked = link_nameless(hidden->c_str());
-    if (linked && *linked) {
-      name_ = *hidden;
-      removal_ = armed.take();
-      return {};
-    }
-    armed->disarm();  // the name is someone else's, or not made
-    if (!linked) return linked.failure();
-  }
-  return failure_of(EEXIST);
+  return take_hidden_name([this](const std::string& hidden) {
+    return link_nameless(hidden.c_str());
+  });
 }
 
 Done TemporaryFile::rename_to(std::string_view name) {

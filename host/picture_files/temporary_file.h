@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,6 +68,8 @@ class TemporaryFile {
   explicit TemporaryFile(int dir_fd) : dir_fd_(dir_fd) {}
   Outcome<bool> create_nameless();
   Done create_named();
+  Done take_hidden_name(
+      const std::function<Outcome<bool>(const std::string&)>& make);
   Done fill(std::span<const uint8_t> bytes, mode_t mode);
   Outcome<bool> link_nameless(const char* name);
   Done name_nameless();
