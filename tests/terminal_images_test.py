@@ -37,7 +37,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_pty import (ANSWERING, SILENT, XTERM_VT340,  # noqa: E402
                           XTERM_VT420, PtyRun, fail, failures, samples_dir,
-                          skip_reason)
+                          sanitized, skip_reason)
 
 KEYS = ["F6", "Right", "F2", "Down"]
 # Of a run with the keys above: a key whose screen equals the one before
@@ -567,8 +567,11 @@ def check_symbol_fonts(build):
 # Cells of one pixel on 4096 x 4096 cells: no more than the budget of
 # 640 x 216 cells, as the note says, within MEMORY_LIMIT of peak memory
 # and FRAME_LIMIT bytes a frame (a cell in 24-bit colour is at most two
-# colours and a symbol: some 40 bytes).
+# colours and a symbol: some 40 bytes). A sanitizer's shadow memory and
+# quarantine add to any run's peak, so a sanitizer build is held to a
+# limit that still tells a budget from none (gigabytes).
 MEMORY_LIMIT = 100 << 20
+SANITIZED_MEMORY_LIMIT = 300 << 20
 FRAME_LIMIT = 640 * 216 * 48
 BUDGET_NOTE = (b"ccdpic5: note: the terminal tells 4096 x 4096 cells, more "
                b"than a picture of symbols is drawn on (640 x 216 at most, ")
@@ -591,8 +594,9 @@ def check_cell_budget(build):
             errors = err.read()
         print(f"{what}: {frame} bytes a frame, peak memory "
               f"{(peak or 0) >> 20} MB")
-        if peak is None or peak > MEMORY_LIMIT:
-            fail(f"{what}: peak memory {peak}, more than {MEMORY_LIMIT}")
+        limit = SANITIZED_MEMORY_LIMIT if sanitized(build) else MEMORY_LIMIT
+        if peak is None or peak > limit:
+            fail(f"{what}: peak memory {peak}, more than {limit}")
         if frame > FRAME_LIMIT:
             fail(f"{what}: a frame of {frame} bytes")
         if BUDGET_NOTE + b"the cells of a 4K screen in a 6 x 10 font), so " \

@@ -49,6 +49,15 @@ def skip_reason(build, tools, programs=("ccdpic5", "ccdpic4")):
     return None
 
 
+def sanitized(build):
+    """Whether the build runs under the sanitizers."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            return "CCD_SANITIZE:BOOL=ON" in cache.read()
+    except OSError:
+        return False
+
+
 @contextlib.contextmanager
 def samples_dir(prefix, names=("im920305", "special.cfg", "SVGA256.BGI")):
     """A fresh temporary directory holding copies of the named files of

@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_pty import PtyRun, fail, failures, samples_dir  # noqa: E402
+from terminal_pty import (PtyRun, fail, failures, samples_dir,  # noqa: E402
+                          sanitized)
 
 
 def given_back(run, what, picture_shown):
@@ -31,14 +32,6 @@ def given_back(run, what, picture_shown):
         tail = bytes(run.output[run.output.rfind(b"\x1b[?1049h"):])
         if b"\x1b[?1049l" not in tail or b"\x1b[?25h" not in tail:
             fail(f"{what}: main screen and cursor were not given back")
-
-
-def sanitized(build):
-    try:
-        with open(os.path.join(build, "CMakeCache.txt")) as cache:
-            return "CCD_SANITIZE:BOOL=ON" in cache.read()
-    except OSError:
-        return False
 
 
 def ended_by(signal_number, how, program, work, reported_by_sanitizer):
