@@ -17,9 +17,10 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-// One for each thread that may write at once: the archive tool runs at
-// most 1024, each with one name armed at a time.
-constexpr int kSlotCount = 1024;
+// Two for each thread that may write at once: the archive tool runs at
+// most 1024, each with one hidden name armed at a time, and a second while
+// it claims a name where the file system has no hard links.
+constexpr int kSlotCount = 2048;
 // How long a handler waits for the names being made in other threads: a
 // name is made in one system call, but its thread may wait for a core.
 constexpr long kLongestWaitNs = 1'000'000'000;
