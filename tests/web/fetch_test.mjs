@@ -79,7 +79,7 @@ async function row(what, body) {
   try {
     await body();
   } catch (error) {
-    check(false, what, error.stack);
+    check(false, what, error.message.match(/[^\n]*Error: [^\n]*/g)?.pop() || error.message);
   }
 }
 

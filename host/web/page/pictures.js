@@ -38,6 +38,7 @@ function declaredLength(response) {
 // that long): the bytes seen are told as the length, and cut is set.
 // received.bytes counts what came, for the message of a time limit.
 async function readLimited(response, limit, received) {
+  if (!response.body) return {bytes: new Uint8Array(0), length: 0, cut: false};
   const declared = declaredLength(response);
   const reader = response.body.getReader();
   const kept = new Uint8Array(limit);
@@ -111,10 +112,27 @@ async function readAnswer(response, name, address, limit, received) {
   return {bytes, length, note};
 }
 
-// A failed fetch in words: the time limit, or no answer at all. An end
-// asked for by the page (a new run) stays what it is.
+// A signal that ends a fetch when `signal` does or after `ms`: late()
+// tells which, done() lets both go.
+function deadline(signal, ms) {
+  const ending = new AbortController();
+  let late = false;
+  const timer = setTimeout(() => {
+    late = true;
+    ending.abort();
+  }, ms);
+  const follow = () => ending.abort();
+  if (signal?.aborted) follow();
+  signal?.addEventListener('abort', follow);
+  return {signal: ending.signal, late: () => late && !signal?.aborted, done: () => {
+    clearTimeout(timer);
+    signal?.removeEventListener('abort', follow);
+  }};
+}
+
+// A failed fetch in words: the time limit, or no answer at all.
 function fetchFailure(error, late, name, address, limit, received) {
-  if (late.aborted) {
+  if (late) {
     return new PictureError(`${name} did not come within ${FETCH_SECONDS} s: the server ` +
         `sent ${count(received.bytes)} bytes of it in that time (the programs read up to ` +
         `${count(limit)}), and the page stopped waiting.`);
@@ -135,13 +153,17 @@ export function urlPicture(address) {
   const url = new URL(address, location.href);
   const name = lastName(url);
   return {name, link: ['file', address], read: async (limit, signal) => {
-    const late = AbortSignal.timeout(FETCH_SECONDS * 1000);
+    const ending = deadline(signal, FETCH_SECONDS * 1000);
     const received = {bytes: 0};
     try {
-      const response = await fetch(url, {signal: signal ? AbortSignal.any([signal, late]) : late});
+      const response = await fetch(url, {signal: ending.signal});
       return await readAnswer(response, name, address, limit, received);
     } catch (error) {
-      throw signal?.aborted ? error : fetchFailure(error, late, name, address, limit, received);
+      // An end the page asked for (a new run) stays what it is.
+      if (signal?.aborted) throw error;
+      throw fetchFailure(error, ending.late(), name, address, limit, received);
+    } finally {
+      ending.done();
     }
   }};
 }
