@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web site with emscripten and checks it in headless Chromium
-# against the native programs, and ccdpic's contact sheet there too:
+# against the native programs, file= against servers that answer badly,
+# and ccdpic's contact sheet there too:
 # ./scripts/web-tests.sh [NATIVE_BUILD_DIR] [WEB_BUILD_DIR] [extra CMake
 # options for the web build]. The native build dir needs ccdpic5, ccdpic4,
 # ccdpic and make_sample (built here when missing). Exits
@@ -24,3 +25,4 @@ npm ci --prefix "$root/tests/web" --no-audit --no-fund --loglevel=error
 node "$root/tests/web/site_test.mjs" "$web/site" "$native" "$root/samples"
 node "$root/tests/web/sheet_test.mjs" "$native"
 node "$root/tests/web/page_test.mjs" "$web/site" "$native" "$root/samples"
+node "$root/tests/web/fetch_test.mjs" "$web/site" "$native" "$root/samples"

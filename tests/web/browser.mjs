@@ -160,19 +160,24 @@ export class Page {
     return result.value;
   }
 
-  async navigate(url) {
-    const loaded = new Promise((resolve) => {
-      const listener = (message) => {
+  // Opens the address and waits for the page's load event; fails after
+  // the timeout.
+  async navigate(url, {timeoutMs = 30000} = {}) {
+    let listener, timer;
+    const loaded = new Promise((resolve, reject) => {
+      listener = (message) => {
         if (message.sessionId === this.sessionId &&
-            message.method === 'Page.loadEventFired') {
-          this.browser.listeners.delete(listener);
-          resolve();
-        }
+            message.method === 'Page.loadEventFired') resolve();
       };
       this.browser.listeners.add(listener);
+      timer = setTimeout(() => reject(new Error(`${url} did not load`)), timeoutMs);
     });
-    await this.send('Page.navigate', {url});
-    await loaded;
+    try {
+      await Promise.all([this.send('Page.navigate', {url}), loaded]);
+    } finally {
+      clearTimeout(timer);
+      this.browser.listeners.delete(listener);
+    }
   }
 
   // Waits until the body's data-state is one of the states given (a

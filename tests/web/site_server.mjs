@@ -1,6 +1,7 @@
 // A static file server for the built site on a free local port. Its
 // `delays` map holds the milliseconds to hold back the answer for a path,
-// as a slow network would.
+// as a slow network would; its `answers` map holds a function
+// (request, response) that answers for a path in place of a file.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, sep} from 'node:path';
@@ -15,10 +16,15 @@ const TYPES = {
 // allows it does).
 export async function serveSite(root, {cors = false} = {}) {
   const delays = new Map();
+  const answers = new Map();
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (delays.has(path))
       await new Promise((resolve) => setTimeout(resolve, delays.get(path)));
+    if (answers.has(path)) {
+      answers.get(path)(request, response);
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(normalize(root) + sep)) {
       response.writeHead(403).end();
@@ -37,5 +43,5 @@ export async function serveSite(root, {cors = false} = {}) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {server, delays, origin: `http://127.0.0.1:${server.address().port}`};
+  return {server, delays, answers, origin: `http://127.0.0.1:${server.address().port}`};
 }

@@ -5,7 +5,7 @@
 // buttons come from the module's one key table.
 import {moduleMemory, OutOfMemory} from './module_memory.js';
 import {loadModule} from './module_load.js';
-import {fetchBytes, filePicture, samplePicture, urlPicture} from './pictures.js';
+import {PictureError, fetchBytes, filePicture, samplePicture, urlPicture} from './pictures.js';
 import {fitInDevicePixels, showScaled} from './screen_fit.js';
 
 const SAMPLES = ['im920305', 'ccd92.act', 'ccd99'];
@@ -61,12 +61,13 @@ const keyCodes = new Map();     // key name -> packed PC key
 let running = false;
 let nextRun = null;       // a run asked for while one was still going
 let endAsked = false;
+let fetching = null;      // ends the fetch of the run's picture
 let typedAhead = [];
 let waiter = null;        // resolves the program's key wait
 let frameShown = false;
 let lastConsoleText = '';
 let lastAttributes = null;
-let runNotes = [];        // the host's notes of the run
+let runNotes = [];        // the run's notes: the host's, and the picture fetch's
 let pageNotes = [];       // the page's own, such as a mistyped parameter
 let runKeys = [];         // key names handed to the run so far
 let current = null;       // the run's program, picture and words
@@ -308,17 +309,19 @@ function requestRun() {
   if (running) {
     endAsked = true;
     if (waiter) answerWait(END_RUN);
+    fetching.abort();
     return;
   }
   startRun();
 }
 
-async function putRunFiles(run) {
+async function putRunFiles(run, signal) {
   const config = userConfig ||
       (run.words.includes('800') ? new TextEncoder().encode(CONFIG_800)
                                  : siteConfig);
   const driver = userDriver || siteDriver;
-  const {bytes, length} = await run.picture.read(bytesKept);
+  const {bytes, length, note} = await run.picture.read(bytesKept, signal);
+  if (note) hostNote(note);
   // The earlier picture goes before the new one comes in.
   module._ccd_web_files_clear(files);
   memory.putFile(files, CONFIG_NAME, config.subarray(0, bytesKept));
@@ -352,9 +355,10 @@ async function startRun() {
   resetForRun(run);
   setState('running');
   canvas.focus({preventScroll: true});
+  fetching = new AbortController();
   let status;
   try {
-    await putRunFiles(run);
+    await putRunFiles(run, fetching.signal);
     status = await memory.withWords([run.picture.name, ...run.words], (words) =>
       module.ccall('ccd_web_run', 'number',
                    ['number', 'string', 'number', 'number', 'string'],
@@ -378,7 +382,9 @@ async function startRun() {
 
 function showBroken(run, error) {
   body.dataset.status = '-1';
-  if (error instanceof OutOfMemory)
+  if (error instanceof PictureError)
+    say(error.message, true);
+  else if (error instanceof OutOfMemory)
     say(`Out of memory: the page could not hold ${run.picture.name} for ` +
         `${run.program}. Close other tabs, or reload the page, and try again.`, true);
   else
@@ -559,12 +565,25 @@ function applyParams() {
     pageNote(`bare takes 1 or 0, not "${bareValue}".`);
   const sample = params.get('sample');
   const file = params.get('file');
-  if (file) {
-    showPicture(urlPicture(file));
+  const fromServer = file && pictureAt(file);
+  if (fromServer) {
+    showPicture(fromServer);
   } else if (sample && !SAMPLES.includes(sample)) {
     pageNote(`There is no sample named "${sample}" (${SAMPLES.join(', ')}).`);
   } else if (sample) {
     sampleList.value = sample;
+  }
+}
+
+// The picture at a file= address, or null when the address cannot be
+// fetched: the status line says why, and the sample is shown instead.
+function pictureAt(address) {
+  try {
+    return urlPicture(address);
+  } catch (error) {
+    if (!(error instanceof PictureError)) throw error;
+    pageNote(`${error.message} The sample is shown instead.`);
+    return null;
   }
 }
 
@@ -635,7 +654,11 @@ function offerOffline() {
 }
 
 async function start() {
-  applyParams();
+  try {
+    applyParams();
+  } catch (error) {
+    pageNote(`The page could not take its URL parameters: ${error}`);
+  }
   wire();
   placeKeypad();
   followSettings();
