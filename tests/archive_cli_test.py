@@ -27,7 +27,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from other_users import as_user, cannot_run, spare_uids, tree  # noqa: E402
+from other_users import as_user, tree, victim_and_planter  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
@@ -449,16 +449,11 @@ def test_folder_links(folder):
               f"{wanted} {'written' if written.exists() else 'missing'}")
         if written.exists():
             written.unlink()
-    users = spare_uids(2)
+    users, note = victim_and_planter(CCDPIC)
     if users is None:
-        print("note: not root, so the folder links of another user are not "
-              "tried")
+        print(note)
         return
     victim, planter = users
-    reason = cannot_run(CCDPIC, victim)
-    if reason:
-        print(f"note: {reason}; folder links of another user are not tried")
-        return
     os.chmod(folder, 0o755)  # the victim reads the pictures here
     pictures = folder / "victim" / "pics"
     pictures.mkdir(parents=True)

@@ -55,6 +55,20 @@ def cannot_run(program, uid):
     return None
 
 
+def victim_and_planter(program):
+    """Two users who can run program, one whose files a run must keep and
+    one who plants links to them; with None, the note why there are none."""
+    users = spare_uids(2)
+    if users is None:
+        return None, ("note: not root, so the folder links of another user "
+                      "are not tried")
+    reason = cannot_run(program, users[0])
+    if reason:
+        return None, (f"note: {reason}; folder links of another user are "
+                      "not tried")
+    return users, None
+
+
 def tree(top):
     """Every folder and file under top, a file with its bytes."""
     found = {}

@@ -35,7 +35,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from other_users import as_user, cannot_run, spare_uids, tree  # noqa: E402
+from other_users import (as_user, cannot_run, spare_uids, tree,  # noqa: E402
+                         victim_and_planter)
 from terminal_pty import fail, failures  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -633,16 +634,11 @@ def someone_elses_folder_links(runner, work):
     and as --snapshot (or on their way) it is refused before anything is
     written, and the victim's files stay as they were; the same link of
     the victim's own is followed."""
-    users = spare_uids(2)
+    users, note = victim_and_planter(runner.program)
     if users is None:
-        print("note: not root, so the folder links of another user are not "
-              "tried")
+        print(note)
         return
     victim, planter = users
-    reason = cannot_run(runner.program, victim)
-    if reason:
-        print(f"note: {reason}; folder links of another user are not tried")
-        return
     home = tempfile.mkdtemp(dir=work)
     pictures = os.path.join(home, "pics")
     os.mkdir(pictures)
