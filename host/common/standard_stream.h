@@ -14,12 +14,9 @@
 #include <string_view>
 
 #include "host/common/outcome.h"
+#include "host/common/whole_write.h"
 
 namespace ccd {
-
-// Writes all of bytes to fd: the one rule every write to a standard
-// stream follows. The failure names the error (strerror).
-Done write_whole(int fd, std::string_view bytes);
 
 class StandardStream {
  public:

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+
+#include "host/common/whole_write.h"
 
 namespace ccd {
 
@@ -81,10 +82,6 @@ Done flush(int fd) {
 
 }  // namespace
 
-Failure failure_of(int error_number) {
-  return Failure{std::strerror(error_number)};
-}
-
 Outcome<std::string> hidden_name(std::string_view name) {
   uint64_t random = 0;
   if (::getrandom(&random, sizeof random, 0) != sizeof random)
@@ -93,17 +90,6 @@ Outcome<std::string> hidden_name(std::string_view name) {
   std::snprintf(letters, sizeof letters, "%016llx",
                 static_cast<unsigned long long>(random));
   return "." + std::string(name_start(name)) + "." + letters + ".tmp";
-}
-
-Done write_all(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return failure_of(errno);
-    if (wrote == 0) return Failure{"nothing written"};
-    bytes = bytes.subspan(static_cast<size_t>(wrote));
-  }
-  return {};
 }
 
 Outcome<std::unique_ptr<TemporaryFile>> TemporaryFile::write(
@@ -176,7 +162,7 @@ Done TemporaryFile::create_named() {
 // tells whether the bytes reached it.
 Done TemporaryFile::fill(std::span<const uint8_t> bytes, mode_t mode) {
   const int fd = fd_ >= 0 ? fd_ : named_fd_;
-  Done done = write_all(fd, bytes);
+  Done done = write_whole(fd, bytes);
   if (done) done = give_mode(fd, mode);
   if (fd_ >= 0) return done ? flush(fd_) : done;
   const int closed = ::close(named_fd_);

@@ -92,10 +92,4 @@ Outcome<std::string> hidden_name(std::string_view name);
 Outcome<bool> write_new_file(int dir_fd, std::string_view name,
                              std::span<const uint8_t> bytes);
 
-// Writes all the bytes to fd.
-Done write_all(int fd, std::span<const uint8_t> bytes);
-
-// The reason of an errno value, for a Failure.
-Failure failure_of(int error_number);
-
 }  // namespace ccd
