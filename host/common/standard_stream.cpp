@@ -22,4 +22,10 @@ Done StandardStream::written() const {
   return {};
 }
 
+int status_after_output(int status, const StandardStream& out,
+                        const StandardStream& err) {
+  if (status == 0 && (!out.written() || !err.written())) return 1;
+  return status;
+}
+
 }  // namespace ccd

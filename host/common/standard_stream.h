@@ -45,4 +45,9 @@ class StandardStream {
   std::optional<Failure> failure_;
 };
 
+// The exit status of a run that wrote to out and err: output that was
+// lost fails (1) a run that has no other failure to tell.
+int status_after_output(int status, const StandardStream& out,
+                        const StandardStream& err);
+
 }  // namespace ccd
