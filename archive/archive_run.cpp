@@ -293,13 +293,8 @@ int run_archive(const std::vector<std::string>& words) {
   StandardStream out(stdout, "standard output");
   StandardStream err(stderr, "standard error");
   const int status = run_command(words, out, err);
-  if (const Done written = out.written(); !written)
-    write_host_message(err, std::string(kArchiveProgram) +
-                                ": cannot write to " + out.name() + ": " +
-                                written.reason());
-  // Output that was lost fails a run that has no other failure to tell.
-  if (status == 0 && (!out.written() || !err.written())) return 1;
-  return status;
+  tell_lost_output(err, kArchiveProgram, out);
+  return status_after_output(status, out, err);
 }
 
 }  // namespace ccd::archive

@@ -57,6 +57,13 @@ void write_host_message(StandardStream& stream, std::string_view line) {
   stream.write(message_text(line));
 }
 
+void tell_lost_output(StandardStream& messages, std::string_view program,
+                      const StandardStream& lost) {
+  if (const Done written = lost.written(); !written)
+    write_host_message(messages, std::string(program) + ": cannot write to " +
+                                     lost.name() + ": " + written.reason());
+}
+
 void write_host_message(std::FILE* stream, std::string_view line) {
   if (std::fflush(stream) != 0) return;
   [[maybe_unused]] const Done lost =

@@ -21,6 +21,10 @@ std::string escape_control_bytes(std::string_view text);
 
 // Writes one line, escaped, and a line break; the stream keeps a failure.
 void write_host_message(StandardStream& stream, std::string_view line);
+// "PROGRAM: cannot write to standard output: REASON" on messages, when
+// output to lost has failed.
+void tell_lost_output(StandardStream& messages, std::string_view program,
+                      const StandardStream& lost);
 // The same on a stdio stream, for a display that has only that: written
 // by the same rule, but a failure is not kept.
 void write_host_message(std::FILE* stream, std::string_view line);

@@ -4,6 +4,7 @@
 // reason travels in the host, native and web alike.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,5 +58,10 @@ class [[nodiscard]] Outcome<void> {
 };
 
 using Done = Outcome<void>;
+
+// The reason of an errno value, for a Failure.
+inline Failure failure_of(int error_number) {
+  return Failure{std::strerror(error_number)};
+}
 
 }  // namespace ccd

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace ccd {
@@ -46,7 +45,7 @@ Done hold_standard_descriptors() {
     if (open_stand_in(stand_in) < 0)
       return Failure{std::string(stand_in.stream) +
                      " is closed, and no stand-in for it can be opened: " +
-                     std::strerror(errno)};
+                     failure_of(errno).reason};
   }
   return {};
 }

@@ -14,12 +14,9 @@
 #include <string_view>
 
 #include "host/common/outcome.h"
+#include "host/common/whole_write.h"
 
 namespace ccd {
-
-// Writes all of bytes to fd: the one rule every write to a standard
-// stream follows. The failure names the error (strerror).
-Done write_whole(int fd, std::string_view bytes);
 
 class StandardStream {
  public:
@@ -47,5 +44,10 @@ class StandardStream {
   mutable std::mutex lock_;
   std::optional<Failure> failure_;
 };
+
+// The exit status of a run that wrote to out and err: output that was
+// lost fails (1) a run that has no other failure to tell.
+int status_after_output(int status, const StandardStream& out,
+                        const StandardStream& err);
 
 }  // namespace ccd

@@ -30,7 +30,6 @@ namespace {
 constexpr int kBadOptionStatus = 2;
 constexpr int kExportFailedStatus = 2;
 constexpr int kSnapshotFailedStatus = 2;
-constexpr int kOutputLostStatus = 1;
 
 std::string export_failure(const std::string& program,
                            const std::filesystem::path& path,
@@ -248,10 +247,7 @@ struct HostOutput {
 int show(const HostInfo& info, const HostOutput& output,
          std::string_view text) {
   output.out.write(text);
-  if (const Done written = output.out.written(); !written)
-    write_host_message(output.err,
-                       std::string(info.program) + ": cannot write to " +
-                           output.out.name() + ": " + written.reason());
+  tell_lost_output(output.err, info.program, output.out);
   return 0;
 }
 
@@ -323,11 +319,8 @@ int run_host(const std::vector<std::string>& words, const HostInfo& info,
              const ProgramEntry& entry, const HostStreams& streams) {
   StandardStream out(streams.out, "standard output");
   StandardStream err(streams.err, "standard error");
-  const int status = run_with(words, info, entry, {streams, out, err});
-  // Output that was lost fails a run that has no other failure to tell.
-  if (status == 0 && (!out.written() || !err.written()))
-    return kOutputLostStatus;
-  return status;
+  return status_after_output(run_with(words, info, entry, {streams, out, err}),
+                             out, err);
 }
 
 }  // namespace ccd

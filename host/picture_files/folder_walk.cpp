@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/picture_files/temporary_file.h"  // failure_of
-
 namespace ccd {
 
 namespace {

@@ -3,14 +3,15 @@
 //
 // Each part is opened as it stands (without following a link) and what
 // was opened decides: a folder is entered; a link is read and followed
-// only when it belongs to the user, to root or to the owner of the folder
-// that holds it. The rule holds for every link on the way, in any folder:
-// it is the kernel's rule for sticky, world-writable folders, applied
-// everywhere, as for the last name of a file written (write_target.h), so
-// that one rule covers every link met. A link's relative text goes on from
-// the folder that holds the link. A link of /proc stands for an open file
-// or folder and is left to the kernel. No more links are followed in one
-// name than the kernel follows (40), the last name's included.
+// only when it belongs to the user or to root (followable). The rule holds
+// for every link on the way, in any folder, and for the last name of a
+// file written (write_target.h): stricter than the kernel's rule for
+// sticky, world-writable folders, which also trusts the folder's owner,
+// and applied everywhere, so that one rule covers every link met. A link's
+// relative text goes on from the folder that holds the link. A link of /proc
+// stands for an open file or folder and is left to the kernel. No more links
+// are followed in one name than the kernel follows (40), the last name's
+// included.
 #pragma once
 
 #include <sys/types.h>

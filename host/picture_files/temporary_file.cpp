@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+
+#include "host/common/whole_write.h"
 
 namespace ccd {
 
@@ -81,10 +82,6 @@ Done flush(int fd) {
 
 }  // namespace
 
-Failure failure_of(int error_number) {
-  return Failure{std::strerror(error_number)};
-}
-
 Outcome<std::string> hidden_name(std::string_view name) {
   uint64_t random = 0;
   if (::getrandom(&random, sizeof random, 0) != sizeof random)
@@ -93,17 +90,6 @@ Outcome<std::string> hidden_name(std::string_view name) {
   std::snprintf(letters, sizeof letters, "%016llx",
                 static_cast<unsigned long long>(random));
   return "." + std::string(name_start(name)) + "." + letters + ".tmp";
-}
-
-Done write_all(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return failure_of(errno);
-    if (wrote == 0) return Failure{"nothing written"};
-    bytes = bytes.subspan(static_cast<size_t>(wrote));
-  }
-  return {};
 }
 
 Outcome<std::unique_ptr<TemporaryFile>> TemporaryFile::write(
@@ -127,8 +113,9 @@ Outcome<std::unique_ptr<TemporaryFile>> TemporaryFile::write(
 }
 
 Outcome<bool> TemporaryFile::create_nameless() {
-  fd_ = ::openat(dir_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kOwnerOnly);
-  if (fd_ >= 0) return true;
+  fd_ = OwnedFd(
+      ::openat(dir_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kOwnerOnly));
+  if (fd_.valid()) return true;
   if (no_nameless_files(errno)) return false;
   return failure_of(errno);
 }
@@ -160,13 +147,10 @@ Done TemporaryFile::take_hidden_name(
 // A new file under a hidden name, of mode 600 until it is whole.
 Done TemporaryFile::create_named() {
   return take_hidden_name([this](const std::string& hidden) -> Outcome<bool> {
-    const int fd = ::openat(
+    named_fd_ = OwnedFd(::openat(
         dir_fd_, hidden.c_str(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
-    if (fd >= 0) {
-      named_fd_ = fd;
-      return true;
-    }
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
+    if (named_fd_.valid()) return true;
     if (errno == EEXIST) return false;
     return failure_of(errno);
   });
@@ -175,21 +159,15 @@ Done TemporaryFile::create_named() {
 // The bytes, then the final mode; a named file is closed, and the close
 // tells whether the bytes reached it.
 Done TemporaryFile::fill(std::span<const uint8_t> bytes, mode_t mode) {
-  const int fd = fd_ >= 0 ? fd_ : named_fd_;
-  Done done = write_all(fd, bytes);
+  const int fd = fd_.valid() ? fd_.get() : named_fd_.get();
+  Done done = write_whole(fd, bytes);
   if (done) done = give_mode(fd, mode);
-  if (fd_ >= 0) return done ? flush(fd_) : done;
-  const int closed = ::close(named_fd_);
-  named_fd_ = -1;
-  if (done && closed != 0) return failure_of(errno);
+  if (fd_.valid()) return done ? flush(fd_.get()) : done;
+  if (named_fd_.reset() != 0 && done) return failure_of(errno);
   return done;
 }
 
-TemporaryFile::~TemporaryFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (named_fd_ >= 0) ::close(named_fd_);
-  forget_name();
-}
+TemporaryFile::~TemporaryFile() { forget_name(); }
 
 void TemporaryFile::forget_name() {
   if (name_.empty()) return;
@@ -203,13 +181,12 @@ void TemporaryFile::forget_name() {
 // process that may read every directory only.
 Outcome<bool> TemporaryFile::link_nameless(const char* name) {
   char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_.get());
   if (::linkat(AT_FDCWD, path, dir_fd_, name, AT_SYMLINK_FOLLOW) != 0 &&
-      (errno != ENOENT || ::linkat(fd_, "", dir_fd_, name, AT_EMPTY_PATH) != 0))
+      (errno != ENOENT ||
+       ::linkat(fd_.get(), "", dir_fd_, name, AT_EMPTY_PATH) != 0))
     return errno == EEXIST ? Outcome<bool>(false) : failure_of(errno);
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (closed != 0) return failure_of(errno);
+  if (fd_.reset() != 0) return failure_of(errno);
   return true;
 }
 
@@ -222,7 +199,7 @@ Done TemporaryFile::name_nameless() {
 
 Done TemporaryFile::rename_to(std::string_view name) {
   const std::string target(name);
-  if (fd_ >= 0) {
+  if (fd_.valid()) {
     // A free name takes the file at once, with no hidden name on the way.
     const Outcome<bool> linked = link_nameless(target.c_str());
     if (!linked) return linked.failure();
@@ -238,7 +215,7 @@ Done TemporaryFile::rename_to(std::string_view name) {
 
 Outcome<bool> TemporaryFile::link_to(std::string_view name) {
   const std::string target(name);
-  if (fd_ >= 0) return link_nameless(target.c_str());
+  if (fd_.valid()) return link_nameless(target.c_str());
   if (::linkat(dir_fd_, name_.c_str(), dir_fd_, target.c_str(), 0) != 0) {
     if (errno == EEXIST) return false;
     if (!no_hard_links(errno)) return failure_of(errno);

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "host/common/outcome.h"
+#include "host/picture_files/owned_fd.h"
 #include "host/picture_files/removal_on_signal.h"
 
 namespace ccd {
@@ -62,7 +63,7 @@ class TemporaryFile {
   // The hidden name of the file; empty for a file of no name.
   const std::string& name() const { return name_; }
   // The open file, while it has no name; -1 otherwise.
-  int nameless_fd() const { return fd_; }
+  int nameless_fd() const { return fd_.get(); }
 
  private:
   explicit TemporaryFile(int dir_fd) : dir_fd_(dir_fd) {}
@@ -79,8 +80,8 @@ class TemporaryFile {
   int dir_fd_;
   std::string beside_;       // the name it is for, for its hidden names
   std::string name_;         // its hidden name; empty while it has none
-  int fd_ = -1;              // a file of no name, open until it has one
-  int named_fd_ = -1;        // a named file, open while it is filled
+  OwnedFd fd_;               // a file of no name, open until it has one
+  OwnedFd named_fd_;         // a named file, open while it is filled
   RemovalOnSignal removal_;  // of name_
 };
 
@@ -91,11 +92,5 @@ Outcome<std::string> hidden_name(std::string_view name);
 // The bytes under name in dir_fd unless that name is taken: false then.
 Outcome<bool> write_new_file(int dir_fd, std::string_view name,
                              std::span<const uint8_t> bytes);
-
-// Writes all the bytes to fd.
-Done write_all(int fd, std::span<const uint8_t> bytes);
-
-// The reason of an errno value, for a Failure.
-Failure failure_of(int error_number);
 
 }  // namespace ccd

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/common/whole_write.h"
 #include "host/picture_files/folder_walk.h"
 #include "host/picture_files/temporary_file.h"
 
@@ -213,7 +214,7 @@ Done WriteTarget::write(std::span<const uint8_t> bytes) {
 Done WriteTarget::write_in_place(std::span<const uint8_t> bytes) {
   const int fd = opened_.valid() ? opened_.get() : borrowed_;
   if (truncate_ && ::ftruncate(fd, 0) != 0) return failure_of(errno);
-  if (const Done written = write_all(fd, bytes); !written) return written;
+  if (const Done written = write_whole(fd, bytes); !written) return written;
   if (opened_.valid() && opened_.reset() != 0) return failure_of(errno);
   return {};
 }
