@@ -12,7 +12,8 @@ import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join, resolve} from 'node:path';
 import {Browser} from './browser.mjs';
-import {check, failureCount, frameDifference, plainLines, statusOf} from './kit.mjs';
+import {check, failureCount, frameDifference, plainLines, statusNotes, statusOf,
+        workerInCharge} from './kit.mjs';
 import {runNative} from './native.mjs';
 import {ANSWERS, pictureAnswers} from './picture_answers.mjs';
 import {serveSite} from './site_server.mjs';
@@ -83,11 +84,6 @@ async function row(what, body) {
   }
 }
 
-async function notes(page) {
-  return page.evaluate(`[...document.querySelectorAll('#status-line li')]
-      .map((li) => li.textContent)`);
-}
-
 // Usable: the sample chosen in the form runs and waits for a key.
 async function sampleRuns(page, what) {
   const before = await page.runNumber();
@@ -100,12 +96,6 @@ async function sampleRuns(page, what) {
   const shown = await statusOf(page);
   check(shown.line.includes('ccd99') && !shown.failed, `${what}, a sample chosen then runs`,
         JSON.stringify(shown));
-}
-
-async function workerInCharge(page) {
-  await page.evaluate(`navigator.serviceWorker.ready.then(() => new Promise((resolve) =>
-      navigator.serviceWorker.controller ? resolve() :
-      navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true})))`);
 }
 
 async function heapBytes(page) {
@@ -136,10 +126,10 @@ async function longAnswers(page, dir) {
       check(!made.ended && made.sent < MOST_SENT,
             `${answer.what}: the page lets go after ${(made.sent / MB).toFixed(1)} MB`,
             JSON.stringify(made));
-      const said = (await notes(page)).some((note) => note.includes(CUT_NOTE));
+      const said = (await statusNotes(page)).some((note) => note.includes(CUT_NOTE));
       check(said === answer.cut,
             `${answer.what}: the status line ${answer.cut ? 'says' : 'does not say'} ` +
-            'the body was cut', JSON.stringify(await notes(page)));
+            'the body was cut', JSON.stringify(await statusNotes(page)));
       const memory = {wasm: await page.wasmMemory(), heap: await heapBytes(page)};
       check(memory.wasm.length > 0 && Math.max(...memory.wasm) < 64 * MB &&
             memory.heap < 64 * MB,
@@ -217,7 +207,7 @@ async function badAddresses(page) {
     await row(`file=${bad.file}`, async () => {
       await page.navigate(fileUrl(bad.file));
       await page.waitForState('waiting');
-      const said = await notes(page);
+      const said = await statusNotes(page);
       const shown = await statusOf(page);
       check(said.some((note) => note.includes(`"${bad.file}"`) && note.includes(bad.says)) &&
             shown.line.includes('im920305'),
