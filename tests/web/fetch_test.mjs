@@ -34,6 +34,12 @@ const MOST_SENT = 32 * MB;
 // A bound that detects a page that never lets go, not a speed.
 const LET_GO_MS = 5000;
 const CUT_NOTE = 'the page stopped reading it there';
+// Chooses the sample ccd99 in the form, as a user does.
+const CHOOSE_SAMPLE = `(() => {
+  const list = document.getElementById('sample');
+  list.value = 'ccd99';
+  list.dispatchEvent(new Event('change', {bubbles: true}));
+})()`;
 
 // The answers the page is given, with what each must give.
 const LONG_ANSWERS = [
@@ -64,15 +70,14 @@ async function until(condition, ms, what) {
   }
 }
 
-// The next request for the path after the `known` ones.
-async function nextRequest(path, known) {
-  const of = () => served.requests.filter((made) => made.path === path);
-  await until(() => of().length > known, LET_GO_MS, `a request for ${path}`);
-  return of()[known];
+function requestsFor(path) {
+  return served.requests.filter((made) => made.path === path);
 }
 
-function requestsOf(path) {
-  return served.requests.filter((made) => made.path === path).length;
+// The next request for the path after the `known` ones.
+async function nextRequest(path, known) {
+  await until(() => requestsFor(path).length > known, LET_GO_MS, `a request for ${path}`);
+  return requestsFor(path)[known];
 }
 
 // A row that throws counts as failed; the rows after it still run.
@@ -87,11 +92,7 @@ async function row(what, body) {
 // Usable: the sample chosen in the form runs and waits for a key.
 async function sampleRuns(page, what) {
   const before = await page.runNumber();
-  await page.evaluate(`(() => {
-    const list = document.getElementById('sample');
-    list.value = 'ccd99';
-    list.dispatchEvent(new Event('change', {bubbles: true}));
-  })()`);
+  await page.evaluate(CHOOSE_SAMPLE);
   await page.waitForState('waiting', {after: before});
   const shown = await statusOf(page);
   check(shown.line.includes('ccd99') && !shown.failed, `${what}, a sample chosen then runs`,
@@ -111,7 +112,7 @@ async function longAnswers(page, dir) {
   writeFileSync(long, Buffer.concat([PICTURE, Buffer.alloc(LONG_FILE_BYTES - PICTURE.length)]));
   for (const answer of LONG_ANSWERS) {
     await row(answer.what, async () => {
-      const known = requestsOf(answer.path);
+      const known = requestsFor(answer.path).length;
       await page.navigate(fileUrl(answer.path));
       await page.waitForState('ended');
       const made = await nextRequest(answer.path, known);
@@ -147,15 +148,11 @@ async function trickle(page) {
     {what: 'another program chosen', act: `document.querySelector(
         'input[name=program][value=ccdpic4]').click()`},
     {what: 'Run again', act: `document.getElementById('run').click()`},
-    {what: 'a sample chosen', act: `(() => {
-        const list = document.getElementById('sample');
-        list.value = 'ccd99';
-        list.dispatchEvent(new Event('change', {bubbles: true}));
-      })()`, sample: true},
+    {what: 'a sample chosen', act: CHOOSE_SAMPLE, sample: true},
   ];
   for (const ending of endings) {
     await row(`a trickling picture ended by ${ending.what}`, async () => {
-      const known = requestsOf(ANSWERS.trickle);
+      const known = requestsFor(ANSWERS.trickle).length;
       await page.navigate(fileUrl(ANSWERS.trickle));
       const made = await nextRequest(ANSWERS.trickle, known);
       const before = await page.runNumber();
@@ -174,7 +171,7 @@ async function trickle(page) {
     });
   }
   await row('a trickling picture meets the time limit', async () => {
-    const known = requestsOf(ANSWERS.trickle);
+    const known = requestsFor(ANSWERS.trickle).length;
     await page.navigate(fileUrl(ANSWERS.trickle));
     const made = await nextRequest(ANSWERS.trickle, known);
     await page.waitForState('ended', {timeoutMs: 45000});
