@@ -12,7 +12,8 @@ import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join, resolve} from 'node:path';
 import {Browser} from './browser.mjs';
-import {check, failureCount, frameDifference, plainLines, statusOf} from './kit.mjs';
+import {check, failureCount, frameDifference, plainLines, statusNotes, statusOf,
+        workerInCharge} from './kit.mjs';
 import {runNative} from './native.mjs';
 import {ANSWERS, pictureAnswers} from './picture_answers.mjs';
 import {serveSite} from './site_server.mjs';
@@ -33,6 +34,12 @@ const MOST_SENT = 32 * MB;
 // A bound that detects a page that never lets go, not a speed.
 const LET_GO_MS = 5000;
 const CUT_NOTE = 'the page stopped reading it there';
+// Chooses the sample ccd99 in the form, as a user does.
+const CHOOSE_SAMPLE = `(() => {
+  const list = document.getElementById('sample');
+  list.value = 'ccd99';
+  list.dispatchEvent(new Event('change', {bubbles: true}));
+})()`;
 
 // The answers the page is given, with what each must give.
 const LONG_ANSWERS = [
@@ -63,15 +70,14 @@ async function until(condition, ms, what) {
   }
 }
 
-// The next request for the path after the `known` ones.
-async function nextRequest(path, known) {
-  const of = () => served.requests.filter((made) => made.path === path);
-  await until(() => of().length > known, LET_GO_MS, `a request for ${path}`);
-  return of()[known];
+function requestsFor(path) {
+  return served.requests.filter((made) => made.path === path);
 }
 
-function requestsOf(path) {
-  return served.requests.filter((made) => made.path === path).length;
+// The next request for the path after the `known` ones.
+async function nextRequest(path, known) {
+  await until(() => requestsFor(path).length > known, LET_GO_MS, `a request for ${path}`);
+  return requestsFor(path)[known];
 }
 
 // A row that throws counts as failed; the rows after it still run.
@@ -83,29 +89,14 @@ async function row(what, body) {
   }
 }
 
-async function notes(page) {
-  return page.evaluate(`[...document.querySelectorAll('#status-line li')]
-      .map((li) => li.textContent)`);
-}
-
 // Usable: the sample chosen in the form runs and waits for a key.
 async function sampleRuns(page, what) {
   const before = await page.runNumber();
-  await page.evaluate(`(() => {
-    const list = document.getElementById('sample');
-    list.value = 'ccd99';
-    list.dispatchEvent(new Event('change', {bubbles: true}));
-  })()`);
+  await page.evaluate(CHOOSE_SAMPLE);
   await page.waitForState('waiting', {after: before});
   const shown = await statusOf(page);
   check(shown.line.includes('ccd99') && !shown.failed, `${what}, a sample chosen then runs`,
         JSON.stringify(shown));
-}
-
-async function workerInCharge(page) {
-  await page.evaluate(`navigator.serviceWorker.ready.then(() => new Promise((resolve) =>
-      navigator.serviceWorker.controller ? resolve() :
-      navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true})))`);
 }
 
 async function heapBytes(page) {
@@ -121,7 +112,7 @@ async function longAnswers(page, dir) {
   writeFileSync(long, Buffer.concat([PICTURE, Buffer.alloc(LONG_FILE_BYTES - PICTURE.length)]));
   for (const answer of LONG_ANSWERS) {
     await row(answer.what, async () => {
-      const known = requestsOf(answer.path);
+      const known = requestsFor(answer.path).length;
       await page.navigate(fileUrl(answer.path));
       await page.waitForState('ended');
       const made = await nextRequest(answer.path, known);
@@ -136,10 +127,10 @@ async function longAnswers(page, dir) {
       check(!made.ended && made.sent < MOST_SENT,
             `${answer.what}: the page lets go after ${(made.sent / MB).toFixed(1)} MB`,
             JSON.stringify(made));
-      const said = (await notes(page)).some((note) => note.includes(CUT_NOTE));
+      const said = (await statusNotes(page)).some((note) => note.includes(CUT_NOTE));
       check(said === answer.cut,
             `${answer.what}: the status line ${answer.cut ? 'says' : 'does not say'} ` +
-            'the body was cut', JSON.stringify(await notes(page)));
+            'the body was cut', JSON.stringify(await statusNotes(page)));
       const memory = {wasm: await page.wasmMemory(), heap: await heapBytes(page)};
       check(memory.wasm.length > 0 && Math.max(...memory.wasm) < 64 * MB &&
             memory.heap < 64 * MB,
@@ -157,15 +148,11 @@ async function trickle(page) {
     {what: 'another program chosen', act: `document.querySelector(
         'input[name=program][value=ccdpic4]').click()`},
     {what: 'Run again', act: `document.getElementById('run').click()`},
-    {what: 'a sample chosen', act: `(() => {
-        const list = document.getElementById('sample');
-        list.value = 'ccd99';
-        list.dispatchEvent(new Event('change', {bubbles: true}));
-      })()`, sample: true},
+    {what: 'a sample chosen', act: CHOOSE_SAMPLE, sample: true},
   ];
   for (const ending of endings) {
     await row(`a trickling picture ended by ${ending.what}`, async () => {
-      const known = requestsOf(ANSWERS.trickle);
+      const known = requestsFor(ANSWERS.trickle).length;
       await page.navigate(fileUrl(ANSWERS.trickle));
       const made = await nextRequest(ANSWERS.trickle, known);
       const before = await page.runNumber();
@@ -184,7 +171,7 @@ async function trickle(page) {
     });
   }
   await row('a trickling picture meets the time limit', async () => {
-    const known = requestsOf(ANSWERS.trickle);
+    const known = requestsFor(ANSWERS.trickle).length;
     await page.navigate(fileUrl(ANSWERS.trickle));
     const made = await nextRequest(ANSWERS.trickle, known);
     await page.waitForState('ended', {timeoutMs: 45000});
@@ -217,7 +204,7 @@ async function badAddresses(page) {
     await row(`file=${bad.file}`, async () => {
       await page.navigate(fileUrl(bad.file));
       await page.waitForState('waiting');
-      const said = await notes(page);
+      const said = await statusNotes(page);
       const shown = await statusOf(page);
       check(said.some((note) => note.includes(`"${bad.file}"`) && note.includes(bad.says)) &&
             shown.line.includes('im920305'),

@@ -46,6 +46,19 @@ export async function statusOf(page) {
     screen: document.getElementById('console').textContent})`);
 }
 
+// The notes in the status line, the page's and the run's.
+export async function statusNotes(page) {
+  return page.evaluate(`[...document.querySelectorAll('#status-line li')]
+      .map((li) => li.textContent)`);
+}
+
+// Waits until the page's service worker answers its requests.
+export async function workerInCharge(page) {
+  await page.evaluate(`navigator.serviceWorker.ready.then(() => new Promise((resolve) =>
+      navigator.serviceWorker.controller ? resolve() :
+      navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true})))`);
+}
+
 export function plainLines(text) {
   return text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 }

@@ -12,7 +12,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {Browser} from './browser.mjs';
 import {check, dropFile, failureCount, frameDifference, giveFiles, pageUrl, plainLines,
-        statusOf} from './kit.mjs';
+        statusNotes, statusOf, workerInCharge} from './kit.mjs';
 import {runNative} from './native.mjs';
 import {decodePng} from './png.mjs';
 import {serveSite} from './site_server.mjs';
@@ -380,8 +380,7 @@ async function hostNotes(page, origin, dir) {
   const before = await page.runNumber();
   await giveFiles(page, [config]);
   await page.waitForState('waiting', {after: before});
-  const notes = await page.evaluate(`[...document.querySelectorAll('#status-line li')]
-      .map((li) => li.textContent)`);
+  const notes = await statusNotes(page);
   check(notes.length === 1 && notes[0].includes('video mode 0x71 is not a 256-colour graphics mode'),
         'a note of the host stands in the status line', JSON.stringify(notes));
   await page.evaluate(`document.getElementById('bundled').click()`);
@@ -397,8 +396,7 @@ async function longNameNote(page, origin, dir) {
   const before = await page.runNumber();
   await dropFile(page, long);
   await page.waitForState('waiting', {after: before});
-  const notes = await page.evaluate(`[...document.querySelectorAll('#status-line li')]
-      .map((li) => li.textContent)`);
+  const notes = await statusNotes(page);
   check(notes.some((note) => note.includes('only the first 32 characters') &&
                    note.includes('would make it an act file')),
         'a long name that hides its kind is noted in the status line', JSON.stringify(notes));
@@ -409,8 +407,7 @@ async function mistypedParameters(page, origin) {
   await page.navigate(`${origin}/index.html?program=ccdpic6&sampel=ccd99&sample=ccd100&` +
                       'words=800,viev');
   await page.waitForState('waiting');
-  const notes = await page.evaluate(`[...document.querySelectorAll('#status-line li')]
-      .map((li) => li.textContent)`);
+  const notes = await statusNotes(page);
   const said = (part) => notes.some((note) => note.includes(part));
   check(said('"ccdpic6"') && said('"sampel"') && said('"ccd100"') && said('"viev"'),
         'mistyped program, sample, words and parameter names are reported',
@@ -456,9 +453,7 @@ async function offline(browser, origin, server) {
   const page = await browser.newPage({fresh: true});
   await page.navigate(`${origin}/index.html?sample=ccd99`);
   await page.waitForState('waiting');
-  await page.evaluate(`navigator.serviceWorker.ready.then(() => new Promise((resolve) =>
-      navigator.serviceWorker.controller ? resolve() :
-      navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true})))`);
+  await workerInCharge(page);
   server.close();
   server.closeAllConnections();
   await page.navigate(`${origin}/index.html?sample=ccd92.act`);

@@ -67,6 +67,10 @@ export function pictureAnswers(picture) {
     const timer = setInterval(() => {
       if (made.closed || made.sent >= picture.length) {
         clearInterval(timer);
+        if (!made.closed) {
+          made.ended = true;
+          response.end();
+        }
         return;
       }
       const bytes = picture.subarray(made.sent, made.sent + TRICKLE_BYTES);

@@ -70,19 +70,22 @@ export function samplePicture(name) {
   }};
 }
 
-// Why an address given for file= cannot be fetched, or '' when it can.
-function addressFault(address) {
+// The URL an address given for file= names, or a PictureError saying why
+// it cannot be fetched.
+function fetchableUrl(address) {
+  const refused = (why) =>
+    new PictureError(`The file address "${address}" cannot be used: ${why}.`);
   if (/%(?![0-9a-fA-F]{2})/.test(address))
-    return 'a % in it is not followed by two hexadecimal digits';
+    throw refused('a % in it is not followed by two hexadecimal digits');
   let url;
   try {
     url = new URL(address, location.href);
   } catch {
-    return 'it is not a valid address';
+    throw refused('it is not a valid address');
   }
   if (url.protocol !== 'http:' && url.protocol !== 'https:')
-    return 'only http and https addresses are fetched';
-  return '';
+    throw refused('only http and https addresses are fetched');
+  return url;
 }
 
 // The last part of the address's path, decoded where it is UTF-8.
@@ -148,9 +151,7 @@ function fetchFailure(error, late, name, address, limit, received) {
 // An address that cannot be fetched is a PictureError at once. Each read
 // fetches it anew, ended by the signal or after FETCH_SECONDS.
 export function urlPicture(address) {
-  const fault = addressFault(address);
-  if (fault) throw new PictureError(`The file address "${address}" cannot be used: ${fault}.`);
-  const url = new URL(address, location.href);
+  const url = fetchableUrl(address);
   const name = lastName(url);
   return {name, link: ['file', address], read: async (limit, signal) => {
     const ending = deadline(signal, FETCH_SECONDS * 1000);
