@@ -10,6 +10,7 @@
 
 #include "host/common/display_input.h"
 #include "host/common/host_message.h"
+#include "host/common/terminal_streams.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
 #include "host/displays/terminal/sixel_image.h"
@@ -360,13 +361,9 @@ AskedTerminal ask(const TerminalRequest& request, TerminalForm drawn) {
 
 }  // namespace
 
-bool terminal_display_reachable(int in_fd, std::FILE* out) {
-  return out != nullptr && ::isatty(in_fd) == 1 && ::isatty(::fileno(out)) == 1;
-}
-
 Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
     const TerminalRequest& request) {
-  if (!terminal_display_reachable(request.in_fd, request.out))
+  if (!not_a_terminal(request.in_fd, request.out).empty())
     return Failure{"keys and screen are not both a terminal"};
   const Outcome<const ChafaLibrary*> chafa = load_chafa();
   if (!chafa) return chafa.failure();
