@@ -1,5 +1,7 @@
 #include "host/displays/terminal/terminal_notes.h"
 
+#include <string_view>
+
 namespace ccd {
 
 namespace {
@@ -41,8 +43,7 @@ std::string answer_against(TerminalForm asked, const TerminalAnswers& answers,
   return {};
 }
 
-}  // namespace
-
+// What a form draws, in words: "sixels", "kitty images", ...
 std::string_view form_words(TerminalForm form) {
   switch (form) {
     case TerminalForm::kitty:
@@ -57,6 +58,8 @@ std::string_view form_words(TerminalForm form) {
   }
   return "symbols";
 }
+
+}  // namespace
 
 std::optional<std::string> unspoken_form_note(TerminalForm asked,
                                               const TerminalAnswers& answers,
