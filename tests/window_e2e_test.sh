@@ -66,8 +66,12 @@ check_clean() {
     fail "$2 reported errors: $(cat "$1")"
 }
 
-cp "$repo/samples/special.cfg" "$work/"
+# The picture by its own name in the working folder: the program tells
+# the kind from the first 32 characters of the name as typed, which a
+# long path to the checkout would fill.
+cp "$repo/samples/special.cfg" "$picture" "$work/"
 cd "$work" || fail "cannot enter $work"
+picture=$(basename "$picture")
 
 # What the program shows after the keys, from its own headless snapshots.
 key_list=$(IFS=,; echo "${keys[*]}")

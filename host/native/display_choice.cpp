@@ -1,8 +1,7 @@
 #include "host/native/display_choice.h"
 
-#include <unistd.h>
-
 #include "host/common/host_message.h"
+#include "host/common/terminal_streams.h"
 #include "host/displays/headless/headless_display.h"
 #include "host/native/plain_terminal.h"
 
@@ -42,22 +41,11 @@ OpenedDisplay open_window(const std::string& title, const WindowStart& start,
 #endif
 }
 
-// Which of the streams a terminal display needs is no terminal; empty when
-// both are.
-std::string not_a_terminal(const HostStreams& streams) {
-  const bool keys = ::isatty(streams.in_fd) == 1;
-  const bool screen =
-      streams.out != nullptr && ::isatty(::fileno(streams.out)) == 1;
-  if (!keys && !screen) return "standard input and output are not terminals";
-  if (!keys) return "standard input is not a terminal";
-  if (!screen) return "standard output is not a terminal";
-  return {};
-}
-
 // Why the terminal display cannot be opened before trying: no terminal,
 // or one for plain text; with what would give one.
 std::optional<UnshownReasons> terminal_refusal(const HostStreams& streams) {
-  if (std::string why = not_a_terminal(streams); !why.empty())
+  if (std::string why = not_a_terminal(streams.in_fd, streams.out);
+      !why.empty())
     return UnshownReasons{
         .window = {},
         .terminal = std::move(why),
@@ -91,7 +79,7 @@ OpenedDisplay open_terminal(const HostOptions& options,
 OpenedDisplay open_asked_terminal(const HostOptions& options,
                                   const HostStreams& streams) {
   const auto plain = plain_terminal_reason(streams.environment);
-  if (plain && not_a_terminal(streams).empty())
+  if (plain && not_a_terminal(streams.in_fd, streams.out).empty())
     return Failure{std::string(kAskedTerminal) +
                    "the terminal takes plain text only (" + *plain + "); " +
                    plain_terminal_remedy(streams.environment)};

@@ -41,12 +41,7 @@ Done read_display(OptionValue value, HostOptions& options) {
 }
 
 Done read_terminal(OptionValue value, HostOptions& options) {
-  constexpr std::pair<std::string_view, TerminalForm> kForms[] = {
-      {"kitty", TerminalForm::kitty},
-      {"iterm", TerminalForm::iterm},
-      {"sixel", TerminalForm::sixel},
-      {"symbols", TerminalForm::symbols}};
-  for (const auto& [name, form] : kForms) {
+  for (const auto& [name, form] : kNamedTerminalForms) {
     if (value == name) {
       options.terminal_form = form;
       return {};

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <vector>
 
+#include "host/displays/terminal/terminal_keys.h"
+
 namespace ccd {
 
 namespace {
@@ -27,9 +29,7 @@ constexpr std::string_view kKittyAnswerId = "i=31";
 constexpr std::string_view kAskSixelLimit = "\x1b[?2;1;0S\x1b[?2;4;0S";
 constexpr std::string_view kCsiAnswer = "\x1b[?";
 constexpr std::string_view kKittyAnswer = "\x1b_G";
-// An answer longer than these is taken for noise.
-constexpr size_t kLongestCsiAnswer = 256;
-constexpr size_t kLongestKittyAnswer = 4096;
+constexpr std::string_view kStringEnd = "\x1b\\";
 // XTSMGRAPHICS: the item and the status of an answer.
 constexpr int kSixelGeometry = 2;
 constexpr int kSuccess = 0;
@@ -50,11 +50,6 @@ std::vector<int> numbers_of(std::string_view text) {
   return numbers;
 }
 
-// Whether text is the start of prefix (so that more bytes may complete it).
-bool starts(std::string_view prefix, std::string_view text) {
-  return text.size() < prefix.size() && prefix.starts_with(text);
-}
-
 }  // namespace
 
 std::string question_bytes(TerminalQuestions questions) {
@@ -67,25 +62,24 @@ std::string question_bytes(TerminalQuestions questions) {
 
 void TerminalAnswerReader::feed(std::string_view bytes) {
   held_.append(bytes);
-  size_t at = 0;
-  while (at < held_.size()) {
-    const size_t escape = held_.find(kEsc, at);
-    typed_.append(
-        held_, at,
-        escape == std::string::npos ? std::string::npos : escape - at);
-    if (escape == std::string::npos) {
-      at = held_.size();
+  std::string_view rest(held_);
+  while (!rest.empty()) {
+    const size_t escape = rest.find(kEsc);
+    typed_.append(rest.substr(0, escape));
+    if (escape == std::string_view::npos) {
+      rest = {};
       break;
     }
-    const size_t used = take_answer(std::string_view(held_).substr(escape));
-    if (used == std::string_view::npos) {  // wait for the rest
-      at = escape;
-      break;
-    }
-    if (used == 0) typed_ += kEsc;
-    at = escape + (used == 0 ? 1 : used);
+    rest.remove_prefix(escape);
+    // Sequences end where the key parser ends them, so that what is no
+    // answer reaches it whole.
+    const size_t length = escape_sequence_length(rest);
+    if (length == 0) break;  // wait for the rest
+    const std::string_view sequence = rest.substr(0, length);
+    if (!take_answer(sequence)) typed_.append(sequence);
+    rest.remove_prefix(length);
   }
-  held_.erase(0, at);
+  held_.erase(0, held_.size() - rest.size());
 }
 
 std::string TerminalAnswerReader::take_typed() {
@@ -95,27 +89,21 @@ std::string TerminalAnswerReader::take_typed() {
   return typed;
 }
 
-size_t TerminalAnswerReader::take_answer(std::string_view text) {
-  if (starts(kCsiAnswer, text) || starts(kKittyAnswer, text))
-    return std::string_view::npos;
-  if (text.starts_with(kCsiAnswer)) {
-    size_t end = kCsiAnswer.size();
-    while (end < text.size() && end < kLongestCsiAnswer &&
-           csi_parameter(text[end]))
-      ++end;
-    if (end == text.size())
-      return end < kLongestCsiAnswer ? std::string_view::npos : 0;
-    if (text[end] != 'c' && text[end] != 'S') return 0;
-    take_csi_answer(text.substr(kCsiAnswer.size(), end - kCsiAnswer.size()),
-                    text[end]);
-    return end + 1;
+bool TerminalAnswerReader::take_answer(std::string_view sequence) {
+  if (sequence.starts_with(kCsiAnswer)) {
+    const char final = sequence.back();
+    const std::string_view parameters = sequence.substr(
+        kCsiAnswer.size(), sequence.size() - kCsiAnswer.size() - 1);
+    if ((final != 'c' && final != 'S') ||
+        !std::ranges::all_of(parameters, csi_parameter))
+      return false;
+    take_csi_answer(parameters, final);
+    return true;
   }
-  if (text.starts_with(kKittyAnswer)) {
-    const size_t end = text.find("\x1b\\", kKittyAnswer.size());
-    if (end == std::string_view::npos)
-      return text.size() < kLongestKittyAnswer ? std::string_view::npos : 0;
-    const std::string_view control =
-        text.substr(kKittyAnswer.size(), end - kKittyAnswer.size());
+  if (sequence.starts_with(kKittyAnswer) && sequence.ends_with(kStringEnd)) {
+    const std::string_view control = sequence.substr(
+        kKittyAnswer.size(),
+        sequence.size() - kKittyAnswer.size() - kStringEnd.size());
     const std::string_view keys = control.substr(0, control.find(';'));
     for (size_t from = 0; from <= keys.size();) {
       const size_t comma = std::min(keys.find(',', from), keys.size());
@@ -123,9 +111,9 @@ size_t TerminalAnswerReader::take_answer(std::string_view text) {
         answers_.kitty = true;
       from = comma + 1;
     }
-    return end + 2;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 void TerminalAnswerReader::take_csi_answer(std::string_view parameters,

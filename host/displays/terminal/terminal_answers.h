@@ -51,9 +51,9 @@ class TerminalAnswerReader {
   std::string take_typed();
 
  private:
-  // Takes the answer at the start of text in; how many bytes it used, 0
-  // when text is no answer, or npos while it may still become one.
-  size_t take_answer(std::string_view text);
+  // Takes in the answer that sequence, one escape sequence whole, is;
+  // false when it is none.
+  bool take_answer(std::string_view sequence);
   void take_csi_answer(std::string_view parameters, char final);
 
   std::string held_;   // the start of an answer not yet whole

@@ -10,6 +10,7 @@
 
 #include "host/common/display_input.h"
 #include "host/common/host_message.h"
+#include "host/common/terminal_streams.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
 #include "host/displays/terminal/sixel_image.h"
@@ -137,8 +138,8 @@ class TerminalDisplay final : public HostDisplay {
   std::vector<std::string> notes_;  // told after the run
   bool limit_noted_ = false;
   bool cells_noted_ = false;
-  // The last size the budget of a frame drew smaller than it would fit.
-  std::optional<std::pair<TerminalSize, PictureLayout>> cut_to_budget_;
+  // Symbols: the last frame the cell budget drew smaller than it fits.
+  std::optional<std::string> budget_note_;
 };
 
 void TerminalDisplay::present(const VideoAdapter& video) {
@@ -223,22 +224,21 @@ void TerminalDisplay::draw(const VideoAdapter& video) {
   frame_shown_ = true;
   drawn_size_ = size;
   drawn_layout_ = layout;
-  if (layout.cut_to_budget) cut_to_budget_.emplace(size, layout);
 }
 
 std::vector<std::string> TerminalDisplay::notes() const {
   std::vector<std::string> notes = notes_;
-  if (cut_to_budget_)
-    notes.push_back(
-        cell_budget_note(cut_to_budget_->first, cut_to_budget_->second));
+  if (budget_note_) notes.push_back(*budget_note_);
   return notes;
 }
 
 // Once each: a picture shrunk only by the terminal's image limit, and a
-// pixel form drawn in cells of a size the terminal did not tell.
+// pixel form drawn in cells of a size the terminal did not tell; for the
+// last frame of symbols, that the cell budget bounded it.
 void TerminalDisplay::note_how_drawn(const VideoAdapter& video,
                                      TerminalSize size,
                                      const PictureLayout& layout) {
+  if (layout.cut_to_budget) budget_note_ = cell_budget_note(size, layout);
   if (painter_->form() == TerminalForm::symbols || layout.columns <= 0) return;
   if (!cells_noted_ && !pixel_size_known(size)) {
     cells_noted_ = true;
@@ -360,13 +360,9 @@ AskedTerminal ask(const TerminalRequest& request, TerminalForm drawn) {
 
 }  // namespace
 
-bool terminal_display_reachable(int in_fd, std::FILE* out) {
-  return out != nullptr && ::isatty(in_fd) == 1 && ::isatty(::fileno(out)) == 1;
-}
-
 Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
     const TerminalRequest& request) {
-  if (!terminal_display_reachable(request.in_fd, request.out))
+  if (!not_a_terminal(request.in_fd, request.out).empty())
     return Failure{"keys and screen are not both a terminal"};
   const Outcome<const ChafaLibrary*> chafa = load_chafa();
   if (!chafa) return chafa.failure();

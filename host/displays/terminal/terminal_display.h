@@ -31,9 +31,6 @@ struct TerminalRequest {
   char** environment = nullptr;  // what chafa detects the terminal from
 };
 
-// True when keys and screen are both a terminal.
-bool terminal_display_reachable(int in_fd, std::FILE* out);
-
 // The display, or why not: no terminal, or libchafa cannot be loaded.
 Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
     const TerminalRequest& request);

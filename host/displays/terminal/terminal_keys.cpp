@@ -285,6 +285,10 @@ void TerminalKeyParser::feed(std::string_view bytes, std::vector<PcKey>& keys) {
   held_.erase(0, start);
 }
 
+size_t escape_sequence_length(std::string_view bytes) {
+  return read_escape(bytes).used;
+}
+
 void TerminalKeyParser::flush(std::vector<PcKey>& keys) {
   if (held_.size() == 1 && held_[0] == kEsc) {
     keys.push_back(PcKey{chr::kEscape, 0});

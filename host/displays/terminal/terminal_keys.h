@@ -31,4 +31,9 @@ class TerminalKeyParser {
   std::string held_;
 };
 
+// The length of the escape sequence at the start of bytes (which start
+// with ESC), a key's or a terminal's report, as the parser splits them: 0
+// while it may still go on.
+size_t escape_sequence_length(std::string_view bytes);
+
 }  // namespace ccd

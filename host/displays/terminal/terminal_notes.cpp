@@ -1,5 +1,7 @@
 #include "host/displays/terminal/terminal_notes.h"
 
+#include <string_view>
+
 namespace ccd {
 
 namespace {
@@ -8,19 +10,10 @@ std::string size_words(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-std::string_view option_of(TerminalForm form) {
-  switch (form) {
-    case TerminalForm::kitty:
-      return "--terminal=kitty";
-    case TerminalForm::iterm:
-      return "--terminal=iterm";
-    case TerminalForm::sixel:
-      return "--terminal=sixel";
-    case TerminalForm::symbols:
-      return "--terminal=symbols";
-    case TerminalForm::automatic:
-      break;
-  }
+// The option that asks for the form.
+std::string option_of(TerminalForm form) {
+  for (const auto& [name, named_form] : kNamedTerminalForms)
+    if (named_form == form) return "--terminal=" + std::string(name);
   return "--terminal";
 }
 
@@ -50,8 +43,7 @@ std::string answer_against(TerminalForm asked, const TerminalAnswers& answers,
   return {};
 }
 
-}  // namespace
-
+// What a form draws, in words: "sixels", "kitty images", ...
 std::string_view form_words(TerminalForm form) {
   switch (form) {
     case TerminalForm::kitty:
@@ -67,13 +59,15 @@ std::string_view form_words(TerminalForm form) {
   return "symbols";
 }
 
+}  // namespace
+
 std::optional<std::string> unspoken_form_note(TerminalForm asked,
                                               const TerminalAnswers& answers,
                                               bool iterm_known,
                                               TerminalForm default_form) {
   const std::string against = answer_against(asked, answers, iterm_known);
   if (against.empty()) return std::nullopt;
-  std::string note = std::string(option_of(asked)) + " sent " +
+  std::string note = option_of(asked) + " sent " +
                      std::string(form_words(asked)) + ", but " + against +
                      ", so it may have shown no picture; left to the "
                      "default, the run would have drawn " +

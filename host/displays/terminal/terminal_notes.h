@@ -6,16 +6,12 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "host/displays/terminal/picture_layout.h"
 #include "host/displays/terminal/terminal_answers.h"
 #include "host/displays/terminal/terminal_form.h"
 
 namespace ccd {
-
-// What a form draws, in words: "sixels", "kitty images", ...
-std::string_view form_words(TerminalForm form);
 
 // --terminal=asked where the terminal's answers (for iTerm2 images, which
 // no question finds out, its environment) say it shows no such picture:
