@@ -8,6 +8,7 @@
 
 #include "host/displays/terminal/picture_layout.h"
 #include "host/displays/terminal/symbol_sets.h"
+#include "host/displays/terminal/terminal_notes.h"
 #include "host/native/host_options.h"
 #include "pc/keyboard/scan_codes.h"
 #include "testkit/host_run.h"

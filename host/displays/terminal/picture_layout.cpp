@@ -104,17 +104,4 @@ PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
   return layout;
 }
 
-std::string cell_budget_note(TerminalSize terminal,
-                             const PictureLayout& layout) {
-  const auto cells = [](int columns, int rows) {
-    return std::to_string(columns) + " x " + std::to_string(rows);
-  };
-  return "the terminal tells " + cells(terminal.columns, terminal.rows) +
-         " cells, more than a picture of symbols is drawn on (" +
-         cells(kFrameCellBudget.columns, kFrameCellBudget.rows) +
-         " at most, the cells of a 4K screen in a 6 x 10 font), so the "
-         "picture took " +
-         cells(layout.columns, layout.rows) + " cells";
-}
-
 }  // namespace ccd

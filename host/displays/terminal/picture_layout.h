@@ -2,8 +2,6 @@
 // of the terminal so that it can be checked on its own.
 #pragma once
 
-#include <string>
-
 #include "host/displays/terminal/terminal_form.h"
 
 namespace ccd {
@@ -74,10 +72,5 @@ struct PictureLayout {
 PictureLayout lay_out_picture(int frame_w, int frame_h, TerminalSize terminal,
                               TerminalForm form, int default_cell_w,
                               int default_cell_h, ImageLimit limit = {});
-
-// What a user is told of a layout cut to the budget on a terminal of the
-// given size.
-std::string cell_budget_note(TerminalSize terminal,
-                             const PictureLayout& layout);
 
 }  // namespace ccd

@@ -96,4 +96,14 @@ std::string guessed_cells_note(int cell_w, int cell_h) {
          "the cells whatever their size";
 }
 
+std::string cell_budget_note(TerminalSize terminal,
+                             const PictureLayout& layout) {
+  return "the terminal tells " + size_words(terminal.columns, terminal.rows) +
+         " cells, more than a picture of symbols is drawn on (" +
+         size_words(kFrameCellBudget.columns, kFrameCellBudget.rows) +
+         " at most, the cells of a 4K screen in a 6 x 10 font), so the "
+         "picture took " +
+         size_words(layout.columns, layout.rows) + " cells";
+}
+
 }  // namespace ccd

@@ -1,6 +1,7 @@
 // What the terminal display tells after a run about how it drew: a form
 // asked for that the terminal does not show, a picture shrunk to the
-// terminal's sixel limit, and cells whose size the terminal did not tell.
+// terminal's sixel limit, cells whose size the terminal did not tell, and
+// a picture of symbols cut to the budget of cells.
 // Each note is one line without the program's name.
 #pragma once
 
@@ -30,5 +31,10 @@ std::string image_limit_note(ImageLimit limit, int screen_w, int screen_h,
 // The terminal told no pixel size: the picture was sized for cells of
 // cell_w x cell_h.
 std::string guessed_cells_note(int cell_w, int cell_h);
+
+// A picture of symbols cut to the budget of cells on a terminal of the
+// given size.
+std::string cell_budget_note(TerminalSize terminal,
+                             const PictureLayout& layout);
 
 }  // namespace ccd
