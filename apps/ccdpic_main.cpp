@@ -7,12 +7,12 @@
 
 #include "archive/archive_run.h"
 #include "archive/archive_version.h"
-#include "host/common/host_message.h"
-#include "host/common/standard_descriptors.h"
+#include "support/escaped_message.h"
+#include "support/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   if (const ccd::Done held = ccd::hold_standard_descriptors(); !held) {
-    ccd::write_host_message(stderr, std::string(ccd::archive::kArchiveProgram) +
+    ccd::write_escaped_line(stderr, std::string(ccd::archive::kArchiveProgram) +
                                         ": " + held.reason());
     return 1;
   }

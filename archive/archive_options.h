@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/outcome.h"
 #include "program/intake/intake.h"
+#include "support/outcome.h"
 
 namespace ccd::archive {
 

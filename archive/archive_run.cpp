@@ -18,8 +18,8 @@
 #include "archive/picture_record.h"
 #include "archive/progress_bar.h"
 #include "archive/thumbnail.h"
-#include "host/common/host_message.h"
-#include "host/picture_files/png_encode.h"
+#include "picture_files/png_encode.h"
+#include "support/escaped_message.h"
 
 namespace ccd::archive {
 namespace {
@@ -250,7 +250,7 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
                 StandardStream& err) {
   const Outcome<ArchiveOptions> options = parse_archive_options(words);
   if (!options) {
-    write_host_message(err, std::string(kArchiveProgram) + ": " +
+    write_escaped_line(err, std::string(kArchiveProgram) + ": " +
                                 options.reason() +
                                 " (ccdpic --help tells more)");
     return 2;
@@ -268,7 +268,7 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
       options->command == Command::sheet) {
     Outcome<OutputFolder> opened = OutputFolder::open(options->to);
     if (!opened) {
-      write_host_message(err,
+      write_escaped_line(err,
                          std::string(kArchiveProgram) + ": " + opened.reason());
       return 1;
     }

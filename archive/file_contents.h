@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd::archive {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/picture_record.h"
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd::archive {
 

@@ -6,7 +6,7 @@
 
 #include <fitsio.h>
 
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd::archive {
 

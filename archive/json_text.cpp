@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/common/utf8.h"
+#include "support/utf8.h"
 
 namespace ccd::archive {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "archive/contact_sheet.h"
 #include "archive/fits_export.h"
-#include "host/picture_files/folder_walk.h"
-#include "host/picture_files/picture_export.h"
-#include "host/picture_files/write_target.h"
+#include "picture_files/folder_walk.h"
+#include "picture_files/picture_export.h"
+#include "picture_files/write_target.h"
 
 namespace ccd::archive {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "archive/archive_options.h"
 #include "archive/picture_record.h"
-#include "host/common/outcome.h"
-#include "host/picture_files/owned_fd.h"
-#include "host/picture_files/png_encode.h"
+#include "picture_files/png_encode.h"
+#include "support/outcome.h"
+#include "support/owned_fd.h"
 
 namespace ccd::archive {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "archive/file_contents.h"
-#include "host/common/outcome.h"
 #include "pc/machine/loaded_picture.h"
 #include "program/intake/intake.h"
+#include "support/outcome.h"
 
 namespace ccd::archive {
 

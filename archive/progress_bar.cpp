@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/common/host_message.h"
 #include "pc/console/format.h"
+#include "support/escaped_message.h"
 
 namespace ccd::archive {
 namespace {
@@ -31,7 +31,7 @@ void ProgressBar::file_done() {
 void ProgressBar::message(std::string_view line) {
   const std::lock_guard<std::mutex> held(lock_);
   clear();
-  write_host_message(stream_, line);
+  write_escaped_line(stream_, line);
   if (shown_) draw();
 }
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "host/common/standard_stream.h"
+#include "support/standard_stream.h"
 
 namespace ccd::archive {
 

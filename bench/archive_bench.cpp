@@ -7,7 +7,7 @@
 #include "archive/fits_export.h"
 #include "archive/info_lines.h"
 #include "archive/picture_record.h"
-#include "host/picture_files/picture_export.h"
+#include "picture_files/picture_export.h"
 #include "tools/sample_maker.h"
 
 namespace ccd::bench {

@@ -9,7 +9,7 @@
 
 #include "bench/bench_counters.h"
 #include "bench/bench_machine.h"
-#include "host/picture_files/picture_export.h"
+#include "picture_files/picture_export.h"
 #include "program/intake/intake.h"
 
 namespace ccd::bench {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/picture_files/huffman_deflate.h"
+#include "picture_files/huffman_deflate.h"
 
 extern "C" size_t minimal_huffman_bound(size_t size) {
   return ccd::huffman_zlib_bound(size);

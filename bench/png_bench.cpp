@@ -8,7 +8,7 @@
 #include <span>
 
 #include "bench/bench_machine.h"
-#include "host/picture_files/png_encode.h"
+#include "picture_files/png_encode.h"
 #include "program/intake/intake.h"
 #include "program/views/views.h"
 

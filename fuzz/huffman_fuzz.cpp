@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/picture_files/huffman_deflate.h"
+#include "picture_files/huffman_deflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> stream(ccd::huffman_zlib_bound(size));

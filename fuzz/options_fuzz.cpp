@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/common/host_message.h"
 #include "host/common/key_names.h"
 #include "host/native/display_choice.h"
 #include "host/native/host_options.h"
+#include "support/escaped_message.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/native/host_main.h"
-#include "host/picture_files/snapshot_series.h"
+#include "picture_files/snapshot_series.h"
 
 namespace ccd::test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd::test {
 

@@ -12,7 +12,7 @@
 
 #include "host/native/host_files.h"
 #include "host/native/run_host.h"
-#include "host/picture_files/png_file.h"
+#include "picture_files/png_file.h"
 #include "program/flow/programs.h"
 #include "program/state/version.h"
 #include "testkit/c_file.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/picture_files/picture_export.h"
 #include "pc/clock/utc_time.h"
+#include "picture_files/picture_export.h"
 #include "program/flow/programs.h"
 #include "program/intake/intake.h"
 #include "testkit/host_run.h"

@@ -1,7 +1,7 @@
 // The folders on the way to a file that is written, walked one part at a
 // time: what each kind of name opens, what fails and why, and which links
 // of other users are followed (as root, which can give a link away).
-#include "host/picture_files/folder_walk.h"
+#include "picture_files/folder_walk.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -10,7 +10,6 @@
 
 #include "host/common/console_render.h"
 #include "host/common/host_keyboard.h"
-#include "host/common/host_message.h"
 #include "host/common/key_names.h"
 #include "host/common/mode_notice.h"
 #include "host/displays/headless/headless_display.h"
@@ -18,6 +17,7 @@
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
 #include "pc/keyboard/scan_codes.h"
+#include "support/escaped_message.h"
 #include "testkit/host_run.h"
 #include "testkit/outcome_text.h"
 #include "testkit/png_read.h"

@@ -3,7 +3,7 @@
 // that stress a block coder: nothing at all, one value only, every value
 // equally often, counts that make a tree deeper than 15 bits, and sizes on
 // both sides of a block's end.
-#include "host/picture_files/huffman_deflate.h"
+#include "picture_files/huffman_deflate.h"
 
 #include <gtest/gtest.h>
 #include <libdeflate.h>

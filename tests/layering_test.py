@@ -19,12 +19,17 @@ PC = ["pc"]
 STATE = PC + ["program/state"]
 SHARED = STATE + ["program/intake", "program/panel", "program/views",
                   "program/commands"]
-HOST_COMMON = PC + ["host/common"]
+# What everything outside the emulated PC stands on: the error type,
+# descriptors, checked writes, UTF-8, escaped messages, loaded libraries.
+SUPPORT = ["support"]
+HOST_COMMON = PC + SUPPORT + ["host/common"]
 # The shape of a picture file, free of the program state: whatever makes
 # or draws the rows of a file counts with it.
 PICTURE_GEOMETRY = ["program/intake/picture_geometry.h"]
-PICTURE_FILES = HOST_COMMON + ["host/picture_files"]
-ALL_CODE = ["pc", "program", "host", "apps", "archive"]
+# The writing of pictures as files, which hosts and the archive tool share.
+PICTURE_FILES = PC + SUPPORT + ["picture_files"]
+ALL_CODE = ["pc", "program", "support", "picture_files", "host", "apps",
+            "archive"]
 
 # folder: the folders it may include besides itself
 MAY_INCLUDE = {
@@ -38,13 +43,14 @@ MAY_INCLUDE = {
     "program/bios_output": STATE + ["program/panel", "program/views"],
     "program/bgi_output": STATE + ["program/panel", "program/views"],
     "program/flow": SHARED + ["program/bios_output", "program/bgi_output"],
-    "host/common": PC,
-    "host/picture_files": HOST_COMMON,
+    "support": [],
+    "picture_files": PC + SUPPORT,
+    "host/common": PC + SUPPORT,
     "host/displays/headless": HOST_COMMON,
-    "host/displays/window": PICTURE_FILES,
-    "host/displays/terminal": PICTURE_FILES,
-    "host/native": PICTURE_FILES + ["host/displays"],
-    "host/web": PICTURE_FILES,
+    "host/displays/window": HOST_COMMON,
+    "host/displays/terminal": HOST_COMMON + PICTURE_FILES,
+    "host/native": HOST_COMMON + PICTURE_FILES + ["host/displays"],
+    "host/web": HOST_COMMON,
     "archive": SHARED + PICTURE_FILES,
     "apps": ALL_CODE,
     # png_same reads PNG files back through the test kit's reader.
@@ -115,8 +121,16 @@ RULE_CASES = [
     ("program/intake/x.cpp", '"program/panel/panel.h"', True),
     ("program/views/x.cpp", '"program/commands/commands.h"', True),
     ("program/bgi_output/x.cpp", '"program/bios_output/font.h"', True),
-    ("program/flow/x.cpp", '"host/common/utf8.h"', True),
+    ("program/flow/x.cpp", '"support/utf8.h"', True),
     ("host/common/x.cpp", '"host/native/run_host.h"', True),
+    ("support/x.cpp", '"pc/machine/machine.h"', True),
+    ("support/x.cpp", '"host/common/key_names.h"', True),
+    ("picture_files/x.cpp", '"host/common/screen_words.h"', True),
+    ("picture_files/x.cpp", '"support/outcome.h"', False),
+    ("archive/x.cpp", '"host/common/kind_note.h"', True),
+    ("archive/x.cpp", '"host/native/host_options.h"', True),
+    ("archive/x.cpp", '"picture_files/png_encode.h"', False),
+    ("host/web/x.cpp", '"picture_files/png_encode.h"', True),
     ("host/displays/terminal/x.cpp", '"host/displays/window/sdl_keymap.h"',
      True),
     ("host/web/x.cpp", '"host/native/host_main.h"', True),

@@ -1,6 +1,6 @@
 // The PNG encoder: what it writes must decode, through libpng, to the very
 // indexes and palette it was given, and extra chunks must be well framed.
-#include "host/picture_files/png_encode.h"
+#include "picture_files/png_encode.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "host/common/standard_stream.h"
+#include "support/standard_stream.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "host/common/standard_descriptors.h"
+#include "support/standard_descriptors.h"
 #include "testkit/c_file.h"
 
 namespace ccd {

@@ -3,7 +3,7 @@
 // its modes, and that an ending signal removes it and takes its course
 // (through another handler before or after it, with any number of threads
 // writing), in a child process that the signal ends.
-#include "host/picture_files/temporary_file.h"
+#include "picture_files/temporary_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture_files/owned_fd.h"
+#include "support/owned_fd.h"
 #include "testkit/temp_dir.h"
 
 namespace ccd::test {

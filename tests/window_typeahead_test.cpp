@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "host/displays/window/window_display.h"
-#include "host/picture_files/png_file.h"
 #include "pc/video/video_adapter.h"
+#include "picture_files/png_file.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/common/standard_stream.h"
 #include "pc/console/text_console.h"
+#include "support/standard_stream.h"
 
 namespace ccd {
 

@@ -1,9 +1,9 @@
 #include "host/native/display_choice.h"
 
-#include "host/common/host_message.h"
 #include "host/common/terminal_streams.h"
 #include "host/displays/headless/headless_display.h"
 #include "host/native/plain_terminal.h"
+#include "support/escaped_message.h"
 
 #ifdef CCD_HAVE_TERMINAL
 #include "host/displays/terminal/terminal_display.h"
@@ -11,7 +11,7 @@
 
 #ifdef CCD_HAVE_WINDOW
 #include "host/native/window_loader.h"
-#include "host/picture_files/screenshot.h"
+#include "picture_files/screenshot.h"
 #endif
 
 namespace ccd {
@@ -30,7 +30,7 @@ OpenedDisplay open_window(const std::string& title, const WindowStart& start,
                               .save_screenshot = save_screenshot,
                               .tell =
                                   [&messages](const std::string& line) {
-                                    write_host_message(messages, line);
+                                    write_escaped_line(messages, line);
                                   },
                               .start = start});
 #else

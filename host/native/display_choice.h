@@ -8,10 +8,10 @@
 #include <string>
 
 #include "host/common/host_display.h"
-#include "host/common/outcome.h"
-#include "host/common/standard_stream.h"
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
+#include "support/outcome.h"
+#include "support/standard_stream.h"
 
 namespace ccd {
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "host/common/host_message.h"
-#include "host/common/standard_descriptors.h"
 #include "host/native/plain_terminal.h"
 #include "host/native/run_host.h"
+#include "support/escaped_message.h"
+#include "support/standard_descriptors.h"
 
 namespace ccd {
 
 int host_main(int argc, char** argv, const HostInfo& info,
               const ProgramEntry& entry) {
   if (const Done held = hold_standard_descriptors(); !held) {
-    write_host_message(stderr,
+    write_escaped_line(stderr,
                        std::string(info.program) + ": " + held.reason());
     return 1;
   }

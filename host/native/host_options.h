@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/common/host_display.h"
-#include "host/common/outcome.h"
 #include "host/displays/terminal/symbol_sets.h"
 #include "host/displays/terminal/terminal_form.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

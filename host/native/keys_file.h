@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/common/host_display.h"
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "host/common/host_keyboard.h"
-#include "host/common/host_message.h"
 #include "host/common/kind_note.h"
 #include "host/common/mode_notice.h"
 #include "host/native/console_output.h"
@@ -17,11 +16,12 @@
 #include "host/native/host_options.h"
 #include "host/native/search_places.h"
 #include "host/native/searching_files.h"
-#include "host/picture_files/picture_export.h"
-#include "host/picture_files/png_text.h"
-#include "host/picture_files/snapshot_series.h"
 #include "pc/machine/call_main.h"
 #include "pc/machine/machine.h"
+#include "picture_files/picture_export.h"
+#include "picture_files/png_text.h"
+#include "picture_files/snapshot_series.h"
+#include "support/escaped_message.h"
 
 namespace ccd {
 
@@ -98,14 +98,14 @@ class HostedRun final : public LoadedPictureSink {
     for (const std::string& note : display_.notes())
       notes_.push_back(display_note(program_, note));
     if (const Done written = screen_.written(); !written)
-      write_host_message(messages_,
+      write_escaped_line(messages_,
                          program_ + ": cannot write the text screen to " +
                              screen_.name() + ": " + written.reason());
     if (checks_.no_file_name && !left_text_screen_)
       notes_.push_back(no_file_note(program_));
     if (checks_.layout_800 && graphics_mode_ && graphics_mode_->width < 800)
       notes_.push_back(small_mode_note(program_, *graphics_mode_));
-    for (const std::string& note : notes_) write_host_message(messages_, note);
+    for (const std::string& note : notes_) write_escaped_line(messages_, note);
     return status;
   }
 
@@ -115,7 +115,7 @@ class HostedRun final : public LoadedPictureSink {
     if (display_.holds_terminal())
       notes_.push_back(message);
     else
-      write_host_message(messages_, message);
+      write_escaped_line(messages_, message);
   }
   // What to look at once the run is over.
   struct AfterRunChecks {
@@ -199,14 +199,14 @@ class HostedRun final : public LoadedPictureSink {
 int refuse(const HostInfo& info, StandardStream& err,
            const std::string& error) {
   const std::string program(info.program);
-  write_host_message(err, program + ": " + error);
-  write_host_message(err, "Try '" + program + " --help'.");
+  write_escaped_line(err, program + ": " + error);
+  write_escaped_line(err, "Try '" + program + " --help'.");
   return kBadOptionStatus;
 }
 
 int refuse_export(const HostInfo& info, StandardStream& err,
                   const std::string& path, const std::string& error) {
-  write_host_message(err,
+  write_escaped_line(err,
                      export_failure(std::string(info.program), path, error));
   return kExportFailedStatus;
 }
@@ -308,7 +308,7 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
   if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&
       hosted.left_text_screen())
-    write_host_message(err, headless_note(info.program, unshown.window,
+    write_escaped_line(err, headless_note(info.program, unshown.window,
                                           unshown.terminal, unshown.remedy));
   return hosted.snapshot_failed() ? kSnapshotFailedStatus : status;
 }

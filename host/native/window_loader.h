@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/common/host_display.h"
-#include "host/common/outcome.h"
 #include "host/displays/window/window_module.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

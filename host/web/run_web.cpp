@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "host/common/host_keyboard.h"
-#include "host/common/host_message.h"
 #include "host/common/key_names.h"
 #include "host/common/kind_note.h"
 #include "host/common/mode_notice.h"
@@ -13,6 +12,7 @@
 #include "host/web/web_display.h"
 #include "pc/machine/call_main.h"
 #include "pc/machine/machine.h"
+#include "support/escaped_message.h"
 
 namespace ccd {
 

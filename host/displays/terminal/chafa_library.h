@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

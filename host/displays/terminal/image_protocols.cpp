@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/displays/terminal/base64.h"
-#include "host/picture_files/png_encode.h"
+#include "picture_files/png_encode.h"
 
 namespace ccd {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "host/common/outcome.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_layout.h"
 #include "host/displays/terminal/scaled_frame.h"
 #include "host/displays/terminal/sixel_library.h"
 #include "host/displays/terminal/symbol_sets.h"
 #include "pc/video/video_adapter.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

@@ -1,6 +1,6 @@
 #include "host/displays/terminal/sixel_library.h"
 
-#include "host/common/loaded_library.h"
+#include "support/loaded_library.h"
 
 namespace ccd {
 

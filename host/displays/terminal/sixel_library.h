@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/common/display_input.h"
-#include "host/common/host_message.h"
 #include "host/common/terminal_streams.h"
 #include "host/displays/terminal/chafa_library.h"
 #include "host/displays/terminal/picture_painter.h"
@@ -18,9 +17,10 @@
 #include "host/displays/terminal/terminal_guard.h"
 #include "host/displays/terminal/terminal_keys.h"
 #include "host/displays/terminal/terminal_notes.h"
-#include "host/picture_files/screenshot.h"
 #include "pc/keyboard/scan_codes.h"
 #include "pc/video/video_adapter.h"
+#include "picture_files/screenshot.h"
+#include "support/escaped_message.h"
 
 namespace ccd {
 
@@ -272,7 +272,7 @@ void TerminalDisplay::tell(const std::string& message) {
               0, static_cast<size_t>(size.columns)));
   }
   if (request_.err && !::isatty(::fileno(request_.err)))
-    write_host_message(request_.err, message);
+    write_escaped_line(request_.err, message);
 }
 
 // Waits for input or a change of the terminal's size. False when the

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "host/common/host_display.h"
-#include "host/common/outcome.h"
 #include "host/displays/terminal/picture_layout.h"
 #include "host/displays/terminal/symbol_sets.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/common/outcome.h"
+#include "support/outcome.h"
 
 namespace ccd {
 

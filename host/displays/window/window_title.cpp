@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/host_message.h"
 #include "host/common/key_names.h"
 #include "host/common/kind_note.h"
+#include "support/escaped_message.h"
 
 namespace ccd {
 

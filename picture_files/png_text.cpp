@@ -1,0 +1,91 @@
+#include "picture_files/png_text.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "support/utf8.h"
+
+namespace ccd {
+namespace {
+
+constexpr std::array<char, 4> kText{'t', 'E', 'X', 't'};
+constexpr std::array<char, 4> kItxt{'i', 'T', 'X', 't'};
+
+bool is_ascii(std::string_view text) {
+  for (unsigned char ch : text)
+    if (ch >= 0x80) return false;
+  return true;
+}
+
+// Every byte beyond ASCII part of a well-formed UTF-8 sequence.
+bool is_utf8(std::string_view text) {
+  while (!text.empty()) {
+    size_t used = 1;
+    if (static_cast<unsigned char>(text[0]) >= 0x80) {
+      used = utf8_sequence(text);
+      if (used == 0) return false;
+    }
+    text.remove_prefix(used);
+  }
+  return true;
+}
+
+void append_escaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// Line feeds stay, as the format allows; every other control is written as
+// \xHH, so that no reader of the file gets it raw: the bytes below 20h,
+// DEL, and the C1 controls, which are the bytes 80h to 9Fh in a tEXt chunk
+// (Latin-1) and the characters U+0080 to U+009F in an iTXt one (UTF-8).
+std::string without_controls(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F ||
+        (!utf8 && byte >= 0x80 && byte <= 0x9F)) {
+      append_escaped(out, byte);
+    } else if (utf8 && starts_with_c1_control(text.substr(i))) {
+      append_escaped(out, byte);
+      append_escaped(out, static_cast<unsigned char>(text[i + 1]));
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts) {
+  std::vector<PngChunk> chunks;
+  for (const PictureText& text : texts) {
+    const bool international = !is_ascii(text.text) && is_utf8(text.text);
+    PngChunk chunk{international ? kItxt : kText, {}};
+    std::vector<uint8_t>& data = chunk.data;
+    data.assign(text.keyword.begin(), text.keyword.end());
+    data.push_back(0);
+    // Not compressed, compression method 0, no language, no translated
+    // keyword.
+    if (international) data.insert(data.end(), {0, 0, 0, 0});
+    const std::string written = without_controls(text.text, international);
+    data.insert(data.end(), written.begin(), written.end());
+    chunks.push_back(std::move(chunk));
+  }
+  return chunks;
+}
+
+std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts) {
+  std::vector<PictureText> kept;
+  for (const PictureText& text : texts)
+    if (text.keyword == "Software" || text.keyword == "Title" ||
+        text.keyword == "Creation Time")
+      kept.push_back(text);
+  return kept;
+}
+
+}  // namespace ccd

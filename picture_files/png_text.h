@@ -1,0 +1,21 @@
+// Descriptive texts as PNG chunks: a text of plain ASCII, or of bytes that
+// are no UTF-8, goes into a tEXt chunk (read as Latin-1); a text in UTF-8
+// beyond ASCII into an iTXt chunk, so that a file name such as "Über"
+// reads back as typed. Control bytes other than the line feed are written
+// escaped (ESC as \x1B) in both.
+#pragma once
+
+#include <vector>
+
+#include "pc/machine/loaded_picture.h"
+#include "picture_files/png_encode.h"
+
+namespace ccd {
+
+std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts);
+
+// The texts a picture of the screen carries: of those that describe the
+// loaded picture, Software, Title and Creation Time.
+std::vector<PictureText> screen_texts(const std::vector<PictureText>& texts);
+
+}  // namespace ccd
