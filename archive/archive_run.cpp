@@ -25,7 +25,7 @@ namespace ccd::archive {
 namespace {
 
 // Thumbnails and the montage are only looked at: packed as screens are.
-constexpr PngPacking kSheetPacking = kScreenPacking;
+constexpr PngFilter kSheetFilter = kScreenFilter;
 
 class Run {
  public:
@@ -171,10 +171,11 @@ Outcome<SheetEntry> sheet_entry(const std::string& name,
       .thumbnail = thumbnail_of(record->picture),
   };
   const GreyPicture& t = entry.thumbnail;
-  const std::span<const uint8_t> png =
-      encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetPacking);
+  const PngFileBytes png =
+      encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetFilter);
+  if (!png) return png.failure();
   if (Done done = write_file(folders.thumbs, entry.file_stem + ".png",
-                             for_export(o.force), png);
+                             for_export(o.force), *png);
       !done)
     return done.failure();
   return entry;
@@ -190,10 +191,10 @@ Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o,
     return done;
   const GreyPicture montage = sheet_montage(entries);
   if (montage.pixels.empty()) return {};
-  return write_file(
-      to, "montage.png", for_export(o.force),
-      encode_grey_png({montage.width, montage.height, montage.pixels}, {},
-                      kSheetPacking));
+  const Outcome<std::vector<uint8_t>> png = encode_grey_png(
+      {montage.width, montage.height, montage.pixels}, {}, kSheetFilter);
+  if (!png) return png.failure();
+  return write_file(to, "montage.png", for_export(o.force), *png);
 }
 
 int run_sheet(Run& run) {
@@ -235,11 +236,11 @@ int run_thumbnail(Run& run) {
     return 1;
   }
   const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
-  if (Done done = write_file(
-          o.files[1], Existing::replace,
-          run.encoder(0).grey_png({thumb.width, thumb.height, thumb.pixels}, {},
-                                  kSheetPacking));
-      !done) {
+  const PngFileBytes png = run.encoder(0).grey_png(
+      {thumb.width, thumb.height, thumb.pixels}, {}, kSheetFilter);
+  const Done done = png ? write_file(o.files[1], Existing::replace, *png)
+                        : Done(png.failure());
+  if (!done) {
     run.fail(o.files[0], done.reason());
     return 1;
   }

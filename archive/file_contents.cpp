@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #include "program/intake/intake.h"
+#include "support/owned_fd.h"
 
 namespace ccd::archive {
 namespace {
@@ -18,20 +18,6 @@ namespace {
 // looked at, but for the digest.
 constexpr size_t kMostUsed = kActHeader + size_t{kRowsAllocated} * kRowPixels;
 constexpr size_t kChunk = 1 << 16;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string hex(const uint8_t* bytes, size_t n) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -52,7 +38,7 @@ Done read_into(int fd, std::vector<uint8_t>& out, size_t most,
   while (have < most) {
     const ssize_t got = ::read(fd, out.data() + have, most - have);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failure{std::strerror(errno)};
+    if (got < 0) return failure_of(errno);
     if (got == 0) break;
     if (digest)
       sha256_update(digest, static_cast<size_t>(got), out.data() + have);
@@ -68,7 +54,7 @@ Done digest_rest(int fd, sha256_ctx& digest) {
   for (;;) {
     const ssize_t got = ::read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Failure{std::strerror(errno)};
+    if (got < 0) return failure_of(errno);
     if (got == 0) return {};
     sha256_update(&digest, static_cast<size_t>(got), chunk.data());
   }
@@ -94,11 +80,10 @@ Outcome<FileContents> read_all(int fd, uint64_t size, bool digest) {
 }  // namespace
 
 Outcome<FileContents> read_file_contents(const std::string& path, bool digest) {
-  const Descriptor file(
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return Failure{std::strerror(errno)};
+  const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.valid()) return failure_of(errno);
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return Failure{std::strerror(errno)};
+  if (::fstat(file.get(), &info) != 0) return failure_of(errno);
   if (S_ISDIR(info.st_mode)) return Failure{"it is a directory"};
   if (!S_ISREG(info.st_mode)) return Failure{"it is not a regular file"};
   return read_all(file.get(), static_cast<uint64_t>(info.st_size), digest);

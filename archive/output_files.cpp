@@ -85,10 +85,10 @@ Done export_one(const PictureRecord& record, Format format,
   if (!*place) return {};
   Done written;
   if (format == Format::png) {
-    const std::span<const uint8_t> png =
+    const PngFileBytes png =
         encode_export_png(record.picture, record.texts, encoder);
-    if (png.empty()) return Failure{"the picture cannot be encoded"};
-    written = (*place)->write(png);
+    if (!png) return png.failure();
+    written = (*place)->write(*png);
   } else {
     const Outcome<std::vector<uint8_t>> fits = encode_fits(record);
     if (!fits) return fits.failure();

@@ -46,7 +46,7 @@ void BM_ArchiveEncodePng(benchmark::State& state) {
   PngEncoder encoder;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        encode_export_png(record.picture, record.texts, encoder));
+        encode_export_png(record.picture, record.texts, encoder)->data());
 }
 BENCHMARK(BM_ArchiveEncodePng)->Unit(benchmark::kMicrosecond);
 

@@ -63,9 +63,8 @@ void export_png(benchmark::State& state) {
       describe_picture(st, file.name(), "ccdpic5 5.1");
   PngEncoder encoder;
   for (auto _ : state) {
-    const std::span<const uint8_t> png =
-        encode_export_png(picture, texts, encoder);
-    benchmark::DoNotOptimize(png.data());
+    const PngFileBytes png = encode_export_png(picture, texts, encoder);
+    benchmark::DoNotOptimize(png->data());
   }
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Huffman codes alone pack the rows 11 % smaller than libdeflate's fastest
 // level, in under a third of its time, and 6 % smaller than its level 2
 // (bench/README.md).
-constexpr PngPacking kExportPacking{PngFilter::average, kHuffmanCodesOnly};
+constexpr PngFilter kExportFilter = PngFilter::average;
 
 std::vector<PngChunk> export_chunks(const std::vector<PictureText>& texts) {
   std::vector<PngChunk> chunks = text_chunks(texts);
@@ -25,29 +25,21 @@ std::vector<PngChunk> export_chunks(const std::vector<PictureText>& texts) {
 
 }  // namespace
 
-std::span<const uint8_t> encode_export_png(
-    const GreyPicture& picture, const std::vector<PictureText>& texts,
-    PngEncoder& encoder) {
+PngFileBytes encode_export_png(const GreyPicture& picture,
+                               const std::vector<PictureText>& texts,
+                               PngEncoder& encoder) {
   return encoder.grey_png({.width = picture.width,
                            .height = picture.height,
                            .levels = picture.pixels},
-                          export_chunks(texts), kExportPacking);
+                          export_chunks(texts), kExportFilter);
 }
 
-std::span<const uint8_t> encode_export_png_in_place(
-    GreyPicture& picture, const std::vector<PictureText>& texts,
-    PngEncoder& encoder) {
+PngFileBytes encode_export_png_in_place(GreyPicture& picture,
+                                        const std::vector<PictureText>& texts,
+                                        PngEncoder& encoder) {
   return encoder.grey_png_in_place(picture.width, picture.height,
                                    picture.pixels, export_chunks(texts),
-                                   kExportPacking);
-}
-
-std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
-                                       const std::vector<PictureText>& texts) {
-  PngEncoder encoder;
-  const std::span<const uint8_t> file =
-      encode_export_png(picture, texts, encoder);
-  return {file.begin(), file.end()};
+                                   kExportFilter);
 }
 
 Outcome<PictureExport> PictureExport::claim(std::string name, bool replace,
@@ -61,10 +53,10 @@ Outcome<PictureExport> PictureExport::claim(std::string name, bool replace,
 Done PictureExport::write(GreyPicture picture,
                           const std::vector<PictureText>& texts) {
   PngEncoder encoder;
-  const std::span<const uint8_t> bytes =
+  const PngFileBytes bytes =
       encode_export_png_in_place(picture, texts, encoder);
-  if (bytes.empty()) return Failure{"the picture cannot be encoded"};
-  return target_.write(bytes);
+  if (!bytes) return bytes.failure();
+  return target_.write(*bytes);
 }
 
 }  // namespace ccd

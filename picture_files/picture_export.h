@@ -15,19 +15,18 @@
 
 namespace ccd {
 
-// The PNG file of an export, in memory: 8-bit grey with the texts. The
-// file lies in the encoder's buffer, valid until its next encode; an
-// encoder that serves many exports allocates its buffers once.
-std::span<const uint8_t> encode_export_png(
-    const GreyPicture& picture, const std::vector<PictureText>& texts,
-    PngEncoder& encoder);
-std::vector<uint8_t> encode_export_png(const GreyPicture& picture,
-                                       const std::vector<PictureText>& texts);
+// The PNG file of an export, in memory: 8-bit grey with the texts; or why
+// the picture cannot be one. The file lies in the encoder's buffer, valid
+// until its next encode; an encoder that serves many exports allocates its
+// buffers once.
+PngFileBytes encode_export_png(const GreyPicture& picture,
+                               const std::vector<PictureText>& texts,
+                               PngEncoder& encoder);
 // The same from a picture that may be used up: the rows are filtered in
 // its own memory (picture_files/png_encode.h), which holds them afterwards.
-std::span<const uint8_t> encode_export_png_in_place(
-    GreyPicture& picture, const std::vector<PictureText>& texts,
-    PngEncoder& encoder);
+PngFileBytes encode_export_png_in_place(GreyPicture& picture,
+                                        const std::vector<PictureText>& texts,
+                                        PngEncoder& encoder);
 
 class PictureExport {
  public:

@@ -3,8 +3,9 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,12 +24,9 @@ constexpr uint8_t kColourTypePalette = 3;
 constexpr size_t kHeaderBytes = 13;
 // Length, type and CRC around a chunk's data.
 constexpr size_t kChunkFrame = 12;
-
-struct CompressorFree {
-  void operator()(libdeflate_compressor* c) const {
-    libdeflate_free_compressor(c);
-  }
-};
+// The largest width and height a PNG file may state.
+constexpr uint32_t kPngMost = 0x7FFFFFFF;
+constexpr size_t kMostPaletteEntries = 256;
 
 // Bytes that are all written before they are read, so a larger buffer
 // is allocated without being cleared first. It only ever grows.
@@ -48,7 +46,9 @@ class ScratchBytes {
 };
 
 // The frame around data already written at chunk + 8: length, type and
-// the CRC of type and data. Returns the end of the chunk.
+// the CRC of type and data. Returns the end of the chunk. libdeflate's
+// CRC-32, like its Adler-32 in the coder, works on many bytes at once: a
+// byte-wise one would add a tenth to the time of an encode.
 uint8_t* frame_chunk(uint8_t* chunk, std::string_view type, size_t size) {
   put_u32_big_endian(chunk, static_cast<uint32_t>(size));
   std::memcpy(chunk + 4, type.data(), 4);
@@ -80,33 +80,16 @@ uint8_t* put_palette(uint8_t* out, std::span<const PngRgb> palette) {
   return frame_chunk(out, "PLTE", palette.size() * 3);
 }
 
-// A PNG predictor: a is the byte on the left, b the one above, c the one
-// above on the left.
-uint8_t paeth_predictor(int a, int b, int c) {
-  const int pa = std::abs(b - c);
-  const int pb = std::abs(a - c);
-  const int pc = std::abs(a + b - 2 * c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
-}
-
 // One row's filtered bytes: each byte less its prediction, modulo 256.
 // above is the row before (zeros for the first row). Each loop reads the
 // picture's own bytes only, so that the compiler can work on many at once.
 void filter_row(PngFilter filter, const uint8_t* row, const uint8_t* above,
                 size_t width, uint8_t* out) {
   switch (filter) {
-    case PngFilter::none:
-      std::memcpy(out, row, width);
-      return;
     case PngFilter::sub:
       out[0] = row[0];
       for (size_t x = 1; x < width; ++x)
         out[x] = static_cast<uint8_t>(row[x] - row[x - 1]);
-      return;
-    case PngFilter::up:
-      for (size_t x = 0; x < width; ++x)
-        out[x] = static_cast<uint8_t>(row[x] - above[x]);
       return;
     case PngFilter::average:
       out[0] = static_cast<uint8_t>(row[0] - (above[0] >> 1));
@@ -114,13 +97,33 @@ void filter_row(PngFilter filter, const uint8_t* row, const uint8_t* above,
         out[x] = static_cast<uint8_t>(row[x] -
                                       ((unsigned{row[x - 1]} + above[x]) >> 1));
       return;
-    case PngFilter::paeth:
-      out[0] = static_cast<uint8_t>(row[0] - above[0]);
-      for (size_t x = 1; x < width; ++x)
-        out[x] = static_cast<uint8_t>(
-            row[x] - paeth_predictor(row[x - 1], above[x], above[x - 1]));
-      return;
   }
+}
+
+std::string size_words(uint32_t width, uint32_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Why width x height pixels held in bytes bytes cannot be a PNG picture;
+// nothing when they can.
+std::optional<Failure> refusal(uint32_t width, uint32_t height, size_t bytes) {
+  const std::string size = size_words(width, height);
+  if (width > kPngMost || height > kPngMost)
+    return Failure{"the picture is larger than a PNG file can hold (" + size +
+                   ")"};
+  if (width == 0 || height == 0)
+    return Failure{"the picture has no pixels (" + size + ")"};
+  if (bytes < uint64_t{width} * height)
+    return Failure{"the picture of " + size + " pixels came with only " +
+                   std::to_string(bytes) + " bytes"};
+  return std::nullopt;
+}
+
+std::optional<Failure> refusal(const PalettePicture& picture) {
+  if (picture.palette.empty() || picture.palette.size() > kMostPaletteEntries)
+    return Failure{"the palette has " + std::to_string(picture.palette.size()) +
+                   " colours; a PNG palette holds 1 to 256"};
+  return refusal(picture.width, picture.height, picture.indexes.size());
 }
 
 // Huffman blocks of whole rows, as many as fit in one block's bytes (one
@@ -133,41 +136,10 @@ size_t huffman_block_bytes(size_t stride) {
 }  // namespace
 
 struct PngEncoder::Buffers {
-  ScratchBytes filtered;       // the rows with their filter bytes
+  ScratchBytes filtered;       // a block of rows with their filter bytes
   ScratchBytes row_copy;       // one row, while it is filtered in place
   ScratchBytes file;           // the file, the deflated rows in place
   std::vector<uint8_t> zeros;  // the row above the first row
-  std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
-  int compressor_level = 0;
-
-  libdeflate_compressor* compressor_at(int level) {
-    if (!compressor || compressor_level != level) {
-      compressor.reset(libdeflate_alloc_compressor(level));
-      compressor_level = compressor ? level : 0;
-    }
-    return compressor.get();
-  }
-
-  // Whether rows can be packed at the level.
-  bool packs_at(int level) {
-    return level == kHuffmanCodesOnly || compressor_at(level) != nullptr;
-  }
-  // Rows of stride bytes, filter byte included.
-  size_t pack_bound(int level, size_t size, size_t stride) {
-    if (level == kHuffmanCodesOnly) {
-      const size_t block = huffman_block_bytes(stride);
-      return huffman_zlib_bound(size, (size + block - 1) / block);
-    }
-    return libdeflate_zlib_compress_bound(compressor_at(level), size);
-  }
-  // The packed size; 0 if it does not fit in bound bytes.
-  size_t pack(int level, std::span<const uint8_t> rows, size_t stride,
-              uint8_t* out, size_t bound) {
-    if (level == kHuffmanCodesOnly)
-      return huffman_zlib_compress(rows, out, huffman_block_bytes(stride));
-    return libdeflate_zlib_compress(compressor_at(level), rows.data(),
-                                    rows.size(), out, bound);
-  }
 
   // Rows first to first + count - 1 of the picture, each behind its filter
   // byte, into out.
@@ -183,21 +155,11 @@ struct PngEncoder::Buffers {
     }
   }
 
-  // Every row behind its filter byte, into the filtered buffer.
-  std::span<const uint8_t> filter_rows(uint32_t width, uint32_t height,
-                                       std::span<const uint8_t> bytes,
-                                       PngFilter filter) {
-    const size_t size = (size_t{width} + 1) * height;
-    uint8_t* const out = filtered.room(size);
-    filter_row_range(width, 0, height, bytes, filter, out);
-    return {out, size};
-  }
-
-  // The same in the picture's own memory, grown by one byte a row. Rows go
-  // from the last to the first: a row's filtered place begins after its
-  // own bytes begin, and never reaches the row above, which it still
-  // needs; its own bytes are copied aside first since its new place
-  // overlaps them.
+  // Every row behind its filter byte in the picture's own memory, grown by
+  // one byte a row. Rows go from the last to the first: a row's filtered
+  // place begins after its own bytes begin, and never reaches the row
+  // above, which it still needs; its own bytes are copied aside first
+  // since its new place overlaps them.
   std::span<const uint8_t> filter_rows_in_place(uint32_t width, uint32_t height,
                                                 std::vector<uint8_t>& bytes,
                                                 PngFilter filter) {
@@ -221,21 +183,21 @@ struct PngEncoder::Buffers {
     return zeros.data();
   }
 
+  // The file of rows filtered already, packed as one stream.
+  std::span<const uint8_t> encode_filtered(uint32_t width, uint32_t height,
+                                           uint8_t colour_type,
+                                           std::span<const uint8_t> rows,
+                                           std::span<const PngChunk> extra);
+
+  // The file from the picture's own rows: they are filtered a block at a
+  // time into a buffer of one block, so that no buffer the size of the
+  // picture is needed.
   std::span<const uint8_t> encode(uint32_t width, uint32_t height,
                                   uint8_t colour_type,
-                                  std::span<const uint8_t> rows,
+                                  std::span<const uint8_t> bytes,
                                   std::span<const PngRgb> palette,
-                                  std::span<const PngChunk> extra, int level);
-
-  // The file from the picture's own rows with Huffman codes alone: the rows
-  // are filtered a block at a time into a buffer of one block, so that no
-  // buffer the size of the picture is needed.
-  std::span<const uint8_t> encode_huffman(uint32_t width, uint32_t height,
-                                          uint8_t colour_type,
-                                          std::span<const uint8_t> bytes,
-                                          std::span<const PngRgb> palette,
-                                          std::span<const PngChunk> extra,
-                                          PngFilter filter);
+                                  std::span<const PngChunk> extra,
+                                  PngFilter filter);
   // Signature, header, palette and extra chunks of a file whose picture
   // data takes at most packed_bound bytes: the file's start, and where its
   // IDAT chunk begins.
@@ -269,27 +231,22 @@ std::pair<uint8_t*, uint8_t*> PngEncoder::Buffers::start_file(
 std::span<const uint8_t> PngEncoder::Buffers::end_file(uint8_t* start,
                                                        uint8_t* idat,
                                                        size_t packed) {
-  if (packed == 0) return {};
   uint8_t* out = frame_chunk(idat, "IDAT", packed);
   out = put_chunk(out, "IEND", {});
   return {start, static_cast<size_t>(out - start)};
 }
 
-// The file of 8-bit rows of the given colour type, filtered already: the
-// palette, when there is one, follows IHDR, then the extra chunks; the
-// rows are deflated right into the IDAT chunk.
-std::span<const uint8_t> PngEncoder::Buffers::encode(
+std::span<const uint8_t> PngEncoder::Buffers::encode_filtered(
     uint32_t width, uint32_t height, uint8_t colour_type,
-    std::span<const uint8_t> rows, std::span<const PngRgb> palette,
-    std::span<const PngChunk> extra, int level) {
-  const size_t stride = size_t{width} + 1;
-  const size_t bound = pack_bound(level, rows.size(), stride);
-  const auto [start, idat] =
-      start_file(width, height, colour_type, palette, extra, bound);
-  return end_file(start, idat, pack(level, rows, stride, idat + 8, bound));
+    std::span<const uint8_t> rows, std::span<const PngChunk> extra) {
+  const size_t block = huffman_block_bytes(size_t{width} + 1);
+  const auto [start, idat] = start_file(
+      width, height, colour_type, {}, extra,
+      huffman_zlib_bound(rows.size(), (rows.size() + block - 1) / block));
+  return end_file(start, idat, huffman_zlib_compress(rows, idat + 8, block));
 }
 
-std::span<const uint8_t> PngEncoder::Buffers::encode_huffman(
+std::span<const uint8_t> PngEncoder::Buffers::encode(
     uint32_t width, uint32_t height, uint8_t colour_type,
     std::span<const uint8_t> bytes, std::span<const PngRgb> palette,
     std::span<const PngChunk> extra, PngFilter filter) {
@@ -315,68 +272,56 @@ PngEncoder::~PngEncoder() = default;
 PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
 PngEncoder& PngEncoder::operator=(PngEncoder&&) noexcept = default;
 
-std::span<const uint8_t> PngEncoder::palette_png(
-    const PalettePicture& picture, std::span<const PngChunk> extra,
-    PngPacking packing) {
-  const uint64_t pixels = uint64_t{picture.width} * picture.height;
-  if (pixels == 0 || picture.indexes.size() < pixels ||
-      picture.palette.empty() || picture.palette.size() > 256)
-    return {};
-  if (packing.level == kHuffmanCodesOnly)
-    return buffers_->encode_huffman(picture.width, picture.height,
-                                    kColourTypePalette, picture.indexes,
-                                    picture.palette, extra, packing.filter);
-  if (!buffers_->packs_at(packing.level)) return {};
-  return buffers_->encode(
-      picture.width, picture.height, kColourTypePalette,
-      buffers_->filter_rows(picture.width, picture.height, picture.indexes,
-                            packing.filter),
-      picture.palette, extra, packing.level);
+PngFileBytes PngEncoder::palette_png(const PalettePicture& picture,
+                                     std::span<const PngChunk> extra) {
+  if (std::optional<Failure> refused = refusal(picture)) return *refused;
+  return buffers_->encode(picture.width, picture.height, kColourTypePalette,
+                          picture.indexes, picture.palette, extra,
+                          kScreenFilter);
 }
 
-std::span<const uint8_t> PngEncoder::grey_png(const GreyLevels& picture,
-                                              std::span<const PngChunk> extra,
-                                              PngPacking packing) {
-  const uint64_t pixels = uint64_t{picture.width} * picture.height;
-  if (pixels == 0 || picture.levels.size() < pixels) return {};
-  if (packing.level == kHuffmanCodesOnly)
-    return buffers_->encode_huffman(picture.width, picture.height,
-                                    kColourTypeGrey, picture.levels, {}, extra,
-                                    packing.filter);
-  if (!buffers_->packs_at(packing.level)) return {};
+PngFileBytes PngEncoder::grey_png(const GreyLevels& picture,
+                                  std::span<const PngChunk> extra,
+                                  PngFilter filter) {
+  if (std::optional<Failure> refused =
+          refusal(picture.width, picture.height, picture.levels.size()))
+    return *refused;
   return buffers_->encode(picture.width, picture.height, kColourTypeGrey,
-                          buffers_->filter_rows(picture.width, picture.height,
-                                                picture.levels, packing.filter),
-                          {}, extra, packing.level);
+                          picture.levels, {}, extra, filter);
 }
 
-std::span<const uint8_t> PngEncoder::grey_png_in_place(
-    uint32_t width, uint32_t height, std::vector<uint8_t>& levels,
-    std::span<const PngChunk> extra, PngPacking packing) {
-  const uint64_t pixels = uint64_t{width} * height;
-  if (pixels == 0 || levels.size() < pixels) return {};
-  if (!buffers_->packs_at(packing.level)) return {};
-  levels.resize(pixels);
-  return buffers_->encode(
+PngFileBytes PngEncoder::grey_png_in_place(uint32_t width, uint32_t height,
+                                           std::vector<uint8_t>& levels,
+                                           std::span<const PngChunk> extra,
+                                           PngFilter filter) {
+  if (std::optional<Failure> refused = refusal(width, height, levels.size()))
+    return *refused;
+  levels.resize(size_t{width} * height);
+  return buffers_->encode_filtered(
       width, height, kColourTypeGrey,
-      buffers_->filter_rows_in_place(width, height, levels, packing.filter), {},
-      extra, packing.level);
+      buffers_->filter_rows_in_place(width, height, levels, filter), extra);
 }
 
-std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
-                                        std::span<const PngChunk> extra) {
-  PngEncoder encoder;
-  const std::span<const uint8_t> file = encoder.palette_png(picture, extra);
-  return {file.begin(), file.end()};
+namespace {
+
+Outcome<std::vector<uint8_t>> own_copy(const PngFileBytes& file) {
+  if (!file) return file.failure();
+  return std::vector<uint8_t>(file->begin(), file->end());
 }
 
-std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
-                                     std::span<const PngChunk> extra,
-                                     PngPacking packing) {
+}  // namespace
+
+Outcome<std::vector<uint8_t>> encode_palette_png(
+    const PalettePicture& picture, std::span<const PngChunk> extra) {
   PngEncoder encoder;
-  const std::span<const uint8_t> file =
-      encoder.grey_png(picture, extra, packing);
-  return {file.begin(), file.end()};
+  return own_copy(encoder.palette_png(picture, extra));
+}
+
+Outcome<std::vector<uint8_t>> encode_grey_png(const GreyLevels& picture,
+                                              std::span<const PngChunk> extra,
+                                              PngFilter filter) {
+  PngEncoder encoder;
+  return own_copy(encoder.grey_png(picture, extra, filter));
 }
 
 }  // namespace ccd

@@ -1,8 +1,7 @@
 // 8-bit PNG files built in memory: signature, IHDR, PLTE for a palette
 // picture, any extra chunks the caller adds, one IDAT and IEND. Every row
-// is stored with the same filter and the rows are deflated in one piece,
-// with Huffman codes alone or by libdeflate, straight into the file's IDAT
-// chunk.
+// is stored with the same filter and deflated with Huffman codes alone
+// (huffman_deflate.h), straight into the file's IDAT chunk.
 #pragma once
 
 #include <array>
@@ -10,6 +9,8 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "support/outcome.h"
 
 namespace ccd {
 
@@ -36,37 +37,26 @@ struct PngChunk {
   std::vector<uint8_t> data;
 };
 
-// The row filters of PNG; the value is the filter byte in front of a row.
+// The row filters the files are written with; the value is the filter
+// byte in front of a row.
 enum class PngFilter : uint8_t {
-  none = 0,
-  sub = 1,
-  up = 2,
-  average = 3,
-  paeth = 4
-};
-
-// The level that packs the rows with Huffman codes alone
-// (huffman_deflate.h) instead of libdeflate.
-inline constexpr int kHuffmanCodesOnly = 0;
-
-// How the rows are packed: their filter, and libdeflate's level (1 fastest
-// to 12 smallest) or kHuffmanCodesOnly.
-struct PngPacking {
-  PngFilter filter = PngFilter::sub;
-  int level = kHuffmanCodesOnly;
+  sub = 1,      // each byte less the one on its left
+  average = 3,  // each byte less the mean of the ones left and above
 };
 
 // Screens are drawn in few grey steps, so that neighbouring indexes differ
-// little, over sensor noise: the Sub filter and Huffman codes alone pack
-// them faster and smaller than libdeflate's levels 1 to 3 with any filter
-// (bench/README.md).
-inline constexpr PngPacking kScreenPacking{PngFilter::sub, kHuffmanCodesOnly};
+// little, over sensor noise: the Sub filter packs them smallest with
+// Huffman codes alone (bench/README.md). Palette pictures always take it.
+inline constexpr PngFilter kScreenFilter = PngFilter::sub;
 
-// Encodes picture after picture into buffers and a compressor it keeps, so
-// that a series of pictures allocates them once. What an encode returns
-// is the whole file, valid until the next encode; empty when the picture
-// is not a valid one (no pixels, fewer bytes than width x height, a palette
-// of 0 or more than 256 entries) or cannot be packed.
+// A whole PNG file in memory, or why the picture cannot be one.
+using PngFileBytes = Outcome<std::span<const uint8_t>>;
+
+// Encodes picture after picture into buffers it keeps, so that a series of
+// pictures allocates them once. What an encode gives is the whole file,
+// valid until the next encode; or the reason the picture is not one a PNG
+// file can hold (no pixels, larger than PNG allows, fewer bytes than width
+// x height, a palette of 0 or more than 256 entries).
 class PngEncoder {
  public:
   PngEncoder();
@@ -74,20 +64,18 @@ class PngEncoder {
   PngEncoder(PngEncoder&&) noexcept;
   PngEncoder& operator=(PngEncoder&&) noexcept;
 
-  std::span<const uint8_t> palette_png(const PalettePicture& picture,
-                                       std::span<const PngChunk> extra = {},
-                                       PngPacking packing = kScreenPacking);
-  std::span<const uint8_t> grey_png(const GreyLevels& picture,
-                                    std::span<const PngChunk> extra,
-                                    PngPacking packing);
+  PngFileBytes palette_png(const PalettePicture& picture,
+                           std::span<const PngChunk> extra = {});
+  PngFileBytes grey_png(const GreyLevels& picture,
+                        std::span<const PngChunk> extra, PngFilter filter);
   // The same for width x height levels that may be used up: the filtered
   // rows are made in levels' own memory, one byte longer a row (within its
-  // capacity when that much is reserved), which saves a picture-sized
-  // buffer. levels holds the filtered rows afterwards.
-  std::span<const uint8_t> grey_png_in_place(uint32_t width, uint32_t height,
-                                             std::vector<uint8_t>& levels,
-                                             std::span<const PngChunk> extra,
-                                             PngPacking packing);
+  // capacity when that much is reserved), which saves the buffer of a
+  // block of rows. levels holds the filtered rows afterwards.
+  PngFileBytes grey_png_in_place(uint32_t width, uint32_t height,
+                                 std::vector<uint8_t>& levels,
+                                 std::span<const PngChunk> extra,
+                                 PngFilter filter);
 
  private:
   struct Buffers;
@@ -95,10 +83,10 @@ class PngEncoder {
 };
 
 // One picture with an encoder of its own, the file in a vector of its own.
-std::vector<uint8_t> encode_palette_png(const PalettePicture& picture,
-                                        std::span<const PngChunk> extra = {});
-std::vector<uint8_t> encode_grey_png(const GreyLevels& picture,
-                                     std::span<const PngChunk> extra,
-                                     PngPacking packing);
+Outcome<std::vector<uint8_t>> encode_palette_png(
+    const PalettePicture& picture, std::span<const PngChunk> extra = {});
+Outcome<std::vector<uint8_t>> encode_grey_png(const GreyLevels& picture,
+                                              std::span<const PngChunk> extra,
+                                              PngFilter filter);
 
 }  // namespace ccd

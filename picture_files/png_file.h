@@ -16,11 +16,11 @@ namespace ccd {
 
 // The whole screen of the current mode (width x height, one palette
 // index per pixel) as a PNG file in memory, with all 256 palette entries
-// and the texts that describe the picture shown. Empty when the mode has
-// no pixels.
-// The file lies in the encoder's buffer, valid until its next encode.
-std::span<const uint8_t> encode_screen_png(
-    const VideoAdapter& video, const std::vector<PictureText>& texts,
-    PngEncoder& encoder);
+// and the texts that describe the picture shown; or why not, as when the
+// mode has no pixels. The file lies in the encoder's buffer, valid until
+// its next encode.
+PngFileBytes encode_screen_png(const VideoAdapter& video,
+                               const std::vector<PictureText>& texts,
+                               PngEncoder& encoder);
 
 }  // namespace ccd

@@ -4,9 +4,9 @@
 
 namespace ccd {
 
-std::span<const uint8_t> encode_screen_png(
-    const VideoAdapter& video, const std::vector<PictureText>& texts,
-    PngEncoder& encoder) {
+PngFileBytes encode_screen_png(const VideoAdapter& video,
+                               const std::vector<PictureText>& texts,
+                               PngEncoder& encoder) {
   const Rgb8Palette colours = rgb8_palette(video.palette());
   return encoder.palette_png({.width = video.width(),
                               .height = video.height(),

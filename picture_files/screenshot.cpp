@@ -42,12 +42,11 @@ Outcome<std::string> save_in(int dir_fd, std::span<const uint8_t> bytes) {
 std::string save_screenshot(const VideoAdapter& video,
                             const std::vector<PictureText>& texts) {
   PngEncoder encoder;
-  const std::span<const uint8_t> bytes =
-      encode_screen_png(video, texts, encoder);
-  if (bytes.empty()) return "Screenshot not saved: the screen has no pixels";
+  const PngFileBytes bytes = encode_screen_png(video, texts, encoder);
+  if (!bytes) return "Screenshot not saved: " + bytes.reason();
   const OwnedFd here(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!here.valid()) return "Screenshot not saved: " + failure_of(errno).reason;
-  const Outcome<std::string> saved = save_in(here.get(), bytes);
+  const Outcome<std::string> saved = save_in(here.get(), *bytes);
   if (!saved) return "Screenshot not saved: " + saved.reason();
   return "Screenshot saved as " + *saved;
 }

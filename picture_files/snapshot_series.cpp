@@ -69,11 +69,9 @@ Outcome<SnapshotSeries> SnapshotSeries::open(std::filesystem::path dir) {
 Done SnapshotSeries::take(const VideoAdapter& video) {
   if (ended_) return Failure{"the series has ended"};
   const std::string name = path_of(taken_++).filename().string();
-  const std::span<const uint8_t> bytes =
-      encode_screen_png(video, texts_, encoder_);
-  Outcome<bool> placed =
-      bytes.empty() ? Outcome<bool>(Failure{"the screen has no pixels"})
-                    : write_new_file(dir_fd_.get(), name, bytes);
+  const PngFileBytes bytes = encode_screen_png(video, texts_, encoder_);
+  Outcome<bool> placed = bytes ? write_new_file(dir_fd_.get(), name, *bytes)
+                               : Outcome<bool>(bytes.failure());
   if (placed && *placed) return {};
   ended_ = true;
   if (!placed) return placed.failure();

@@ -14,6 +14,8 @@
 #include "archive/archive_run.h"
 #include "archive/contact_sheet.h"
 #include "archive/json_text.h"
+#include "archive/output_files.h"
+#include "archive/picture_record.h"
 #include "pc/clock/utc_time.h"
 #include "program/flow/programs.h"
 #include "program/state/version.h"
@@ -125,6 +127,22 @@ TEST(ArchiveFiles, PngAndFitsHoldTheExportPixels) {
   }
 }
 
+// A picture the PNG encoder refuses is not written, and the encoder's own
+// reason is what the export fails with.
+TEST(ArchiveFiles, AnExportTheEncoderRefusesSaysWhyAndWritesNothing) {
+  InTempDir dir;
+  Outcome<archive::OutputFolder> folder = archive::OutputFolder::open("out");
+  ASSERT_TRUE(folder) << folder.reason();
+  archive::PictureRecord record;
+  record.name = "no_pixels";  // and no picture
+  PngEncoder encoder;
+  const Done done = archive::export_one(record, archive::Format::png, *folder,
+                                        archive::Existing::refuse, encoder);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.reason(), "the picture has no pixels (0 x 0)");
+  EXPECT_FALSE(fs::exists("out/no_pixels.png"));
+}
+
 TEST(ArchiveTexts, JsonStringsAreValidUtf8WithEveryControlByteEscaped) {
   const struct {
     std::string in, out;
@@ -140,7 +158,7 @@ TEST(ArchiveTexts, JsonStringsAreValidUtf8WithEveryControlByteEscaped) {
       {"\xDC"
        "ber",
        "\"\\u00dc"
-       "ber\""},                     // Latin-1 byte
+       "ber\""},                    // Latin-1 byte
       {"\xC2\x85", "\"\\u0085\""},  // a C1 control in UTF-8
       {"\x7F", "\"\\u007f\""},
   };

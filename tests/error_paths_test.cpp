@@ -142,6 +142,24 @@ TEST(ErrorPaths, SnapshotNameTakenMeanwhileEndsTheSeriesAndStaysAsItIs) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// A program that hands the host a picture with no pixels, as if loaded.
+int hand_over_no_picture(int, char**, Platform& pc) {
+  pc.picture_sink->picture_loaded(GreyPicture{}, {});
+  return 1;
+}
+
+TEST(ErrorPaths, ExportTheEncoderRefusesEndsTheRunWithTheEncodersReason) {
+  InTempDir dir;
+  const HostRun run = run_headless(
+      kInfo5, hand_over_no_picture,
+      {.program_args = {"pic"}, .more_options = {"--export=x.png"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors,
+            "ccdpic5: cannot export the picture to 'x.png': the picture has no "
+            "pixels (0 x 0)\n");
+  EXPECT_FALSE(fs::exists("x.png"));
+}
+
 TEST(ErrorPaths, StandardOutputThatTakesNoTextIsReportedAtTheEnd) {
   for (const bool terminal : {false, true}) {
     CFile full{std::fopen("/dev/full", "w")};

@@ -61,11 +61,13 @@ TEST(PngEncode, DecodesToTheSameIndexesAndPalette) {
     if (c.palette_entries == 256 && indexes.size() >= 3)
       indexes[0] = 255, indexes[1] = 0, indexes[2] = 255;  // -255 and +255
     const std::vector<PngRgb> palette = grey_palette(c.palette_entries);
-    const std::vector<uint8_t> bytes = encode_palette_png({.width = c.width,
-                                                           .height = c.height,
-                                                           .indexes = indexes,
-                                                           .palette = palette});
-    const auto picture = decode(bytes);
+    const Outcome<std::vector<uint8_t>> bytes =
+        encode_palette_png({.width = c.width,
+                            .height = c.height,
+                            .indexes = indexes,
+                            .palette = palette});
+    ASSERT_TRUE(bytes) << c.name << ": " << bytes.reason();
+    const auto picture = decode(*bytes);
     ASSERT_TRUE(picture) << c.name;
     EXPECT_EQ(picture->width, c.width) << c.name;
     EXPECT_EQ(picture->height, c.height) << c.name;
@@ -91,43 +93,45 @@ std::vector<uint8_t> rugged_levels(uint32_t width, uint32_t height) {
   return levels;
 }
 
-TEST(PngEncode, EveryFilterAndLevelDecodesToTheSameGreyLevels) {
+std::string filter_name(PngFilter filter) {
+  return filter == PngFilter::sub ? "Sub" : "Average";
+}
+
+TEST(PngEncode, BothFiltersDecodeToTheSameGreyLevels) {
   struct Size {
     uint32_t width, height;
   };
-  for (const PngFilter filter : {PngFilter::none, PngFilter::sub, PngFilter::up,
-                                 PngFilter::average, PngFilter::paeth}) {
-    for (const int level : {kHuffmanCodesOnly, 1, 2, 6, 12}) {
-      for (const Size size :
-           {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{611, 576}}) {
-        const std::vector<uint8_t> levels =
-            rugged_levels(size.width, size.height);
-        const std::vector<uint8_t> bytes = encode_grey_png(
-            {.width = size.width, .height = size.height, .levels = levels}, {},
-            {.filter = filter, .level = level});
-        const auto picture = decode(bytes);
-        const std::string what =
-            "filter " + std::to_string(static_cast<int>(filter)) + ", level " +
-            std::to_string(level) + ", " + std::to_string(size.width) + " x " +
-            std::to_string(size.height);
-        ASSERT_TRUE(picture) << what;
-        EXPECT_EQ(picture->colour_type, PNG_COLOR_TYPE_GRAY) << what;
-        EXPECT_EQ(picture->width, size.width) << what;
-        EXPECT_EQ(picture->rows, levels) << what;
-        // Filtered in the picture's own memory, with room reserved or not,
-        // the file is the same.
-        for (const bool reserved : {false, true}) {
-          std::vector<uint8_t> own;
-          if (reserved) own.reserve((size.width + 1) * size.height);
-          own = levels;
-          PngEncoder encoder;
-          const std::span<const uint8_t> in_place =
-              encoder.grey_png_in_place(size.width, size.height, own, {},
-                                        {.filter = filter, .level = level});
-          EXPECT_EQ(std::vector<uint8_t>(in_place.begin(), in_place.end()),
-                    bytes)
-              << what << (reserved ? ", reserved" : "");
-        }
+  for (const PngFilter filter : {PngFilter::sub, PngFilter::average}) {
+    // One block of rows, several, and rows longer than a block.
+    for (const Size size :
+         {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{611, 576}, Size{70000, 2}}) {
+      const std::vector<uint8_t> levels =
+          rugged_levels(size.width, size.height);
+      const Outcome<std::vector<uint8_t>> bytes = encode_grey_png(
+          {.width = size.width, .height = size.height, .levels = levels}, {},
+          filter);
+      const std::string what = filter_name(filter) + ", " +
+                               std::to_string(size.width) + " x " +
+                               std::to_string(size.height);
+      ASSERT_TRUE(bytes) << what << ": " << bytes.reason();
+      const auto picture = decode(*bytes);
+      ASSERT_TRUE(picture) << what;
+      EXPECT_EQ(picture->colour_type, PNG_COLOR_TYPE_GRAY) << what;
+      EXPECT_EQ(picture->width, size.width) << what;
+      EXPECT_EQ(picture->rows, levels) << what;
+      // Filtered in the picture's own memory, with room reserved or not,
+      // the file is the same.
+      for (const bool reserved : {false, true}) {
+        std::vector<uint8_t> own;
+        if (reserved) own.reserve((size.width + 1) * size.height);
+        own = levels;
+        PngEncoder encoder;
+        const PngFileBytes in_place =
+            encoder.grey_png_in_place(size.width, size.height, own, {}, filter);
+        ASSERT_TRUE(in_place) << what << ": " << in_place.reason();
+        EXPECT_EQ(std::vector<uint8_t>(in_place->begin(), in_place->end()),
+                  *bytes)
+            << what << (reserved ? ", reserved" : "");
       }
     }
   }
@@ -140,23 +144,23 @@ TEST(PngEncode, AnEncoderUsedAgainWritesWhatAFreshOneWrites) {
   const std::vector<uint8_t> large = rugged_levels(640, 480);
   const std::vector<uint8_t> small = rugged_levels(33, 7);
   const std::vector<PngRgb> palette = grey_palette(256);
-  const PngPacking export_like{.filter = PngFilter::average, .level = 2};
+  const PngFilter export_like = PngFilter::average;
   PngEncoder encoder;
-  ASSERT_FALSE(encoder
-                   .grey_png({.width = 640, .height = 480, .levels = large}, {},
-                             export_like)
-                   .empty());
-  const std::span<const uint8_t> again = encoder.palette_png(
+  ASSERT_TRUE(encoder.grey_png({.width = 640, .height = 480, .levels = large},
+                               {}, export_like));
+  const PngFileBytes again = encoder.palette_png(
       {.width = 33, .height = 7, .indexes = small, .palette = palette});
-  const std::vector<uint8_t> fresh = encode_palette_png(
+  const Outcome<std::vector<uint8_t>> fresh = encode_palette_png(
       {.width = 33, .height = 7, .indexes = small, .palette = palette});
-  EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), fresh);
-  const std::span<const uint8_t> grey = encoder.grey_png(
+  ASSERT_TRUE(again && fresh);
+  EXPECT_EQ(std::vector<uint8_t>(again->begin(), again->end()), *fresh);
+  const PngFileBytes grey = encoder.grey_png(
       {.width = 33, .height = 7, .levels = small}, {}, export_like);
-  EXPECT_EQ(std::vector<uint8_t>(grey.begin(), grey.end()),
-            encode_grey_png({.width = 33, .height = 7, .levels = small}, {},
-                            export_like));
-  const auto picture = decode(fresh);
+  const Outcome<std::vector<uint8_t>> fresh_grey = encode_grey_png(
+      {.width = 33, .height = 7, .levels = small}, {}, export_like);
+  ASSERT_TRUE(grey && fresh_grey);
+  EXPECT_EQ(std::vector<uint8_t>(grey->begin(), grey->end()), *fresh_grey);
+  const auto picture = decode(*fresh);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->rows, small);
 }
@@ -167,9 +171,11 @@ TEST(PngEncode, ExtraChunkStandsBeforeThePictureDataWithItsCrc) {
   const std::string text = std::string("Title") + '\0' + "grey";
   const PngChunk chunk{{'t', 'E', 'X', 't'},
                        std::vector<uint8_t>(text.begin(), text.end())};
-  const std::vector<uint8_t> bytes = encode_palette_png(
+  const Outcome<std::vector<uint8_t>> encoded = encode_palette_png(
       {.width = 8, .height = 2, .indexes = indexes, .palette = palette},
       std::span(&chunk, 1));
+  ASSERT_TRUE(encoded) << encoded.reason();
+  const std::vector<uint8_t>& bytes = *encoded;
   ASSERT_TRUE(decode(bytes));
   const std::string file(bytes.begin(), bytes.end());
   const size_t at = file.find("tEXt");
@@ -188,32 +194,73 @@ TEST(PngEncode, ExtraChunkStandsBeforeThePictureDataWithItsCrc) {
             crc);
 }
 
-TEST(PngEncode, RefusesPicturesItCannotWrite) {
+// A picture no PNG file can hold is refused with the reason in words, for
+// the message that tells the user why nothing was written.
+TEST(PngEncode, RefusesPicturesItCannotWriteAndSaysWhy) {
   const std::vector<uint8_t> indexes(4, 0);
   const std::vector<PngRgb> palette = grey_palette(256);
   const std::vector<PngRgb> too_many = grey_palette(257);
-  EXPECT_TRUE(
-      encode_palette_png(
-          {.width = 0, .height = 2, .indexes = indexes, .palette = palette})
-          .empty());
-  EXPECT_TRUE(
-      encode_palette_png(
-          {.width = 3, .height = 2, .indexes = indexes, .palette = palette})
-          .empty());
-  EXPECT_TRUE(encode_palette_png(
-                  {.width = 2, .height = 2, .indexes = indexes, .palette = {}})
-                  .empty());
-  EXPECT_TRUE(encode_grey_png({.width = 3, .height = 2, .levels = indexes}, {},
-                              kScreenPacking)
-                  .empty());
+  const auto why = [](const PngFileBytes& file) {
+    return file ? std::string("(written)") : file.reason();
+  };
+  const auto palette_png = [&](PalettePicture picture) {
+    return why(PngEncoder().palette_png(picture));
+  };
+  const auto grey_png = [&](GreyLevels picture) {
+    return why(PngEncoder().grey_png(picture, {}, PngFilter::sub));
+  };
+  struct Case {
+    const char* name;
+    std::string got;
+    const char* reason;
+  };
+  for (const Case& c : {
+           Case{"no columns",
+                palette_png({.width = 0,
+                .height = 2,
+                .indexes = indexes,
+                .palette = palette}),
+                "the picture has no pixels (0 x 2)"},
+           Case{"no rows", grey_png({.width = 2, .height = 0, .levels = {}}),
+                "the picture has no pixels (2 x 0)"},
+           Case{"wider than PNG allows",
+                grey_png({.width = 0x80000000u, .height = 1, .levels = {}}),
+                "the picture is larger than a PNG file can hold (2147483648 x "
+                "1)"},
+           Case{"fewer indexes than pixels",
+                palette_png({.width = 3,
+                .height = 2,
+                .indexes = indexes,
+                .palette = palette}),
+                "the picture of 3 x 2 pixels came with only 4 bytes"},
+           Case{"fewer levels than pixels",
+                grey_png({.width = 3, .height = 2, .levels = indexes}),
+                "the picture of 3 x 2 pixels came with only 4 bytes"},
+           Case{"no palette",
+                palette_png({.width = 2,
+                .height = 2,
+                .indexes = indexes,
+                .palette = {}}),
+                "the palette has 0 colours; a PNG palette holds 1 to 256"},
+           Case{"too many colours",
+                palette_png({.width = 2,
+                .height = 2,
+                .indexes = indexes,
+                .palette = too_many}),
+                "the palette has 257 colours; a PNG palette holds 1 to 256"},
+       })
+    EXPECT_EQ(c.got, c.reason) << c.name;
   std::vector<uint8_t> short_levels(indexes);
-  EXPECT_TRUE(PngEncoder()
-                  .grey_png_in_place(3, 2, short_levels, {}, kScreenPacking)
-                  .empty());
-  EXPECT_TRUE(
-      encode_palette_png(
-          {.width = 2, .height = 2, .indexes = indexes, .palette = too_many})
-          .empty());
+  const PngFileBytes in_place =
+      PngEncoder().grey_png_in_place(3, 2, short_levels, {}, PngFilter::sub);
+  ASSERT_FALSE(in_place);
+  EXPECT_EQ(in_place.reason(),
+            "the picture of 3 x 2 pixels came with only 4 bytes");
+  EXPECT_EQ(short_levels, indexes);  // refused before it is touched
+  const Outcome<std::vector<uint8_t>> own = encode_grey_png(
+      {.width = 0, .height = 0, .levels = {}}, {}, PngFilter::average);
+  ASSERT_FALSE(own);
+  EXPECT_EQ(own.reason(), "the picture has no pixels (0 x 0)");
 }
 
 }  // namespace

@@ -15,11 +15,15 @@ namespace {
 // bytes of the PNG.
 constexpr size_t kKittyChunkBytes = 4096 / 4 * 3;
 
+// A frame scale_frame made has pixels and a whole palette, which the
+// encoder never refuses; an empty one gives no image.
 std::vector<uint8_t> png_of(const ScaledFrame& frame) {
-  return encode_palette_png({.width = static_cast<uint32_t>(frame.width),
-                             .height = static_cast<uint32_t>(frame.height),
-                             .indexes = frame.indexes,
-                             .palette = frame.palette});
+  Outcome<std::vector<uint8_t>> png =
+      encode_palette_png({.width = static_cast<uint32_t>(frame.width),
+                          .height = static_cast<uint32_t>(frame.height),
+                          .indexes = frame.indexes,
+                          .palette = frame.palette});
+  return png ? png.take() : std::vector<uint8_t>();
 }
 
 }  // namespace

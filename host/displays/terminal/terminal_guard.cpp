@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace ccd {
@@ -221,8 +220,7 @@ Outcome<std::unique_ptr<TerminalGuard>> TerminalGuard::take(int in_fd,
   if (terminal.held || terminal.wake_read >= 0)
     return Failure{"the terminal is in use already"};
   if (::tcgetattr(in_fd, &terminal.cooked) != 0 || !open_wake_pipe(terminal))
-    return Failure{std::string("cannot take the terminal: ") +
-                   std::strerror(errno)};
+    return Failure{"cannot take the terminal: " + failure_of(errno).reason};
   terminal.in_fd = in_fd;
   terminal.out_fd = out_fd;
   terminal.raw = raw_from(terminal.cooked);
