@@ -6,8 +6,6 @@
 
 int main(int argc, char** argv) {
   const ccd::Version& version = ccd::version_5();
-  const ccd::HostInfo info{
-      version.program, version.version_line, ccd::kind_of_name,
-      version.reads_config ? ccd::asks_800_layout : nullptr};
+  const ccd::HostInfo info{version.program, version.version_line};
   return ccd::host_main(argc, argv, info, ccd::run_ccdpic5);
 }

@@ -97,9 +97,7 @@ int ccd_web_run(ccd::WebFiles* files, const char* program,
   const bool four = name == ccd::version_4().program;
   if (!four && name != ccd::version_5().program) return 2;
   const ccd::Version& version = four ? ccd::version_4() : ccd::version_5();
-  const ccd::HostInfo info{
-      version.program, version.version_line, ccd::kind_of_name,
-      version.reads_config ? ccd::asks_800_layout : nullptr};
+  const ccd::HostInfo info{version.program, version.version_line};
   const std::vector<std::string> args(words, words + count);
   return ccd::run_web(info, four ? ccd::run_ccdpic4 : ccd::run_ccdpic5, *files,
                       args, keys);

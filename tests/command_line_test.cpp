@@ -20,8 +20,7 @@ using test::HostRun;
 using test::InTempDir;
 using test::run_in_process;
 
-const HostInfo kInfo5{"ccdpic5", version_5().version_line, kind_of_name,
-                      asks_800_layout};
+const HostInfo kInfo5{"ccdpic5", version_5().version_line};
 
 TEST(CommandLine, WhatAUserTypesAndWhatComesBack) {
   const std::string version = std::string(version_5().version_line) + "\n";

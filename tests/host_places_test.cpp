@@ -18,6 +18,7 @@
 #include "program/flow/programs.h"
 #include "testkit/host_run.h"
 #include "testkit/temp_dir.h"
+#include "testkit/test_pc.h"
 
 namespace ccd {
 namespace {
@@ -27,8 +28,7 @@ using test::HostRun;
 using test::InTempDir;
 using test::run_headless;
 
-const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1", kind_of_name,
-                     asks_800_layout};
+const HostInfo kInfo{"ccdpic5", "ccdpic5 version 5.1"};
 
 // The whole text of a file opened through the file system; nullopt when
 // it does not open.
@@ -202,47 +202,80 @@ TEST(HostNotes, TheLinesAUserSees) {
             "/opt/share/ccdpic/ or /usr/x/");
 }
 
+// A picture file with the special.cfg of a 640 x 480 screen beside it,
+// so that a run's only note is the one looked at.
+void write_picture(const fs::path& path) {
+  write_file("special.cfg", "VGA640x480 5f\n");
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << std::string(5000, '\x40');
+}
+
+// The note as a real run tells it, from what the program told of its name
+// test: the kind the first 32 characters gave and the one the file's own
+// name would, when they differ.
 TEST(HostNotes, LongNameNoteSaysWhichKindAndHowToChooseIt) {
   struct Case {
     std::string name;
-    std::optional<std::string> note;
+    std::string note;  // all of standard error
   };
   const Case cases[] = {
-      {"ccd92.act", std::nullopt},
-      {"/usr/share/ccdpic/samples/ccd92.act",
+      {"ccd92.act", ""},
+      {"pictures/of/the/second/pass/ccd92.act",
        "ccdpic5: note: only the first 32 characters of "
-       "'/usr/share/ccdpic/samples/ccd92.act' tell the kind of picture file, "
-       "and they make it a plain file; its own name 'ccd92.act' would make "
-       "it an act file: --kind=act before the file name reads it as one"},
-      {"/home/user/pictures/of/the/pass/im920305",
+       "'pictures/of/the/second/pass/ccd92.act' tell the kind of picture "
+       "file, and they make it a plain file; its own name 'ccd92.act' would "
+       "make it an act file: --kind=act before the file name reads it as "
+       "one\n"},
+      {"pictures/of/the/second/pass/xy/im920305",
        "ccdpic5: note: only the first 32 characters of "
-       "'/home/user/pictures/of/the/pass/im920305' tell the kind of picture "
+       "'pictures/of/the/second/pass/xy/im920305' tell the kind of picture "
        "file, and they make it a plain file; its own name 'im920305' would "
-       "make it an im file: --kind=im before the file name reads it as one"},
+       "make it an im file: --kind=im before the file name reads it as "
+       "one\n"},
       // A long name of its own: the whole of it would tell the act kind.
       {"uosat-ccd-picture-of-the-second-pass.act",
        "ccdpic5: note: only the first 32 characters of "
        "'uosat-ccd-picture-of-the-second-pass.act' tell the kind of picture "
        "file, and they make it a plain file; the whole name would make it an "
-       "act file: --kind=act before the file name reads it as one"},
+       "act file: --kind=act before the file name reads it as one\n"},
       // Both tests agree: nothing to note.
-      {"/home/user/pictures/of/the/pass/ccd99", std::nullopt},
-      {"pictures/of/the/second/pass/im920305", std::nullopt},
+      {"pictures/of/the/second/pass/x/ccd99", ""},
+      {"pictures/of/the/second/pass/im920305", ""},
       // A directory of the im kind within the first 32 counts for the name.
-      {"/home/u/im/a/long/way/down/there/ccd99",
+      {"pics/im/a/long/way/down/there/ccd99",
        "ccdpic5: note: only the first 32 characters of "
-       "'/home/u/im/a/long/way/down/there/ccd99' tell the kind of picture "
-       "file, and they make it an im file; its own name 'ccd99' would make "
-       "it a plain file: --kind=plain before the file name reads it as one"},
+       "'pics/im/a/long/way/down/there/ccd99' tell the kind of picture file, "
+       "and they make it an im file; its own name 'ccd99' would make it a "
+       "plain file: --kind=plain before the file name reads it as one\n"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(long_name_note("ccdpic5", c.name, kind_of_name), c.note)
-        << c.name;
-  EXPECT_EQ(long_name_note("ccdpic5", cases[1].name, nullptr), std::nullopt);
-  // The page has no options: a shorter name is what helps there.
+  for (const Case& c : cases) {
+    InTempDir work;
+    write_picture(c.name);
+    const HostRun run =
+        run_headless(kInfo, run_ccdpic5, {.program_args = {c.name}});
+    EXPECT_EQ(run.errors, c.note) << c.name;
+  }
+}
+
+// The page has no options: a shorter name is what helps there. The note
+// is written from what the program tells.
+TEST(HostNotes, LongNameNoteInThePageNamesAShorterName) {
+  struct Told final : LoadedPictureSink {
+    std::optional<KindJudgement> judgement;
+    void kind_judged(const KindJudgement& told) override { judgement = told; }
+    bool wants_pixels() const override { return false; }
+    void picture_loaded(GreyPicture, const std::vector<PictureText>&) override {
+    }
+  } told;
+  test::TestProgram prog;
+  prog.machine.pc.picture_sink = &told;
+  const std::string name = "uosat-ccd-picture-of-the-second-pass.act";
+  prog.machine.files.binary[name] = {std::vector<uint8_t>(5000, 0x40),
+                                     std::nullopt};
+  prog.run({name});
+  ASSERT_TRUE(told.judgement);
   EXPECT_EQ(
-      long_name_note("ccdpic5", "uosat-ccd-picture-of-the-second-pass.act",
-                     kind_of_name, KindRemedy::shorter_name),
+      long_name_note("ccdpic5", *told.judgement, KindRemedy::shorter_name),
       "ccdpic5: note: only the first 32 characters of "
       "'uosat-ccd-picture-of-the-second-pass.act' tell the kind of "
       "picture file, and they make it a plain file; the whole name "
@@ -250,17 +283,25 @@ TEST(HostNotes, LongNameNoteSaysWhichKindAndHowToChooseIt) {
       "reads it as one");
 }
 
-TEST(HostNotes, LongNameIsNotedAfterTheRunUnlessTheKindIsGiven) {
-  const std::string name = "/usr/share/ccdpic/samples/ccd92.act";
+// A kind given, or the own name's kind asked for with --kind=name, is the
+// kind the program reads the file as, and leaves nothing to note; the
+// own name's kind is judged by the program, however long the path.
+TEST(HostNotes, LongNameIsNotNotedWhenTheKindIsGiven) {
+  InTempDir work;
+  const std::string name = "pictures/of/the/second/pass/ccd92.act";
+  write_picture(name);
   std::string kind_seen = "unset";
-  const auto entry = [&](int, char**, Platform& pc) {
+  bool by_own_name = false;
+  const auto entry = [&](int argc, char** argv, Platform& pc) {
     kind_seen = pc.kind_name;
-    return 1;
+    by_own_name = pc.kind_by_own_name;
+    return run_ccdpic5(argc, argv, pc);
   };
   const HostRun by_name = run_headless(kInfo, entry, {.program_args = {name}});
-  EXPECT_EQ(by_name.errors,
-            *long_name_note("ccdpic5", name, kind_of_name) + "\n");
+  EXPECT_NE(by_name.errors.find("note: only the first 32"), std::string::npos);
+  EXPECT_NE(by_name.plain_console.find("Row Count is"), std::string::npos);
   EXPECT_EQ(kind_seen, "");
+  EXPECT_FALSE(by_own_name);
   for (const char* kind : {"im", "act", "plain"}) {
     const HostRun given =
         run_headless(kInfo, entry,
@@ -268,45 +309,35 @@ TEST(HostNotes, LongNameIsNotedAfterTheRunUnlessTheKindIsGiven) {
                       .more_options = {std::string("--kind=") + kind}});
     EXPECT_EQ(given.errors, "") << kind;
     EXPECT_EQ(kind_seen, kind);
+    EXPECT_FALSE(by_own_name);
   }
+  const HostRun own = run_headless(
+      kInfo, entry, {.program_args = {name}, .more_options = {"--kind=name"}});
+  EXPECT_EQ(own.errors, "");
+  EXPECT_EQ(kind_seen, "");
+  EXPECT_TRUE(by_own_name);
 }
 
-TEST(ProgramRules, KindOfANameByItsFirst32CharactersOrAllOfIt) {
-  const std::string long_act = std::string(32, 'x') + ".act";
-  struct Case {
-    std::string name;
-    std::string_view first_32, whole;
-  };
-  const Case cases[] = {
-      {"im920305", "im", "im"},
-      {"ccd92.act", "act", "act"},
-      {"ccd99", "plain", "plain"},
-      {long_act, "plain", "act"},
-      {"im/" + std::string(30, 'x') + ".dlx", "im", "act"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(kind_of_name(c.name, false), c.first_32) << c.name;
-    EXPECT_EQ(kind_of_name(c.name, true), c.whole) << c.name;
-  }
-}
-
-TEST(ProgramRules, The800LayoutIsAskedForAsTheProgramReadsItsWords) {
-  struct Case {
-    std::vector<std::string> words;
-    bool asks;
-  };
-  const Case cases[] = {
-      {{"im920305", "800"}, true},
-      {{"im920305", "view", "nomean", "800"}, true},
-      {{"im920305"}, false},
-      {{"800"}, false},  // the file name is no option word
-      // Only five words after the file name count.
-      {{"p", "a", "b", "c", "d", "800"}, true},
-      {{"p", "a", "b", "c", "d", "e", "800"}, false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(asks_800_layout(c.words), c.asks)
-        << testing::PrintToString(c.words);
+// The 800 layout in the 640 x 480 mode of special.cfg: said after the run,
+// as the program told the layout; the 800 x 600 mode leaves nothing to say.
+TEST(HostNotes, The800LayoutInASmallModeIsNoted) {
+  InTempDir work;
+  write_picture("ccd99");
+  const HostRun small =
+      run_headless(kInfo, run_ccdpic5, {.program_args = {"ccd99", "800"}});
+  EXPECT_EQ(small.errors,
+            "ccdpic5: note: the 800 layout needs an 800 x 600 video mode, but "
+            "special.cfg named mode 0x5F, 640 x 480, so the screen was cut; "
+            "the line 'SVGA800x600 5c' in special.cfg gives one\n");
+  // The sixth word after the file name is not read: no 800 layout.
+  const HostRun late =
+      run_headless(kInfo, run_ccdpic5,
+                   {.program_args = {"ccd99", "a", "b", "c", "d", "e", "800"}});
+  EXPECT_EQ(late.errors, "");
+  write_file("special.cfg", "SVGA800x600 5c\n");
+  const HostRun large =
+      run_headless(kInfo, run_ccdpic5, {.program_args = {"ccd99", "800"}});
+  EXPECT_EQ(large.errors, "");
 }
 
 // A second run into the same folder would leave a series that mixes two

@@ -57,6 +57,18 @@ expect "usage line" "$(sed -n 9p usage.txt)" \
 expect "usage pointer" "$(cat usage.err)" \
   "Try 'ccdpic5 --help' for the platform options, or 'man ccdpic5' for the whole manual."
 
+# A long path whose first 32 characters hide the im kind: the host's note on
+# it comes after the run, below the text screen, into the same output.
+mkdir -p pictures/of/the/second/pass/xy
+cp im920305 pictures/of/the/second/pass/xy/
+"$build_dir/ccdpic5" --display=headless pictures/of/the/second/pass/xy/im920305 \
+  >long.txt 2>&1
+expect "long name status" "$?" 1
+expect "long name screen first" "$(sed -n 1p long.txt)" "SKYFRAME - Version 5.1"
+expect "long name note last" "$(sed -n 26p long.txt | cut -c1-48)" \
+  "ccdpic5: note: only the first 32 characters of '"
+expect "long name lines" "$(wc -l <long.txt)" 26
+
 # ccdpic4 on the plain sample needs no special.cfg, and ends with status 0.
 rm special.cfg
 "$build_dir/ccdpic4" --display=headless --snapshot=shots4 ccd99 >out4.txt

@@ -7,7 +7,9 @@ note after the run says why the terminal display was not taken and what
 would give it, and --display=terminal is refused with the reason and the
 same remedy. On TERM=linux the terminal
 display draws only glyphs of the console's fonts (code page 437) in its 16
-colours.
+colours. On a terminal that takes them, the live text screen of a headless
+run would draw over a note on the picture's long name: the note comes
+after the run, below the screen.
 
 Usage: terminal_plain_test.py BUILD_DIR. Exit 77 (skipped) when the
 programs are not built."""
@@ -105,6 +107,28 @@ def check_linux_console(build, work):
     print("TERM=linux: the console's glyphs in its 16 colours")
 
 
+def check_note_after_live_screen(build, work):
+    name = "pictures/of/the/second/pass/xy/im920305"
+    os.makedirs(os.path.join(work, os.path.dirname(name)), exist_ok=True)
+    with open(os.path.join(work, "im920305"), "rb") as source, \
+            open(os.path.join(work, name), "wb") as copy:
+        copy.write(source.read())
+    run = PtyRun([os.path.join(build, "ccdpic5"), "--display=headless", name],
+                 work, env=dict(BASE, TERM="xterm"), err_fd="terminal")
+    try:
+        run.wait_end()
+    finally:
+        run.close()
+    output = bytes(run.output)
+    note = b"ccdpic5: note: only the first 32 characters of '" + \
+        name.encode() + b"'"
+    if output.count(note) != 1 or \
+            output.find(note) < output.rfind(b"\x1b[0m"):
+        fail(f"live text screen: the note is not after it: {output[-400:]!r}")
+    else:
+        print("live text screen: the long name's note after it")
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     reason = skip_reason(build, ())
@@ -115,6 +139,7 @@ def main():
         for row in PLAIN_TERMINALS:
             check_plain(build, work, *row)
         check_linux_console(build, work)
+        check_note_after_live_screen(build, work)
     if failures:
         return 1
     print("PASS: plain terminals got plain text, the console its glyphs")

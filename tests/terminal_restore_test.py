@@ -85,12 +85,15 @@ def closed_error_stream(program, work):
 
 
 def failure_exit(program, work):
-    """No such picture: the program's failure exit, status 1, on the text
-    screen before any graphics. The user's screen comes back with the text
-    screen the run left printed after it, as a headless run prints it, and
-    then the host's note on the picture's long name, which the run's screen
-    would have covered."""
-    name = "no/such/picture/with/a/long/path/ccd92.act"
+    """A picture of more than 600 rows: the program's failure exit, status
+    1, on the text screen before any graphics. The user's screen comes back
+    with the text screen the run left printed after it, as a headless run
+    prints it, and then the host's note on the picture's long name, which
+    the run's screen would have covered."""
+    name = "pictures/of/a/long/way/down/to/ccd92.act"
+    os.makedirs(os.path.join(work, os.path.dirname(name)), exist_ok=True)
+    with open(os.path.join(work, name), "wb") as picture:
+        picture.write(bytes(370_000))
     headless = subprocess.run([program, "--display=headless", name],
                               cwd=work, capture_output=True, text=True,
                               timeout=60)

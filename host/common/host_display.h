@@ -1,11 +1,11 @@
 // A display the host shows the emulated screen on: the headless one (no
 // screen at all), a real window, the terminal or the web page. The host
 // calls it only from the program's own thread, when the program waits for
-// a key.
+// a key. What the terminal display shares with the live text console on
+// its terminal is its own (host/displays/terminal/terminal_display.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +34,6 @@ struct WindowStart {
 };
 inline constexpr int kLargestWindowScale = 8;
 
-// Whether the live text console may draw on its terminal.
-enum class ConsoleState { covered, shown, shown_afresh };
-
 class HostDisplay {
  public:
   virtual ~HostDisplay() = default;
@@ -53,23 +50,6 @@ class HostDisplay {
   // What the program calls the picture shown, for a display with a title
   // to name after it.
   virtual void name_picture(const PictureName& name) { (void)name; }
-  // For a display on the terminal the live text console is drawn on: it
-  // calls switch_console with covered while it covers that terminal with
-  // the graphics screen, with shown once the console may draw there again,
-  // and with shown_afresh when others have written to the terminal
-  // meanwhile (a shell while the run was stopped).
-  virtual void set_console_switch(
-      std::function<void(ConsoleState state)> switch_console) {
-    (void)switch_console;
-  }
-  // True for a display that draws the whole run, the text screen too, on
-  // the terminal's alternate screen: the host's messages wait until the
-  // display has given the terminal back, and the display then prints the
-  // text screen into the terminal's normal flow.
-  virtual bool holds_terminal() const { return false; }
-  // The text screen as plain text as it stands now, for a display that
-  // holds the terminal to print when it gives the terminal back.
-  virtual void keep_text_screen(std::string_view plain) { (void)plain; }
   // The program has ended and the text console has been drawn a last
   // time: the display gives back what it took.
   virtual void finish() {}

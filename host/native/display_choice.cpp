@@ -6,7 +6,7 @@
 #include "support/escaped_message.h"
 
 #ifdef CCD_HAVE_TERMINAL
-#include "host/displays/terminal/terminal_display.h"
+#include "host/native/terminal_session.h"
 #endif
 
 #ifdef CCD_HAVE_WINDOW
@@ -18,7 +18,7 @@ namespace ccd {
 
 namespace {
 
-using OpenedDisplay = Outcome<std::unique_ptr<HostDisplay>>;
+using OpenedDisplay = Outcome<std::unique_ptr<RunScreen>>;
 
 constexpr std::string_view kAskedWindow = "option '--display=window': ";
 constexpr std::string_view kAskedTerminal = "option '--display=terminal': ";
@@ -26,13 +26,16 @@ constexpr std::string_view kAskedTerminal = "option '--display=terminal': ";
 OpenedDisplay open_window(const std::string& title, const WindowStart& start,
                           StandardStream& messages) {
 #ifdef CCD_HAVE_WINDOW
-  return open_window_display({.title = title,
-                              .save_screenshot = save_screenshot,
-                              .tell =
-                                  [&messages](const std::string& line) {
-                                    write_escaped_line(messages, line);
-                                  },
-                              .start = start});
+  Outcome<std::unique_ptr<HostDisplay>> window =
+      open_window_display({.title = title,
+                           .save_screenshot = save_screenshot,
+                           .tell =
+                               [&messages](const std::string& line) {
+                                 write_escaped_line(messages, line);
+                               },
+                           .start = start});
+  if (!window) return window.failure();
+  return own_display_screen(window.take());
 #else
   (void)title;
   (void)start;
@@ -61,12 +64,15 @@ std::optional<UnshownReasons> terminal_refusal(const HostStreams& streams) {
 OpenedDisplay open_terminal(const HostOptions& options,
                             const HostStreams& streams) {
 #ifdef CCD_HAVE_TERMINAL
-  return open_terminal_display({.form = options.terminal_form,
-                                .symbols = options.symbols,
-                                .in_fd = streams.in_fd,
-                                .out = streams.out,
-                                .err = streams.err,
-                                .environment = streams.environment});
+  Outcome<std::unique_ptr<TerminalDisplay>> terminal =
+      open_terminal_display({.form = options.terminal_form,
+                             .symbols = options.symbols,
+                             .in_fd = streams.in_fd,
+                             .out = streams.out,
+                             .err = streams.err,
+                             .environment = streams.environment});
+  if (!terminal) return terminal.failure();
+  return terminal_session(terminal.take());
 #else
   (void)options;
   (void)streams;
@@ -89,8 +95,8 @@ OpenedDisplay open_asked_terminal(const HostOptions& options,
   return terminal;
 }
 
-std::unique_ptr<HostDisplay> headless() {
-  return std::make_unique<HeadlessDisplay>();
+std::unique_ptr<RunScreen> headless() {
+  return own_display_screen(std::make_unique<HeadlessDisplay>());
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "host/common/host_display.h"
 #include "host/native/host_options.h"
 #include "host/native/run_host.h"
+#include "host/native/run_screen.h"
 #include "support/outcome.h"
 #include "support/standard_stream.h"
 
@@ -24,14 +24,16 @@ struct UnshownReasons {
   std::string remedy;
 };
 
-// Fails when the window or the terminal was asked for and cannot be
-// opened, naming the option. The window's messages go to messages. A run
-// left to the default that falls back to headless fills unshown.
-Outcome<std::unique_ptr<HostDisplay>> open_display(const HostOptions& options,
-                                                   const std::string& title,
-                                                   const HostStreams& streams,
-                                                   StandardStream& messages,
-                                                   UnshownReasons& unshown);
+// The run's screen on the display opened: the terminal display in a
+// terminal session, any other beside the text screen. Fails when the
+// window or the terminal was asked for and cannot be opened, naming the
+// option. The window's messages go to messages. A run left to the default
+// that falls back to headless fills unshown.
+Outcome<std::unique_ptr<RunScreen>> open_display(const HostOptions& options,
+                                                 const std::string& title,
+                                                 const HostStreams& streams,
+                                                 StandardStream& messages,
+                                                 UnshownReasons& unshown);
 
 // The window's title: "<program> - <picture file name as typed>" (control
 // bytes escaped), or the program name alone when no file name was given.

@@ -9,11 +9,11 @@
 #include "host/common/host_keyboard.h"
 #include "host/common/kind_note.h"
 #include "host/common/mode_notice.h"
-#include "host/native/console_output.h"
 #include "host/native/display_choice.h"
 #include "host/native/host_files.h"
 #include "host/native/host_notes.h"
 #include "host/native/host_options.h"
+#include "host/native/run_screen.h"
 #include "host/native/search_places.h"
 #include "host/native/searching_files.h"
 #include "pc/machine/call_main.h"
@@ -50,13 +50,12 @@ struct RunOutput {
 class HostedRun final : public LoadedPictureSink {
  public:
   HostedRun(const HostOptions& options, std::string_view program,
-            HostDisplay& display, const RunOutput& output,
+            std::unique_ptr<RunScreen> run_screen, const RunOutput& output,
             PictureExport* picture_export,
             std::optional<SnapshotSeries> snapshots)
       : screen_(output.screen),
         messages_(output.messages),
         program_(program),
-        display_(display),
         export_(picture_export),
         snapshots_(std::move(snapshots)),
         files_(host_files_, SearchingFileSystem::TableSource([] {
@@ -67,24 +66,23 @@ class HostedRun final : public LoadedPictureSink {
                }),
         notice_(program),
         machine_(keyboard_, files_, this),
-        console_output_(machine_.console(), output.screen,
-                        output.screen_is_terminal),
-        keyboard_(options.keys, display, machine_.video(),
+        run_screen_(std::move(run_screen)),
+        display_(run_screen_->display()),
+        console_output_(run_screen_->show_console(
+            machine_.console(), output.screen, output.screen_is_terminal)),
+        keyboard_(options.keys, display_, machine_.video(),
                   [this] { before_wait(); }) {
-    machine_.pc().kind_name = options.kind;
+    // --kind=name: the kind the file's own name gives, as the program
+    // judges it.
+    if (options.kind == "name")
+      machine_.pc().kind_by_own_name = true;
+    else
+      machine_.pc().kind_name = options.kind;
     machine_.video().add_before_mode_listener(
         [this](uint8_t) { console_output_.before_mode_set(); });
     machine_.video().add_mode_listener(
         [this](const ModeInfo& mode) { after_mode_set(mode); });
-    display_.set_console_switch([this](ConsoleState state) {
-      console_output_.set_live(state != ConsoleState::covered,
-                               state == ConsoleState::shown_afresh);
-    });
-    if (display_.holds_terminal())
-      console_output_.keep_plain_text(
-          [this](std::string_view plain) { display_.keep_text_screen(plain); });
   }
-  ~HostedRun() override { display_.set_console_switch(nullptr); }
   HostedRun(const HostedRun&) = delete;
   HostedRun& operator=(const HostedRun&) = delete;
 
@@ -101,9 +99,10 @@ class HostedRun final : public LoadedPictureSink {
       write_escaped_line(messages_,
                          program_ + ": cannot write the text screen to " +
                              screen_.name() + ": " + written.reason());
-    if (checks_.no_file_name && !left_text_screen_)
+    if (no_file_name_ && !left_text_screen_)
       notes_.push_back(no_file_note(program_));
-    if (checks_.layout_800 && graphics_mode_ && graphics_mode_->width < 800)
+    if (layout_.wide && layout_.mode_from_config && graphics_mode_ &&
+        graphics_mode_->width < 800)
       notes_.push_back(small_mode_note(program_, *graphics_mode_));
     for (const std::string& note : notes_) write_escaped_line(messages_, note);
     return status;
@@ -112,23 +111,19 @@ class HostedRun final : public LoadedPictureSink {
   // A message for the user: at once, or, while the display holds the
   // terminal (where the run's screen would cover it), after the run.
   void tell(const std::string& message) {
-    if (display_.holds_terminal())
+    if (run_screen_->holds_terminal())
       notes_.push_back(message);
     else
       write_escaped_line(messages_, message);
   }
-  // What to look at once the run is over.
-  struct AfterRunChecks {
-    // No picture file name: if the program only showed its usage, say
-    // where to read on.
-    bool no_file_name = false;
-    // The words asked for the 800 layout: say so if the mode is smaller.
-    bool layout_800 = false;
-  };
-  void check_after_run(AfterRunChecks checks) { checks_ = checks; }
+  // No picture file name: if the program only showed its usage, say where
+  // to read on once the run is over.
+  void check_no_file_name() { no_file_name_ = true; }
 
   // Whether the program left the text screen for its graphics screen.
   bool left_text_screen() const { return left_text_screen_; }
+  // Whether the run was shown on no screen at all.
+  bool shows_nothing() const { return display_.shows_nothing(); }
   // Whether a snapshot could not be written, which ended the series.
   bool snapshot_failed() const { return snapshots_ && snapshots_->ended(); }
 
@@ -151,6 +146,17 @@ class HostedRun final : public LoadedPictureSink {
          snapshots_->path_of(number).string() + ": " + taken.reason() +
          "; the series ends here");
   }
+
+  // A long name that the name test cut: noted after the run, below the
+  // text screen, which a live text screen would otherwise draw over.
+  void kind_judged(const KindJudgement& judgement) override {
+    if (auto note = long_name_note(program_, judgement))
+      notes_.push_back(std::move(*note));
+  }
+
+  // The 800 layout in the mode special.cfg names: noted after the run if
+  // the mode is smaller.
+  void layout_chosen(const ScreenLayout& layout) override { layout_ = layout; }
 
   bool wants_pixels() const override { return export_ != nullptr; }
 
@@ -181,18 +187,22 @@ class HostedRun final : public LoadedPictureSink {
   const StandardStream& screen_;
   StandardStream& messages_;
   std::string program_;
-  HostDisplay& display_;
   PictureExport* export_;  // null: no export
   std::optional<SnapshotSeries> snapshots_;
   HostFileSystem host_files_;
   SearchingFileSystem files_;
   std::vector<std::string> notes_;  // written after the text screen
   bool left_text_screen_ = false;
-  AfterRunChecks checks_;
+  bool no_file_name_ = false;
+  ScreenLayout layout_;
   std::optional<ModeInfo> graphics_mode_;  // the last one set
   UnusableModeNotice notice_;
   Machine machine_;  // keyboard_ is built after it, on its video adapter
-  ConsoleOutput console_output_;
+  // The screen shows the machine's console: built after the machine, gone
+  // before it.
+  std::unique_ptr<RunScreen> run_screen_;
+  HostDisplay& display_;
+  ConsoleOutput& console_output_;
   HostKeyboard keyboard_;
 };
 
@@ -211,29 +221,13 @@ int refuse_export(const HostInfo& info, StandardStream& err,
   return kExportFailedStatus;
 }
 
-// What the words of the command line leave a user to know.
+// What the command line leaves a user to know before the program runs.
 void add_word_notes(const HostOptions& options, const HostInfo& info,
                     HostedRun& hosted) {
-  const std::vector<std::string>& words = options.program_args;
-  if (words.empty()) {
-    hosted.check_after_run({.no_file_name = true});
-    return;
-  }
-  if (!options.late_options.empty())
+  if (options.program_args.empty())
+    hosted.check_no_file_name();
+  else if (!options.late_options.empty())
     hosted.tell(late_options_note(info.program, options.late_options));
-  if (options.kind.empty())
-    if (auto note = long_name_note(info.program, words[0], info.kind_of_name))
-      hosted.tell(std::move(*note));
-  hosted.check_after_run(
-      {.layout_800 = info.asks_800_layout && info.asks_800_layout(words)});
-}
-
-// The kind a run is told: --kind=name, for a file manager that hands over a
-// whole path, is the kind the file's own name (after the last '/') gives.
-std::string given_kind(const HostOptions& options, const HostInfo& info) {
-  if (options.kind != "name") return options.kind;
-  if (options.program_args.empty() || info.kind_of_name == nullptr) return {};
-  return std::string(own_name_kind(options.program_args[0], info.kind_of_name));
 }
 
 // The process's streams, and the same written through the checked rule.
@@ -257,8 +251,7 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
   StandardStream& err = output.err;
   const ParsedOptions parsed = parse_host_options(words);
   if (!parsed) return refuse(info, err, parsed.reason());
-  HostOptions options = *parsed;
-  options.kind = given_kind(options, info);
+  const HostOptions& options = *parsed;
   if (options.help) return show(info, output, host_usage(info.program));
   if (options.version)
     return show(info, output, std::string(info.version_line) + "\n");
@@ -283,11 +276,10 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
   const RunOutput run_output{picture_on_out ? err : output.out,
                              run_streams.out_is_terminal, err};
   UnshownReasons unshown;
-  Outcome<std::unique_ptr<HostDisplay>> opened =
+  Outcome<std::unique_ptr<RunScreen>> opened =
       open_display(options, window_title(info.program, options.program_args),
                    run_streams, err, unshown);
   if (!opened) return refuse(info, err, opened.reason());
-  const std::unique_ptr<HostDisplay> display = opened.take();
   std::optional<SnapshotSeries> snapshots;
   if (!options.snapshot_dir.empty()) {
     Outcome<SnapshotSeries> series = SnapshotSeries::open(options.snapshot_dir);
@@ -299,13 +291,13 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), options.program_args.begin(),
                     options.program_args.end());
-  HostedRun hosted(options, info.program, *display, run_output,
+  HostedRun hosted(options, info.program, opened.take(), run_output,
                    picture_export ? &*picture_export : nullptr,
                    std::move(snapshots));
   add_word_notes(options, info, hosted);
   const int status = hosted.run(entry, std::move(argv_words));
   // A run that fell back to no screen should not pass without a word.
-  if (options.display == DisplayChoice::automatic && display->shows_nothing() &&
+  if (options.display == DisplayChoice::automatic && hosted.shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&
       hosted.left_text_screen())
     write_escaped_line(err, headless_note(info.program, unshown.window,

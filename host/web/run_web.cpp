@@ -1,6 +1,8 @@
 #include "host/web/run_web.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/common/host_keyboard.h"
 #include "host/common/key_names.h"
@@ -20,12 +22,14 @@ namespace {
 
 constexpr int kBadKeysStatus = 2;
 
-class WebRun {
+// The emulated PC of one run in the page, and what the page is told of it.
+class WebRun final : public LoadedPictureSink {
  public:
   WebRun(std::string_view program, std::vector<PcKey> keys, WebFiles& files)
-      : files_(files),
+      : program_(program),
+        files_(files),
         notice_(program),
-        machine_(keyboard_, files_),
+        machine_(keyboard_, files_, this),
         keyboard_(std::move(keys), display_, machine_.video(),
                   [this] { before_wait(); }) {
     machine_.video().add_before_mode_listener(
@@ -45,6 +49,15 @@ class WebRun {
   }
 
  private:
+  // The page has no options: a shorter name is what helps there.
+  void kind_judged(const KindJudgement& judgement) override {
+    if (auto note =
+            long_name_note(program_, judgement, KindRemedy::shorter_name))
+      page_notice(escape_control_bytes(*note));
+  }
+  bool wants_pixels() const override { return false; }
+  void picture_loaded(GreyPicture, const std::vector<PictureText>&) override {}
+
   void before_wait() {
     show_console(machine_.console());
     page_show_screen_text(words_.words());
@@ -56,6 +69,7 @@ class WebRun {
     if (const auto notice = notice_.after_mode_set(mode)) page_notice(*notice);
   }
 
+  std::string program_;
   WebFiles& files_;
   WebDisplay display_;
   UnusableModeNotice notice_;
@@ -77,10 +91,6 @@ int run_web(const HostInfo& info, const ProgramEntry& entry, WebFiles& files,
     return kBadKeysStatus;
   }
   send_text_colours();
-  if (!program_args.empty())
-    if (auto note = long_name_note(info.program, program_args[0],
-                                   info.kind_of_name, KindRemedy::shorter_name))
-      page_notice(escape_control_bytes(*note));
   std::vector<std::string> argv_words{std::string(info.program)};
   argv_words.insert(argv_words.end(), program_args.begin(), program_args.end());
   WebRun hosted(info.program, std::move(*scripted), files);

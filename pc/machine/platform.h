@@ -1,7 +1,7 @@
 // The emulated PC as the programs see it: text console, video adapter,
 // keyboard and files, and the way a process ends; and where the host, if
-// it wants to, hears about the loaded picture and the text written on the
-// graphics screen. A Machine (machine.h)
+// it wants to, hears what the run decided, about the loaded picture and the
+// text written on the graphics screen. A Machine (machine.h)
 // assembles the parts.
 #pragma once
 
@@ -33,6 +33,10 @@ struct Platform {
   // instead of the file's own: a host that was told the kind hands over a
   // name of that kind.
   std::string_view kind_name{};
+  // When set (and kind_name is empty), the kind is the one the file's own
+  // name, the last part of its path, gives as a whole, however long the
+  // path: a file manager hands over whole paths.
+  bool kind_by_own_name = false;
 
   [[noreturn]] void exit(int status) const { throw ProcessExit{status}; }
 };

@@ -22,6 +22,14 @@ void report_loaded_picture(const State& st, const System& sys, const char* name,
   sink->picture_named(name_picture(st, name, sys.version.program));
 }
 
+// Tells the host, if it listens, which layout the run draws in.
+void report_layout(const State& st, const System& sys) {
+  if (sys.pc.picture_sink == nullptr) return;
+  sys.pc.picture_sink->layout_chosen(
+      {.wide = st.g_mode == kMode800x600,
+       .mode_from_config = sys.version.reads_config});
+}
+
 // Everything before the graphics screen: the picture is loaded and judged.
 void text_phase(State& st, System& sys, int argc, char** argv) {
   const Platform& pc = sys.pc;
@@ -50,6 +58,7 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
   st.offset = 0;
   settoppage(st);
   if (st.g_mode == kMode800x600) set800page(st);
+  report_layout(st, sys);
 }
 
 // The first views, drawn one after the other without waiting for a key.

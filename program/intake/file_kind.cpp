@@ -28,9 +28,8 @@ void judge_token(NameVerdict& verdict, std::string_view token) {
 
 }  // namespace
 
-// Only the first 32 characters of the name take part.
 NameVerdict judge_name(std::string_view name) {
-  return judge_whole_name(name.substr(0, 32));
+  return judge_whole_name(name.substr(0, kNameTestLength));
 }
 
 // A run of ':', '\', '/' and '.' separates two tokens, and later tokens

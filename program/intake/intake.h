@@ -27,6 +27,8 @@ struct NameVerdict {
   uint16_t mask = 0;
   std::string_view token;  // a view into the name
 };
+// Only the first characters of a name, as many as this, take part.
+constexpr size_t kNameTestLength = 32;
 NameVerdict judge_name(std::string_view name);
 // The same test over the whole of the name, however long.
 NameVerdict judge_whole_name(std::string_view name);
@@ -42,6 +44,12 @@ constexpr uint32_t kMostBytesLoaded =
 void setstartbyte(State& st, std::string_view name);
 FileKind kind_of_header(uint32_t startbyte);
 const char* kind_name(FileKind kind);
+// The name the name test is given for the picture file name: the name
+// itself, or the kind the host gave (its kind_name, or the kind of the
+// file's own name for kind_by_own_name).
+std::string_view name_telling_kind(const Platform& pc, std::string_view name);
+// Tells the host, if it listens, how the name test has just told the kind.
+void report_kind(const State& st, const Platform& pc, std::string_view name);
 
 // The name as the program writes it: as typed, upper-cased, up to a NUL.
 std::string program_form_of_name(std::string_view name);
@@ -50,7 +58,7 @@ std::string program_form_of_name(std::string_view name);
 void keep_filename(State& st, std::string_view name);
 
 // The picture file open in st.f read and judged as in a run: the file
-// kind from its name (or from the Platform's kind_name), the image buffer, the
+// kind from its name (or from the kind the host gave), the image buffer, the
 // length verdict, the row counter, the read loop with the time stamp and the
 // bar detection, and the statistics. With woven, the pixel data is also stored
 // there as read, the two fields woven into the whole picture (loadpicture). The

@@ -68,9 +68,9 @@ struct AskedTerminal {
   std::string typed;
 };
 
-class TerminalDisplay final : public HostDisplay {
+class PictureTerminal final : public TerminalDisplay {
  public:
-  TerminalDisplay(const TerminalRequest& request,
+  PictureTerminal(const TerminalRequest& request,
                   std::unique_ptr<TerminalGuard> guard,
                   std::unique_ptr<PicturePainter> painter,
                   const AskedTerminal& asked)
@@ -90,7 +90,7 @@ class TerminalDisplay final : public HostDisplay {
     parser_.feed(asked.typed, keys);
     take_keys(keys);
   }
-  ~TerminalDisplay() override { finish(); }
+  ~PictureTerminal() override { finish(); }
 
   void present(const VideoAdapter& video) override;
   std::optional<PcKey> wait_key(const VideoAdapter& video) override;
@@ -99,7 +99,6 @@ class TerminalDisplay final : public HostDisplay {
     switch_console_ = std::move(switch_console);
   }
   void finish() override;
-  bool holds_terminal() const override { return true; }
   void keep_text_screen(std::string_view plain) override {
     if (guard_) guard_->set_parting_text(plain);
   }
@@ -142,7 +141,7 @@ class TerminalDisplay final : public HostDisplay {
   std::optional<std::string> budget_note_;
 };
 
-void TerminalDisplay::present(const VideoAdapter& video) {
+void PictureTerminal::present(const VideoAdapter& video) {
   if (!guard_) return;
   if (guard_->drain_wakeups()) {  // resized or continued: draw afresh
     frame_shown_ = false;
@@ -166,7 +165,7 @@ void TerminalDisplay::present(const VideoAdapter& video) {
   draw(video);
 }
 
-std::optional<PcKey> TerminalDisplay::wait_key(const VideoAdapter& video) {
+std::optional<PcKey> PictureTerminal::wait_key(const VideoAdapter& video) {
   for (;;) {
     present(video);  // once no key waits any more
     if (const auto key = input_.next_key(video)) return key;
@@ -175,7 +174,7 @@ std::optional<PcKey> TerminalDisplay::wait_key(const VideoAdapter& video) {
 }
 
 // The user's own screen back, the text screen below its last line.
-void TerminalDisplay::finish() {
+void PictureTerminal::finish() {
   if (!guard_) return;
   std::fflush(request_.out);
   guard_->give_back();
@@ -183,7 +182,7 @@ void TerminalDisplay::finish() {
 }
 
 // The text console on the run's screen again, drawn over the picture.
-void TerminalDisplay::show_text_screen() {
+void PictureTerminal::show_text_screen() {
   if (!guard_->on_picture_screen()) return;
   write(painter_->erase() + "\x1b[0m\x1b[2J");
   guard_->show_picture_screen(false);
@@ -192,14 +191,14 @@ void TerminalDisplay::show_text_screen() {
   show_console();
 }
 
-void TerminalDisplay::show_console() {
+void PictureTerminal::show_console() {
   const ConsoleState state =
       console_disturbed_ ? ConsoleState::shown_afresh : ConsoleState::shown;
   console_disturbed_ = false;
   if (switch_console_) switch_console_(state);
 }
 
-void TerminalDisplay::show_picture_screen() {
+void PictureTerminal::show_picture_screen() {
   if (guard_->on_picture_screen()) return;
   if (switch_console_) switch_console_(ConsoleState::covered);
   std::fflush(request_.out);
@@ -208,7 +207,7 @@ void TerminalDisplay::show_picture_screen() {
   drawn_layout_ = {};
 }
 
-void TerminalDisplay::draw(const VideoAdapter& video) {
+void PictureTerminal::draw(const VideoAdapter& video) {
   const TerminalSize size = terminal_size(out_fd_);
   const PictureLayout layout = lay_out_picture(
       video.width(), video.height(), size, painter_->form(),
@@ -226,7 +225,7 @@ void TerminalDisplay::draw(const VideoAdapter& video) {
   drawn_layout_ = layout;
 }
 
-std::vector<std::string> TerminalDisplay::notes() const {
+std::vector<std::string> PictureTerminal::notes() const {
   std::vector<std::string> notes = notes_;
   if (budget_note_) notes.push_back(*budget_note_);
   return notes;
@@ -235,7 +234,7 @@ std::vector<std::string> TerminalDisplay::notes() const {
 // Once each: a picture shrunk only by the terminal's image limit, and a
 // pixel form drawn in cells of a size the terminal did not tell; for the
 // last frame of symbols, that the cell budget bounded it.
-void TerminalDisplay::note_how_drawn(const VideoAdapter& video,
+void PictureTerminal::note_how_drawn(const VideoAdapter& video,
                                      TerminalSize size,
                                      const PictureLayout& layout) {
   if (layout.cut_to_budget) budget_note_ = cell_budget_note(size, layout);
@@ -254,7 +253,7 @@ void TerminalDisplay::note_how_drawn(const VideoAdapter& video,
                                     layout.image_width, layout.image_height));
 }
 
-void TerminalDisplay::write(const std::string& bytes) {
+void PictureTerminal::write(const std::string& bytes) {
   // A terminal that went away is no reason to stop the program.
   if (!bytes.empty() &&
       std::fwrite(bytes.data(), 1, bytes.size(), request_.out) != bytes.size())
@@ -264,7 +263,7 @@ void TerminalDisplay::write(const std::string& bytes) {
 
 // A message on the free last row of the picture screen; on the error
 // stream as well when that is not this terminal. Escaped on both.
-void TerminalDisplay::tell(const std::string& message) {
+void PictureTerminal::tell(const std::string& message) {
   if (guard_ && guard_->on_picture_screen()) {
     const TerminalSize size = terminal_size(out_fd_);
     write("\x1b[" + std::to_string(size.rows) + ";1H\x1b[0m\x1b[2K" +
@@ -277,7 +276,7 @@ void TerminalDisplay::tell(const std::string& message) {
 
 // Waits for input or a change of the terminal's size. False when the
 // terminal has no more keys to give (hung up, or its input ended).
-bool TerminalDisplay::read_input(const VideoAdapter& video) {
+bool PictureTerminal::read_input(const VideoAdapter& video) {
   pollfd watched[2] = {{request_.in_fd, POLLIN, 0},
                        {guard_->wakeup_fd(), POLLIN, 0}};
   const int timeout = parser_.waiting() ? kSequenceWaitMs : -1;
@@ -311,7 +310,7 @@ bool TerminalDisplay::read_input(const VideoAdapter& video) {
 
 // Reads what the terminal has sent already, without waiting; true when a
 // key for the program is queued.
-bool TerminalDisplay::take_waiting_keys() {
+bool PictureTerminal::take_waiting_keys() {
   pollfd watched{request_.in_fd, POLLIN, 0};
   while (!input_.has_key() && !closed_ && ::poll(&watched, 1, 0) == 1 &&
          (watched.revents & POLLIN)) {
@@ -325,7 +324,7 @@ bool TerminalDisplay::take_waiting_keys() {
   return input_.has_key();
 }
 
-void TerminalDisplay::take_keys(const std::vector<PcKey>& keys) {
+void PictureTerminal::take_keys(const std::vector<PcKey>& keys) {
   for (const PcKey& key : keys) {
     if (key.extended() && key.scan == scan::kF12)
       input_.add_screenshot();
@@ -360,7 +359,7 @@ AskedTerminal ask(const TerminalRequest& request, TerminalForm drawn) {
 
 }  // namespace
 
-Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
+Outcome<std::unique_ptr<TerminalDisplay>> open_terminal_display(
     const TerminalRequest& request) {
   if (!not_a_terminal(request.in_fd, request.out).empty())
     return Failure{"keys and screen are not both a terminal"};
@@ -373,7 +372,7 @@ Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
       TerminalGuard::take(request.in_fd, ::fileno(request.out));
   if (!guard) return guard.failure();
   const AskedTerminal asked = ask(request, (*painter)->form());
-  return std::unique_ptr<HostDisplay>(std::make_unique<TerminalDisplay>(
+  return std::unique_ptr<TerminalDisplay>(std::make_unique<PictureTerminal>(
       request, guard.take(), painter.take(), asked));
 }
 

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/common/host_display.h"
 #include "host/displays/terminal/picture_layout.h"
@@ -31,8 +33,27 @@ struct TerminalRequest {
   char** environment = nullptr;  // what chafa detects the terminal from
 };
 
+// Whether the live text console may draw on the terminal.
+enum class ConsoleState { covered, shown, shown_afresh };
+
+// The display shares the terminal with the live text console, which the
+// host draws: a terminal session (host/native/terminal_session.h) ties the
+// two together.
+class TerminalDisplay : public HostDisplay {
+ public:
+  // The display calls switch_console with covered while it covers the
+  // terminal with the graphics screen, with shown once the console may
+  // draw there again, and with shown_afresh when others have written to
+  // the terminal meanwhile (a shell while the run was stopped).
+  virtual void set_console_switch(
+      std::function<void(ConsoleState state)> switch_console) = 0;
+  // The text screen as plain text as it stands now, to print into the
+  // terminal's normal flow when the display gives the terminal back.
+  virtual void keep_text_screen(std::string_view plain) = 0;
+};
+
 // The display, or why not: no terminal, or libchafa cannot be loaded.
-Outcome<std::unique_ptr<HostDisplay>> open_terminal_display(
+Outcome<std::unique_ptr<TerminalDisplay>> open_terminal_display(
     const TerminalRequest& request);
 
 }  // namespace ccd

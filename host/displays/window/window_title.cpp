@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/common/key_names.h"
-#include "host/common/kind_note.h"
 #include "support/escaped_message.h"
 
 namespace ccd {
