@@ -4,39 +4,12 @@
 #include <string_view>
 
 #include "pc/clock/utc_time.h"
+#include "pc/files/memory_file.h"
 #include "pc/machine/machine.h"
 #include "program/state/version.h"
 
 namespace ccd::archive {
 namespace {
-
-// The file's bytes as the PC's file, taken a block at a time.
-class HeldFile final : public ByteFile {
- public:
-  HeldFile(const std::vector<uint8_t>& bytes, uint64_t size)
-      : bytes_(bytes),
-        length_(size > 0xFFFFFFFFu ? 0xFFFFFFFFu
-                                   : static_cast<uint32_t>(size)) {}
-  ReadResult read_byte(uint8_t& out) override {
-    if (next_ >= bytes_.size()) return ReadResult::end_of_file;
-    out = bytes_[next_++];
-    return ReadResult::byte;
-  }
-  size_t read_block(uint8_t* out, size_t n, ReadResult& status) override {
-    const size_t got = std::min(n, bytes_.size() - next_);
-    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(next_), got, out);
-    next_ += got;
-    status = next_ < bytes_.size() ? ReadResult::byte : ReadResult::end_of_file;
-    return got;
-  }
-  uint32_t length() override { return length_; }
-  int16_t handle() const override { return 5; }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  uint32_t length_;
-  size_t next_ = 0;
-};
 
 // The PC here has no files of its own and no keys: loading needs neither.
 class NoFiles final : public FileSystem {
@@ -114,7 +87,7 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   // as the programs' own --kind does.
   if (choice.kind) machine.pc().kind_name = kind_name(*choice.kind);
   State st;
-  st.f = std::make_unique<HeldFile>(contents.bytes, contents.size);
+  st.f = std::make_unique<MemoryFile>(contents.bytes, contents.size);
   keep_filename(st, name);
   start_statistics(st);
   GreyPicture woven = choice.picture ? blank_woven_picture() : GreyPicture{};
