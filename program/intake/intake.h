@@ -64,7 +64,6 @@ bool allocate_buffer(State& st, const Platform& pc, IntakeReport& report);
 void free_buffer(State& st);
 
 // Length verdict and the row counter line, printed before loading.
-LengthReport judge_length(uint32_t size, std::string_view filename);
 void size_verdict(State& st, const Platform& pc, IntakeReport& report);
 void counter_line(State& st, const Platform& pc);
 // After every byte: the counter kept current, and the 600-row limit, which

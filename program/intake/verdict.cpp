@@ -32,14 +32,8 @@ std::string_view row_count_text(int row, std::array<char, 12>& room) {
   return {room.data(), 3};
 }
 
-}  // namespace
-
-bool is_good_length(uint32_t size) {
-  for (uint32_t good : kGoodLengths)
-    if (size == good) return true;
-  return false;
-}
-
+// The verdict's lines for a file of this length, named as the reports
+// quote it.
 LengthReport judge_length(uint32_t size, std::string_view filename) {
   if (is_good_length(size))
     return {.good = true,
@@ -53,6 +47,14 @@ LengthReport judge_length(uint32_t size, std::string_view filename) {
                         ") has a filesize different to previous formats.",
                     "  Therefore it may, or may not be corrupted when "
                     "displayed."}};
+}
+
+}  // namespace
+
+bool is_good_length(uint32_t size) {
+  for (uint32_t good : kGoodLengths)
+    if (size == good) return true;
+  return false;
 }
 
 void size_verdict(State& st, const Platform& pc, IntakeReport& report) {
