@@ -3,40 +3,12 @@
 #include <memory>
 #include <string_view>
 
-#include "pc/clock/utc_time.h"
+#include "pc/files/memory_file.h"
 #include "pc/machine/machine.h"
 #include "program/state/version.h"
 
 namespace ccd::archive {
 namespace {
-
-// The file's bytes as the PC's file, taken a block at a time.
-class HeldFile final : public ByteFile {
- public:
-  HeldFile(const std::vector<uint8_t>& bytes, uint64_t size)
-      : bytes_(bytes),
-        length_(size > 0xFFFFFFFFu ? 0xFFFFFFFFu
-                                   : static_cast<uint32_t>(size)) {}
-  ReadResult read_byte(uint8_t& out) override {
-    if (next_ >= bytes_.size()) return ReadResult::end_of_file;
-    out = bytes_[next_++];
-    return ReadResult::byte;
-  }
-  size_t read_block(uint8_t* out, size_t n, ReadResult& status) override {
-    const size_t got = std::min(n, bytes_.size() - next_);
-    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(next_), got, out);
-    next_ += got;
-    status = next_ < bytes_.size() ? ReadResult::byte : ReadResult::end_of_file;
-    return got;
-  }
-  uint32_t length() override { return length_; }
-  int16_t handle() const override { return 5; }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  uint32_t length_;
-  size_t next_ = 0;
-};
 
 // The PC here has no files of its own and no keys: loading needs neither.
 class NoFiles final : public FileSystem {
@@ -54,47 +26,39 @@ class NoKeys final : public Keyboard {
   uint8_t read_key() override { return 0; }
 };
 
+// A report's line as the information lines give it: the blanks at its end
+// (the time stamp's first line ends in one) dropped.
 std::string trimmed(std::string_view line) {
   const size_t end = line.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? ""
                                                    : line.substr(0, end + 1));
 }
 
-// Lines first to last of the text screen, blanks at their ends dropped.
-std::vector<std::string> screen_lines(const TextConsole& con, int first,
-                                      int last) {
-  std::vector<std::string> lines;
-  for (int line = first; line <= last && line <= kConsoleLines; ++line)
-    lines.push_back(trimmed(con.line_text(line)));
-  return lines;
+std::vector<std::string> trimmed_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) kept.push_back(trimmed(line));
+  return kept;
 }
 
-std::vector<int> bar_rows_of(const State& st) {
-  if (st.c == 0) return {};
-  if (st.linenum_2 == 0) return {st.linenum_1};
-  return {st.linenum_1, st.linenum_2};
-}
-
-void take_reports(PictureRecord& record, const State& st,
-                  const TextConsole& con) {
-  // The screen was blank when loading began: the verdict stands above the
-  // place where the counter line began, the time stamp's report in the
-  // three lines below it.
-  record.length_report = screen_lines(con, 1, st.ymsg - 1);
-  if (record.stamp)
-    record.stamp_report = screen_lines(con, st.ymsg + 1, st.ymsg + 3);
-}
-
-void take_state(PictureRecord& record, const State& st) {
-  record.kind = kind_of_header(st.startbyte);
-  record.header = st.startbyte;
-  record.good_length = is_good_length(st.size);
-  record.rows = st.p;
-  record.bar_rows = bar_rows_of(st);
-  record.mean = st.mean;
-  record.stamp = exposure_time(st);
-  record.plausible = record.stamp &&
-                     plausible_exposure_year(utc_from_unix(*record.stamp).year);
+void take_report(PictureRecord& record, const IntakeReport& report) {
+  record.kind = report.kind;
+  record.header = report.header;
+  record.good_length = report.length.good;
+  record.length_report = trimmed_lines(report.length.lines);
+  record.rows = report.rows;
+  record.bar_rows = report.bar_rows;
+  record.mean = report.mean;
+  if (report.stamp) {
+    record.stamp = report.stamp->value;
+    record.plausible = report.stamp->plausible;
+    record.stamp_report = trimmed_lines(report.stamp->lines);
+  }
+  // The program's lines, as one.
+  if (report.ended) {
+    record.ended.emplace();
+    for (const std::string& line : *report.ended)
+      *record.ended += (record.ended->empty() ? "" : " ") + trimmed(line);
+  }
 }
 
 }  // namespace
@@ -114,25 +78,14 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   // as the programs' own --kind does.
   if (choice.kind) machine.pc().kind_name = kind_name(*choice.kind);
   State st;
-  st.f = std::make_unique<HeldFile>(contents.bytes, contents.size);
-  keep_filename(st, name);
-  start_statistics(st);
+  st.f = std::make_unique<MemoryFile>(contents.bytes, contents.size);
   GreyPicture woven = choice.picture ? blank_woven_picture() : GreyPicture{};
-  try {
-    load_step(st, machine.pc(), name, choice.picture ? &woven : nullptr);
-  } catch (const ProcessExit&) {
-    // The row limit ended the run after its message, which stands on the
-    // screen's last two written lines.
-    take_state(record, st);
-    take_reports(record, st, machine.console());
-    const int line = machine.console().wherey();
-    record.ended = trimmed(machine.console().line_text(line - 2)) + " " +
-                   trimmed(machine.console().line_text(line - 1));
-    return record;
-  }
-  take_state(record, st);
-  take_reports(record, st, machine.console());
-  record.texts = describe_picture(st, name, version_5().version_line);
+  const IntakeReport report =
+      load_step(st, machine.pc(), name, choice.picture ? &woven : nullptr);
+  take_report(record, report);
+  // A run the row limit ended exports nothing.
+  if (report.ended) return record;
+  record.texts = describe_picture(report, name, version_5().version_line);
   record.picture = std::move(woven);
   return record;
 }

@@ -1,5 +1,6 @@
 // One picture file read and judged by the programs' own intake, on an
-// emulated PC whose text screen nobody sees: what its loading reports say,
+// emulated PC whose text screen nobody sees: what its loading reports say
+// (the intake's own report, never read off the screen),
 // the texts that describe it and, on request, the woven picture.
 #pragma once
 
@@ -24,13 +25,13 @@ struct PictureRecord {
                           // or empty (no part matched: plain)
   uint32_t header = 0;
   bool good_length = false;
-  std::vector<std::string> length_report;  // the verdict's lines on screen
+  std::vector<std::string> length_report;  // the verdict's lines, as written
   int rows = 0;                            // the row counter at the end
   std::vector<int> bar_rows;               // none, the first, or both
   int mean = 0;                            // 0 to 63
   std::optional<uint32_t> stamp;           // when the file has a whole one
   bool plausible = false;
-  std::vector<std::string> stamp_report;  // the time stamp's lines on screen
+  std::vector<std::string> stamp_report;  // the time stamp's lines, as written
   // Set when loading ended the run, as a file of 600 rows does: the
   // program's own words. Nothing is exported then.
   std::optional<std::string> ended;

@@ -19,12 +19,12 @@ TempPicture::TempPicture(samples::Kind kind)
   dir_.write(name_, bytes);
 }
 
-void load_phase(State& st, const Platform& pc, const TempPicture& file,
-                GreyPicture* woven) {
+IntakeReport load_phase(State& st, const Platform& pc, const TempPicture& file,
+                        GreyPicture* woven) {
   st.f = pc.files.open_binary(file.path());
   if (!st.f) throw std::runtime_error("cannot open " + file.path());
   set_defaults(st);
-  load_step(st, pc, file.name(), woven);
+  return load_step(st, pc, file.name(), woven);
 }
 
 BenchProgram::BenchProgram(samples::Kind kind, bool wide) {

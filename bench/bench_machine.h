@@ -12,6 +12,7 @@
 #include "host/native/host_files.h"
 #include "pc/machine/machine.h"
 #include "program/bios_output/vga_output.h"
+#include "program/intake/intake.h"
 #include "program/state/state.h"
 #include "program/state/system.h"
 #include "testkit/scripted_keyboard.h"
@@ -49,9 +50,9 @@ class TempPicture {
 
 // The load phase of a run: the file opened, the run's defaults set and the
 // driver's load step, weaving the pixel bytes into the whole picture when
-// asked to. The state must be fresh.
-void load_phase(State& st, const Platform& pc, const TempPicture& file,
-                GreyPicture* woven = nullptr);
+// asked to; its report. The state must be fresh.
+IntakeReport load_phase(State& st, const Platform& pc, const TempPicture& file,
+                        GreyPicture* woven = nullptr);
 
 // A whole program on a bench PC with a picture loaded and the graphics
 // screen open, as after the start of a run on the 640 x 480 layout (or on

@@ -58,9 +58,9 @@ void export_png(benchmark::State& state) {
   BenchPc machine;
   State st;
   GreyPicture picture = blank_woven_picture();
-  load_phase(st, machine.pc, file, &picture);
+  const IntakeReport report = load_phase(st, machine.pc, file, &picture);
   const std::vector<PictureText> texts =
-      describe_picture(st, file.name(), "ccdpic5 5.1");
+      describe_picture(report, file.name(), "ccdpic5 5.1");
   PngEncoder encoder;
   for (auto _ : state) {
     const PngFileBytes png = encode_export_png(picture, texts, encoder);

@@ -21,11 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ccd::test::TestPc machine;
   ccd::State st;
   ccd::set_defaults(st);
-  st.f = std::make_unique<ccd::test::MemoryByteFile>(file);
-  for (size_t i = 0; i < name.size() && i < 39; ++i) st.filename[i] = name[i];
-  try {
-    ccd::load_step(st, machine.pc, name);
-  } catch (const ccd::ProcessExit&) {
-  }
+  st.f = std::make_unique<ccd::MemoryFile>(file);
+  // The row limit ends loading with a report, not by ending the process.
+  ccd::load_step(st, machine.pc, name);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The program's own output with a window on it: every call is passed on,
 // and the test sees each text and each picture pixel as it is written, and
-// can look at the screen just before the text screen comes back.
+// can look at the text screen just before the graphics screen opens and at
+// the graphics screen just before the text screen comes back.
 #pragma once
 
 #include <functional>
@@ -21,11 +22,15 @@ class Watch final : public ScreenOutput {
   Watch(State& st, ScreenOutput& inner) : st_(st), inner_(inner) {}
 
   std::function<void(uint16_t x, uint16_t y, uint8_t ch)> on_pixel;
+  std::function<void()> before_open;
   std::function<void()> before_close;
   std::vector<Text> texts;
   long pixels = 0;
 
-  void open() override { inner_.open(); }
+  void open() override {
+    if (before_open) before_open();
+    inner_.open();
+  }
   void close() override {
     if (before_close) before_close();
     inner_.close();

@@ -26,7 +26,8 @@ int TestProgram::run(const std::vector<std::string>& words) {
 }
 
 void TestProgram::prepare_screen(bool wide) {
-  allocate_buffer(st, machine.pc);
+  IntakeReport report;
+  allocate_buffer(st, machine.pc, report);
   st.size = 351937;  // a good file length: the panel's middle count stays short
   st.g_mode = wide ? kMode800x600 : kMode640x480;
   st.v_mode = wide ? 0x5C : 0x5F;

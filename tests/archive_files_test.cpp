@@ -143,6 +143,42 @@ TEST(ArchiveFiles, AnExportTheEncoderRefusesSaysWhyAndWritesNothing) {
   EXPECT_FALSE(fs::exists("out/no_pixels.png"));
 }
 
+// The reports' lines come whole, as the program writes them, however the
+// text screen would wrap them: the verdict's two, the time stamp's three,
+// and the row limit's words.
+TEST(ArchiveRecord, ReportsKeepTheProgramsWholeLines) {
+  const std::string name = "im_a_rather_long_picture_file_name_1234";
+  const struct {
+    uint32_t length;
+    const char* ended;
+  } cases[] = {
+      {300'000, nullptr},
+      {366'630, "File cannot be correctly 'repaired'. Exiting Program"}};
+  for (const auto& c : cases) {
+    samples::SampleSettings sample;
+    sample.length = c.length;
+    archive::FileContents contents;
+    contents.bytes = samples::make_picture(sample);
+    contents.size = contents.bytes.size();
+    const archive::PictureRecord r =
+        archive::record_of(name, std::move(contents), {});
+    EXPECT_EQ(r.length_report,
+              (std::vector<std::string>{
+                  "This file (IM_A_RATHER_LONG_PICTURE_FILE_NAME_1234) has a "
+                  "filesize different to previous formats.",
+                  "  Therefore it may, or may not be corrupted when "
+                  "displayed."}));
+    EXPECT_EQ(r.stamp_report,
+              (std::vector<std::string>{
+                  "The Exposure Date and Time obtained from file "
+                  "IM_A_RATHER_LONG_PICTURE_FILE_NAME_1234",
+                  " in Standard UNIX Format was 29b61d21",
+                  "This equates to 5/Mar/92 at 13:07:45 UTC"}));
+    EXPECT_EQ(r.ended,
+              c.ended ? std::optional<std::string>(c.ended) : std::nullopt);
+  }
+}
+
 TEST(ArchiveTexts, JsonStringsAreValidUtf8WithEveryControlByteEscaped) {
   const struct {
     std::string in, out;

@@ -443,9 +443,14 @@ TEST(TimeStamp, PlausibleYearsAre1991To1998) {
     State st;
     st.xmsg = 1;
     st.ymsg = 11;
-    get_date(st, machine.pc, c.value);
+    IntakeReport report;
+    get_date(st, machine.pc, c.value, report);
     EXPECT_EQ(screen_line(machine.console, 14), c.third_line);
     EXPECT_STREQ(st.datetime.data(), c.panel);
+    ASSERT_TRUE(report.stamp);
+    EXPECT_EQ(report.stamp->lines[2], c.third_line);
+    EXPECT_EQ(report.stamp->plausible,
+              std::string_view(c.third_line).starts_with("This"));
   }
 }
 

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 namespace ccd {
 namespace {
@@ -58,9 +57,7 @@ class HostByteFile final : public ByteFile {
   uint32_t length() override {
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
-    constexpr auto kLongest = std::numeric_limits<uint32_t>::max();
-    if (static_cast<uint64_t>(info.st_size) > kLongest) return kLongest;
-    return static_cast<uint32_t>(info.st_size);
+    return file_length_of(static_cast<uint64_t>(info.st_size));
   }
 
   int16_t handle() const override { return static_cast<int16_t>(fd_); }

@@ -12,6 +12,13 @@ namespace ccd {
 
 enum class ReadResult { byte, end_of_file, error };
 
+// A file's length as the programs are told it, in 32 bits: a length past
+// them is given as FFFFFFFFh, which is no length the programs take for a
+// good picture and makes every longer file look the same to them.
+constexpr uint32_t file_length_of(uint64_t length) {
+  return length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(length);
+}
+
 class ByteFile {
  public:
   virtual ~ByteFile() = default;
@@ -26,8 +33,7 @@ class ByteFile {
     while (got < n && (status = read_byte(out[got])) == ReadResult::byte) ++got;
     return got;
   }
-  // The length in bytes; a length past 32 bits is given as FFFFFFFFh,
-  // which is no length the programs take for a good picture.
+  // The length in bytes, as file_length_of tells a longer one.
   virtual uint32_t length() = 0;
   virtual int16_t handle() const = 0;
 };

@@ -13,13 +13,14 @@ namespace {
 // Tells the host, if it listens, about the loaded picture: its texts, what
 // the program calls it and, if it asked for them, the pixel data as read,
 // woven into one picture.
-void report_loaded_picture(const State& st, const System& sys, const char* name,
-                           GreyPicture picture) {
+void report_loaded_picture(const IntakeReport& report, const System& sys,
+                           const char* name, GreyPicture picture) {
   LoadedPictureSink* sink = sys.pc.picture_sink;
   if (sink == nullptr) return;
-  sink->picture_loaded(std::move(picture),
-                       describe_picture(st, name, sys.version.version_line));
-  sink->picture_named(name_picture(st, name, sys.version.program));
+  sink->picture_loaded(
+      std::move(picture),
+      describe_picture(report, name, sys.version.version_line));
+  sink->picture_named(name_picture(report, name, sys.version.program));
 }
 
 // Tells the host, if it listens, which layout the run draws in.
@@ -46,14 +47,15 @@ void text_phase(State& st, System& sys, int argc, char** argv) {
     pc.console.printf(" \n");
     pc.exit(1);
   }
-  keep_filename(st, argv[1]);
   set_defaults(st);
   read_options(st, argc, argv);
   // The whole picture is kept only when the host wants it.
   const bool keep = pc.picture_sink && pc.picture_sink->wants_pixels();
   GreyPicture picture = keep ? blank_woven_picture() : GreyPicture{};
-  load_step(st, pc, argv[1], keep ? &picture : nullptr);
-  report_loaded_picture(st, sys, argv[1], std::move(picture));
+  const IntakeReport report =
+      load_step(st, pc, argv[1], keep ? &picture : nullptr);
+  if (report.ended) pc.exit(1);
+  report_loaded_picture(report, sys, argv[1], std::move(picture));
   if (sys.version.reads_config) readconfig(st, pc);
   st.offset = 0;
   settoppage(st);

@@ -1,11 +1,10 @@
 #include "pc/console/format.h"
 #include "program/flow/flow.h"
-#include "program/intake/intake.h"
 
 namespace ccd {
 
+// The statistics are started where the picture is taken in (load_step).
 void set_defaults(State& st) {
-  start_statistics(st);
   st.editflag = 0;
   st.blank = 0;
   st.g_mode = kMode640x480;

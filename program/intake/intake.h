@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "pc/machine/platform.h"
+#include "program/intake/intake_report.h"
 #include "program/intake/picture_geometry.h"
 #include "program/state/state.h"
 
 namespace ccd {
-
-// The three kinds of picture file, each with its header length.
-enum class FileKind { plain, im, act };
 
 // What the name test makes of a name: the header length, the mask, and the
 // part of the name that decided it (empty when no part matched and the
@@ -57,23 +55,29 @@ std::string program_form_of_name(std::string_view name);
 // name the loading reports quote.
 void keep_filename(State& st, std::string_view name);
 
-// The picture file open in st.f read and judged as in a run: the file
-// kind from its name (or from the kind the host gave), the image buffer, the
-// length verdict, the row counter, the read loop with the time stamp and the
-// bar detection, and the statistics. With woven, the pixel data is also stored
-// there as read, the two fields woven into the whole picture (loadpicture). The
-// statistics must have been started.
-void load_step(State& st, const Platform& pc, std::string_view name,
-               GreyPicture* woven = nullptr);
-// The zero-filled image buffer of 600 rows; ends the run if it cannot be had.
-void allocate_buffer(State& st, const Platform& pc);
+// The one way into the intake: the picture file open in st.f, named
+// `name`, read and judged as in a run. The name kept for the reports, the
+// statistics started, the file kind from the name (or from the kind the
+// host gave), told to the host, the image buffer, the length verdict, the row counter, the
+// read loop with the time stamp and the bar detection, and the mean. With
+// woven, the pixel data is also stored there as read, the two fields woven
+// into the whole picture (loadpicture). The text screen shows the report's
+// lines; when loading ended the run (report.ended) the caller ends the
+// process.
+IntakeReport load_step(State& st, const Platform& pc, std::string_view name,
+                       GreyPicture* woven = nullptr);
+// The zero-filled image buffer of 600 rows; when it cannot be had, false
+// after the message that ends the run.
+bool allocate_buffer(State& st, const Platform& pc, IntakeReport& report);
 void free_buffer(State& st);
 
 // Length verdict and the row counter line, printed before loading.
-void size_verdict(State& st, const Platform& pc);
+void size_verdict(State& st, const Platform& pc, IntakeReport& report);
 void counter_line(State& st, const Platform& pc);
-// After every byte: the counter kept current, and the 600-row limit.
+// After every byte: the counter kept current, and the 600-row limit, which
+// writes its message and frees the buffer; true when it was reached.
 void counter_update(State& st, const Platform& pc);
+bool row_limit(State& st, const Platform& pc, IntakeReport& report);
 // For every complete 611-pixel row: the bar detection.
 void row_end_check(State& st);
 
@@ -83,7 +87,8 @@ bool is_good_length(uint32_t size);
 // The read loop over the open picture file; closes it at the end. With
 // woven, every byte of the pixel data is also stored there as read (not
 // divided by 4), at its place in the whole picture (woven_line).
-void loadpicture(State& st, const Platform& pc, GreyPicture* woven = nullptr);
+void loadpicture(State& st, const Platform& pc, IntakeReport& report,
+                 GreyPicture* woven = nullptr);
 
 // Statistics over the stored grey levels: every stored pixel adds its grey
 // level to sum and one to mi. The loader keeps both in a cursor of its own
@@ -99,16 +104,15 @@ void mean_dev_calc(State& st);
 void start_statistics(State& st);
 
 // The exposure time stamp, reported on the text screen.
-void exposure(State& st, const Platform& pc);
-void get_date(State& st, const Platform& pc, uint32_t result);
+void exposure(State& st, const Platform& pc, IntakeReport& report);
+void get_date(State& st, const Platform& pc, uint32_t result,
+              IntakeReport& report);
 // A time stamp is judged plausible when its UTC year is 1991 to 1998.
 bool plausible_exposure_year(int year);
-// The time stamp that loading read, if the file carries a complete one.
-std::optional<uint32_t> exposure_time(const State& st);
 // A plausible time stamp in the text screen's date and time of day,
 // "5/Mar/92 13:07:45 UTC"; nullopt for a file without one or with an
 // implausible one (which the text screen calls invalid).
-std::optional<std::string> exposure_statement(const State& st);
+std::optional<std::string> exposure_statement(const IntakeReport& report);
 
 // The whole picture as the normal view weaves its two fields: line 2i is
 // first-field row i, line 2i + 1 second-field row 289 + i (i from 0 to
@@ -130,13 +134,14 @@ GreyPicture blank_woven_picture();
 // Source, Software, Creation Time (only for a plausible time stamp) and a
 // Comment with the file kind, the length verdict, the rows loaded, the bar
 // rows and the mean grey level.
-std::vector<PictureText> describe_picture(const State& st,
+std::vector<PictureText> describe_picture(const IntakeReport& report,
                                           std::string_view name_as_typed,
                                           std::string_view software);
 // What the program calls a loaded picture: the program, the whole name as
 // typed in the program's form, and the exposure time (only a plausible
 // one) as exposure_statement gives it.
-PictureName name_picture(const State& st, std::string_view name_as_typed,
+PictureName name_picture(const IntakeReport& report,
+                         std::string_view name_as_typed,
                          std::string_view program);
 
 }  // namespace ccd

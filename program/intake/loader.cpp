@@ -116,9 +116,11 @@ void weave_run(GreyPicture& woven, const DataCursor& at, const uint8_t* bytes,
 }
 
 // The bytes of one block, a row's run at a time. The counter and the row
-// limit can only change when a row ends.
-void store_block(State& st, const Platform& pc, DataCursor& at,
-                 const uint8_t* bytes, size_t n, GreyPicture* woven) {
+// limit can only change when a row ends. False once the row limit is
+// reached: nothing more is stored.
+bool store_block(State& st, const Platform& pc, IntakeReport& report,
+                 DataCursor& at, const uint8_t* bytes, size_t n,
+                 GreyPicture* woven) {
   while (n > 0) {
     const int row_length = at.p == kShortRow ? kShortRowPixels : kRowPixels;
     const int run = static_cast<int>(
@@ -131,53 +133,65 @@ void store_block(State& st, const Platform& pc, DataCursor& at,
     if (at.p != st.counter_shown) {
       at.write_back(st);
       counter_update(st, pc);
+      if (row_limit(st, pc, report)) return false;
     }
-  }
-}
-
-// Header bytes: dropped, but for the time stamp. False at the end of the
-// file or after a read error.
-bool read_header(State& st, const Platform& pc) {
-  uint8_t byte = 0;
-  while (st.count < st.startbyte) {
-    const ReadResult got = st.f->read_byte(byte);
-    if (got == ReadResult::error) pc.console.printf("File Error \n");
-    if (got != ReadResult::byte) return false;
-    capture_stamp_byte(st, byte);
-    st.ch = static_cast<uint8_t>(byte / 4);
-    st.count += 1;
-    if (stamp_complete(st)) exposure(st, pc);
   }
   return true;
 }
 
-void read_pixels(State& st, const Platform& pc, GreyPicture* woven) {
+void report_read_error(const Platform& pc, IntakeReport& report) {
+  report.read_error = true;
+  pc.console.printf("File Error \n");
+}
+
+// Header bytes: dropped, but for the time stamp. False at the end of the
+// file or after a read error.
+bool read_header(State& st, const Platform& pc, IntakeReport& report) {
+  uint8_t byte = 0;
+  while (st.count < st.startbyte) {
+    const ReadResult got = st.f->read_byte(byte);
+    if (got == ReadResult::error) report_read_error(pc, report);
+    if (got != ReadResult::byte) return false;
+    capture_stamp_byte(st, byte);
+    st.ch = static_cast<uint8_t>(byte / 4);
+    st.count += 1;
+    if (stamp_complete(st)) exposure(st, pc, report);
+  }
+  return true;
+}
+
+// The row limit ends the reading where it is reached, before any read
+// error the same block met.
+void read_pixels(State& st, const Platform& pc, IntakeReport& report,
+                 GreyPicture* woven) {
   DataCursor at(st);
   std::array<uint8_t, kBlockBytes> block;
   ReadResult status = ReadResult::byte;
-  while (status == ReadResult::byte) {
+  bool going = true;
+  while (going && status == ReadResult::byte) {
     const size_t got = st.f->read_block(block.data(), block.size(), status);
-    store_block(st, pc, at, block.data(), got, woven);
+    going = store_block(st, pc, report, at, block.data(), got, woven);
   }
   at.write_back(st);
-  if (status == ReadResult::error) pc.console.printf("File Error \n");
+  if (going && status == ReadResult::error) report_read_error(pc, report);
 }
 
 }  // namespace
 
-void allocate_buffer(State& st, const Platform& pc) {
+bool allocate_buffer(State& st, const Platform& pc, IntakeReport& report) {
   st.row = kRowsAllocated;
   st.width = sizeof(pixel_arr);
   st.pixel_arr_1 = zeroed_rows(kRowsAllocated);
-  if (!st.pixel_arr_1) {
-    pc.console.printf("Insufficient Memory -SYSTEM HALTED\n");
-    pc.exit(1);
-  }
+  if (st.pixel_arr_1) return true;
+  report.ended = {"Insufficient Memory -SYSTEM HALTED"};
+  pc.console.printf((*report.ended)[0] + "\n");
+  return false;
 }
 
 void free_buffer(State& st) { st.pixel_arr_1.reset(); }
 
-void loadpicture(State& st, const Platform& pc, GreyPicture* woven) {
+void loadpicture(State& st, const Platform& pc, IntakeReport& report,
+                 GreyPicture* woven) {
   st.count = 0;
   st.p = 0;
   st.q = 0;
@@ -185,7 +199,7 @@ void loadpicture(State& st, const Platform& pc, GreyPicture* woven) {
   st.lastsum = 0;
   st.c = 0;
   st.counter_shown = 0;
-  if (read_header(st, pc)) read_pixels(st, pc, woven);
+  if (read_header(st, pc, report)) read_pixels(st, pc, report, woven);
   st.f.reset();
 }
 

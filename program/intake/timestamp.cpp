@@ -42,42 +42,33 @@ uint32_t assembled_stamp(const State& st) {
 
 }  // namespace
 
-void exposure(State& st, const Platform& pc) {
-  get_date(st, pc, assembled_stamp(st));
+void exposure(State& st, const Platform& pc, IntakeReport& report) {
+  get_date(st, pc, assembled_stamp(st), report);
 }
 
-// get_date always leaves its panel text, so a text in datetime tells that
-// the stamp was read.
-std::optional<uint32_t> exposure_time(const State& st) {
-  if (st.datetime[0] == '\0') return std::nullopt;
-  return assembled_stamp(st);
-}
-
-void get_date(State& st, const Platform& pc, uint32_t result) {
+void get_date(State& st, const Platform& pc, uint32_t result,
+              IntakeReport& report) {
   const CalendarTime t = utc_from_unix(result);
+  StampReport& stamp = report.stamp.emplace();
+  stamp.value = result;
+  stamp.plausible = plausible_exposure_year(t.year);
+  stamp.lines = {"The Exposure Date and Time obtained from file " +
+                     std::string(st.filename.data()) + " ",
+                 format(" in Standard UNIX Format was %lx",
+                        static_cast<unsigned long>(result)),
+                 stamp.plausible ? "This equates to " + date_text(t) + " at " +
+                                       clock_text(t) + " UTC"
+                                 : "Missing or Invalid Timestamp Detected"};
   TextConsole& con = pc.console;
   con.textcolor(kLightCyan);
   con.gotoxy(st.xmsg, st.ymsg + 1);
-  con.cprintf("The Exposure Date and Time obtained from file ");
-  con.cprintf_chars(st.filename.data());
-  con.cprintf(" ");
-  con.printf("\n");
-  con.cprintf(format(" in Standard UNIX Format was %lx",
-                     static_cast<unsigned long>(result)));
-  con.printf("\n");
-  if (plausible_exposure_year(t.year))
-    con.cprintf("This equates to " + date_text(t) + " at " + clock_text(t) +
-                " UTC");
-  else
-    con.cprintf("Missing or Invalid Timestamp Detected");
+  write_report_lines(con, stamp.lines);
   append_panel_text(st, t);
 }
 
-std::optional<std::string> exposure_statement(const State& st) {
-  const std::optional<uint32_t> stamp = exposure_time(st);
-  if (!stamp) return std::nullopt;
-  const CalendarTime t = utc_from_unix(*stamp);
-  if (!plausible_exposure_year(t.year)) return std::nullopt;
+std::optional<std::string> exposure_statement(const IntakeReport& report) {
+  if (!report.stamp || !report.stamp->plausible) return std::nullopt;
+  const CalendarTime t = utc_from_unix(report.stamp->value);
   return date_text(t) + " " + clock_text(t) + " UTC";
 }
 

@@ -32,6 +32,23 @@ std::string_view row_count_text(int row, std::array<char, 12>& room) {
   return {room.data(), 3};
 }
 
+// The verdict's lines for a file of this length, named as the reports
+// quote it.
+LengthReport judge_length(uint32_t size, std::string_view filename) {
+  if (is_good_length(size))
+    return {.good = true,
+            .colour = kYellow,
+            .lines = {"This file has no Data Corruption.",
+                      "  The Picture will be displayed when this file is "
+                      "loaded."}};
+  return {.good = false,
+          .colour = kLightBlue,
+          .lines = {"This file (" + std::string(filename) +
+                        ") has a filesize different to previous formats.",
+                    "  Therefore it may, or may not be corrupted when "
+                    "displayed."}};
+}
+
 }  // namespace
 
 bool is_good_length(uint32_t size) {
@@ -40,23 +57,12 @@ bool is_good_length(uint32_t size) {
   return false;
 }
 
-void size_verdict(State& st, const Platform& pc) {
+void size_verdict(State& st, const Platform& pc, IntakeReport& report) {
+  report.length = judge_length(st.size, st.filename.data());
   TextConsole& con = pc.console;
-  if (is_good_length(st.size)) {
-    con.textcolor(kYellow);
-    con.cprintf("This file has no Data Corruption.");
-    con.printf("\n");
-    con.cprintf("  The Picture will be displayed when this file is loaded.");
-    con.printf("\n");
-  } else {
-    con.textcolor(kLightBlue);
-    con.cprintf("This file (");
-    con.cprintf_chars(st.filename.data());
-    con.cprintf(") has a filesize different to previous formats.");
-    con.printf("\n");
-    con.cprintf("  Therefore it may, or may not be corrupted when displayed.");
-    con.printf("\n");
-  }
+  con.textcolor(report.length.colour);
+  write_report_lines(con, report.length.lines);
+  con.printf("\n");
   con.normvideo();
 }
 
@@ -74,18 +80,21 @@ void counter_line(State& st, const Platform& pc) {
 }
 
 void counter_update(State& st, const Platform& pc) {
-  if (st.p != st.counter_shown) {
-    pc.console.gotoxy(st.counter_x, st.counter_y);
-    std::array<char, 12> room;
-    pc.console.printf(row_count_text(st.p, room));
-    st.counter_shown = st.p;
-  }
-  if (st.p >= kRowsAllocated) {
-    pc.console.printf("\n\nFile cannot be correctly 'repaired'.\n");
-    pc.console.printf("Exiting Program\n");
-    free_buffer(st);
-    pc.exit(1);
-  }
+  if (st.p == st.counter_shown) return;
+  pc.console.gotoxy(st.counter_x, st.counter_y);
+  std::array<char, 12> room;
+  pc.console.printf(row_count_text(st.p, room));
+  st.counter_shown = st.p;
+}
+
+// The message stands two lines below the counter, as plain output.
+bool row_limit(State& st, const Platform& pc, IntakeReport& report) {
+  if (st.p < kRowsAllocated) return false;
+  report.ended = {"File cannot be correctly 'repaired'.", "Exiting Program"};
+  pc.console.printf("\n\n" + (*report.ended)[0] + "\n");
+  pc.console.printf((*report.ended)[1] + "\n");
+  free_buffer(st);
+  return true;
 }
 
 void row_end_check(State& st) {
