@@ -1,7 +1,9 @@
 """Every shell command of README.md runs, as a user would type it.
 
 The README's commands stand in fenced blocks marked `sh`; any other fenced
-block fails the test, so that no command can hide in one. Lines that run a
+block fails the test, so that no command can hide in one, and so does a
+command in running text (a code span that starts with a program's name and
+has words after it) that is not part of a block's line. Lines that run a
 script of scripts/ are CI's: the first block must be exactly the two
 commands a fresh machine starts with, and each such script must be run by
 .ci/run (with the build folders CI gives it). Every other block is run
@@ -54,6 +56,9 @@ BAD_OUTPUT = [
     ("a path read as another kind of picture",
      re.compile(rb"tell the kind of\s+picture file")),
 ]
+# The first words of a code span in running text that make it a command.
+COMMAND_WORDS = ("ccdpic5", "ccdpic4", "ccdpic", "man", "cmake", "cpack",
+                 "sudo", "apt", "apt-get", "python3", "node", "bash")
 INSTALLED_DATA = re.compile(r"/usr(?:/local)?/share/ccdpic")
 HANG_LIMIT_S = 120
 
@@ -100,6 +105,22 @@ def logical_lines(body):
     if pending.strip():
         commands.append(pending.strip())
     return commands
+
+
+def check_inline_commands(text, blocks):
+    """Every command of the running text stands in a block too."""
+    block_lines = [line for _, _, body in blocks
+                   for line in logical_lines(body)]
+    prose = re.sub(r"^(```+|~~~+).*?^\1", "", text, flags=re.M | re.S)
+    for span in re.findall(r"`([^`\n]+)`", prose):
+        words = span.split()
+        if len(words) < 2:
+            continue
+        first = words[0]
+        if first in COMMAND_WORDS or first.startswith(("./", "../", "build/")):
+            if not any(span in line for line in block_lines):
+                fail(f"the command `{span}` in the text is in no block, "
+                     "so nothing runs it")
 
 
 def is_ci_command(command):
@@ -253,7 +274,9 @@ def main():
             print(f"SKIP: {name} is not built")
             return 77
     with open(os.path.join(REPO, "README.md")) as readme:
-        blocks = fenced_blocks(readme.read())
+        text = readme.read()
+    blocks = fenced_blocks(text)
+    check_inline_commands(text, blocks)
     for start, info, _ in blocks:
         if info != "sh":
             fail(f"line {start}: a fenced block marked {info!r}: the "
