@@ -28,6 +28,7 @@ ImageMagick's convert or fontconfig's fc-query is missing."""
 
 import base64
 import collections
+import concurrent.futures
 import operator
 import os
 import re
@@ -448,17 +449,32 @@ def terminal_start(build, work, form, geometry, env=None):
         return run, arrived, err.read()
 
 
-def first_frame(build, work, form, geometry):
+def first_picture(build, form, geometry):
     """The start-up screen of ccdpic5 as the form sent it on a terminal of
-    the geometry, decoded: (width, height, RGB bytes) or None; and the
-    notes after the run."""
-    run, arrived, notes = terminal_start(build, work, form, geometry)
-    if not arrived:
-        return None, notes
-    path = os.path.join(work, f"{form}.png")
-    if form == "sixel":
-        return rgb_of(decode(run.frames()[0], path)), notes
-    return png_rgb(IMAGES_OF[form](bytes(run.output))[0], path), notes
+    the geometry, as the bytes of a PNG file (a sixel frame decoded) or
+    None; and the notes after the run. Run in a folder of its own."""
+    with samples_dir("ccd-geometry-") as work:
+        run, arrived, notes = terminal_start(build, work, form, geometry)
+        if not arrived:
+            return None, notes
+        if form == "sixel":
+            path = decode(run.frames()[0], os.path.join(work, "sixel.png"))
+            with open(path, "rb") as decoded:
+                return decoded.read(), notes
+        return IMAGES_OF[form](bytes(run.output))[0], notes
+
+
+# Runs of the start-up screen that go at once: each waits mostly on its
+# program (one on a terminal that never answers waits for the answers)
+# and on the decoders.
+RUNS_AT_ONCE = 4
+
+
+def at_once(function, cases):
+    """function(*case) for each case, RUNS_AT_ONCE at a time: the results
+    in the order of the cases."""
+    with concurrent.futures.ThreadPoolExecutor(RUNS_AT_ONCE) as pool:
+        yield from pool.map(lambda case: function(*case), cases)
 
 
 def limit_shrinks(geometry):
@@ -482,7 +498,11 @@ def check_geometries(build):
     with samples_dir("ccd-geometry-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshot = rgb_of(headless_snapshots(program, work, ["im920305"])[0])
-        for geometry in GEOMETRIES:
+        cases = [(geometry, form) for geometry in GEOMETRIES
+                 for form in ("sixel", "kitty", "iterm")]
+        sent = at_once(lambda geometry, form:
+                       first_picture(build, form, geometry), cases)
+        for (geometry, form), (png, notes) in zip(cases, sent):
             pixels = geometry.pixels
             what = (f"{geometry.cell_w}x{geometry.cell_h} cells at "
                     f"{geometry.columns}x{geometry.rows}" +
@@ -492,19 +512,19 @@ def check_geometries(build):
                     (", never answering" if geometry.answers is None else
                      f", sixel limit {geometry.answers['sixel_limit']}"
                      if "sixel_limit" in geometry.answers else ""))
-            for form in ("sixel", "kitty", "iterm"):
-                size = (geometry.sixel_size or geometry.size
-                        if form == "sixel" else geometry.size)
-                wanted = scaled(snapshot, *size)
-                shown, notes = first_frame(build, work, form, geometry)
-                check_notes(notes, geometry, form, f"{what}, {form}")
-                if shown is None:
-                    fail(f"{what}, {form}: no frame")
-                elif form == "sixel":
-                    compare(shown, wanted, f"{what}, {form}")
-                elif compare_pixels(shown, wanted, f"{what}, {form}"):
-                    print(f"{what}, {form}: {shown[0]}x{shown[1]}, every "
-                          "pixel exact")
+            size = (geometry.sixel_size or geometry.size
+                    if form == "sixel" else geometry.size)
+            wanted = scaled(snapshot, *size)
+            check_notes(notes, geometry, form, f"{what}, {form}")
+            if png is None:
+                fail(f"{what}, {form}: no frame")
+                continue
+            shown = png_rgb(png, os.path.join(work, f"{form}.png"))
+            if form == "sixel":
+                compare(shown, wanted, f"{what}, {form}")
+            elif compare_pixels(shown, wanted, f"{what}, {form}"):
+                print(f"{what}, {form}: {shown[0]}x{shown[1]}, every "
+                      "pixel exact")
 
 
 # The end of a frame of symbols: chafa's reset of the colours, then the
@@ -676,26 +696,36 @@ UNSPOKEN_FORMS = [
 ]
 
 
-def check_unspoken_forms(build):
+def unspoken_form_run(build, form, answers, settings):
+    """Whether the run sent its picture, and its notes; in a folder of its
+    own."""
     with samples_dir("ccd-forms-") as work:
-        for form, answers, settings, note in UNSPOKEN_FORMS:
-            what = (f"--terminal={form} answered as " +
-                    ("nothing" if answers is None else
-                     answers["attributes"].decode()) +
-                    "".join(f", {k}={v}" for k, v in settings.items()))
-            _, arrived, notes = terminal_start(
-                build, work, form, XTERM_SIZE._replace(answers=answers),
-                env=dict(os.environ, TERM="xterm", **settings))
-            if not arrived:
-                fail(f"{what}: no picture sent")
-            said = "sent" in notes and "may have shown no picture" in notes
-            if note is None and said:
-                fail(f"{what}: a note where the form is shown: {notes!r}")
-            elif note is not None and note not in notes:
-                fail(f"{what}: {notes!r}, not the note '{note}'")
-            else:
-                print(f"{what}: " + ("named after the run" if note else
-                                     "nothing said"))
+        _, arrived, notes = terminal_start(
+            build, work, form, XTERM_SIZE._replace(answers=answers),
+            env=dict(os.environ, TERM="xterm", **settings))
+        return arrived, notes
+
+
+def check_unspoken_forms(build):
+    runs = at_once(lambda form, answers, settings, _:
+                   unspoken_form_run(build, form, answers, settings),
+                   UNSPOKEN_FORMS)
+    for (form, answers, settings, note), (arrived, notes) in \
+            zip(UNSPOKEN_FORMS, runs):
+        what = (f"--terminal={form} answered as " +
+                ("nothing" if answers is None else
+                 answers["attributes"].decode()) +
+                "".join(f", {k}={v}" for k, v in settings.items()))
+        if not arrived:
+            fail(f"{what}: no picture sent")
+        said = "sent" in notes and "may have shown no picture" in notes
+        if note is None and said:
+            fail(f"{what}: a note where the form is shown: {notes!r}")
+        elif note is not None and note not in notes:
+            fail(f"{what}: {notes!r}, not the note '{note}'")
+        else:
+            print(f"{what}: " + ("named after the run" if note else
+                                 "nothing said"))
 
 
 def main():
@@ -704,13 +734,15 @@ def main():
     if reason:
         print(f"SKIP: {reason}")
         return 77
+    # First, while this process is small: a program started from it
+    # counts what this process holds in its peak memory until it execs.
+    check_cell_budget(build)
     check_program(build, "ccdpic5", ["im920305"], 1)
     check_program(build, "ccdpic4", ["im920305"], 0)
     check_typed_ahead_and_resize(build)
     check_kitty(build)
     check_geometries(build)
     check_symbol_fonts(build)
-    check_cell_budget(build)
     check_unspoken_forms(build)
     if failures:
         return 1
