@@ -8,7 +8,9 @@
 # package lists every desktop file.
 #
 # Usage: desktop_test.sh BUILD_DIR. Exit 77 when a desktop tool it needs
-# is missing and nothing else failed.
+# is missing, or the thumbnail factory's sandbox cannot make namespaces
+# here (a container that refuses them), and nothing else failed; each
+# part left out is named with its reason.
 set -u
 
 # shellcheck source=tests/programs_setup.sh
@@ -16,6 +18,7 @@ source "$(dirname "$0")/programs_setup.sh"
 [[ -x "$build_dir/ccdpic" ]] || { echo "SKIP: ccdpic not built"; exit 77; }
 failures=0
 missing_tools=()
+left_out=()  # the parts that cannot run here, each with its reason
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
@@ -91,8 +94,22 @@ cp "$repo/samples/im920305" "$work/tmpcopy"
 # the export.
 "$build_dir/ccdpic5" --display=headless --export="$work/export.png" \
   "$work/files/im920305" >/dev/null 2>&1
-if /usr/bin/python3 -c 'import gi; gi.require_version("GnomeDesktop", "3.0")' \
-  2>/dev/null; then
+# What bubblewrap says when it cannot make the namespaces of a sandbox
+# like the factory's; nothing when it can.
+sandbox_refusal() {
+  command -v bwrap >/dev/null || return 0
+  local said
+  said=$(bwrap --ro-bind / / --proc /proc --dev /dev --unshare-all \
+    --die-with-parent true 2>&1 >/dev/null) && return 0
+  echo "${said%%$'\n'*}"
+  [[ -n "$said" ]] || echo "bwrap failed"
+}
+refusal=$(sandbox_refusal)
+if [[ -n "$refusal" ]]; then
+  left_out+=("the thumbnail factory's thumbnail: its sandbox cannot make \
+namespaces here ($refusal)")
+elif /usr/bin/python3 -c \
+  'import gi; gi.require_version("GnomeDesktop", "3.0")' 2>/dev/null; then
   # The factory runs the thumbnailer in a bubblewrap sandbox that sees
   # /usr and little else; a shim of bwrap on PATH adds the prefix to it
   # read-only as its last mount (just before its seccomp filter), so the
@@ -138,8 +155,10 @@ if have dpkg-deb && have cpack; then
   done
 fi
 
-if [[ $failures -eq 0 && ${#missing_tools[@]} -gt 0 ]]; then
-  echo "SKIP: missing ${missing_tools[*]}"
+[[ ${#missing_tools[@]} -eq 0 ]] ||
+  left_out+=("missing ${missing_tools[*]}")
+if [[ $failures -eq 0 && ${#left_out[@]} -gt 0 ]]; then
+  printf 'SKIP: %s\n' "${left_out[@]}"
   exit 77
 fi
 [[ $failures -eq 0 ]] && echo "desktop_test: all passed"

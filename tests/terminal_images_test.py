@@ -28,6 +28,8 @@ ImageMagick's convert or fontconfig's fc-query is missing."""
 
 import base64
 import collections
+import concurrent.futures
+import operator
 import os
 import re
 import shutil
@@ -73,12 +75,16 @@ def compare_pixels(shown, wanted, what):
     return True
 
 
+def picture_of(picture):
+    """A picture given as (width, height, RGB bytes) or as a file."""
+    return rgb_of(picture) if isinstance(picture, str) else picture
+
+
 def compare(decoded, wanted, what):
-    """A decoded sixel frame against a picture, (width, height, RGB bytes)
-    or a file, in whole percents."""
-    width, height, pixels = rgb_of(wanted) if isinstance(wanted, str) \
-        else wanted
-    if compare_pixels(rgb_of(decoded),
+    """A decoded sixel frame against a picture, each (width, height, RGB
+    bytes) or a file, in whole percents."""
+    width, height, pixels = picture_of(wanted)
+    if compare_pixels(picture_of(decoded),
                       (width, height, pixels.translate(PERCENT_ROUND_TRIP)),
                       what):
         print(f"{what}: {width}x{height}, every pixel exact")
@@ -134,11 +140,13 @@ def check_run(run, name, work, snapshots, wanted_status):
     if not run.wait_for(lambda _: run.frame_count >= 1):
         fail(f"{name}: no first frame")
         return
+    # Each snapshot decoded once, for all the comparisons below.
+    snapshots = [rgb_of(snapshot) for snapshot in snapshots]
     shown = [snapshots[0]]
     for key, snapshot in zip(KEYS, snapshots[1:]):
         before = run.frame_count
         run.type(key)
-        if same_picture(snapshot, shown[-1]):
+        if snapshot == shown[-1]:
             run.read_for(QUIET_SECONDS)
             if run.frame_count != before:
                 fail(f"{name}: {key} sent a frame that did not change")
@@ -148,7 +156,7 @@ def check_run(run, name, work, snapshots, wanted_status):
         shown.append(snapshot)
     frames = run.frames()
     expected = [s for i, s in enumerate(shown)
-                if i == 0 or not same_picture(s, shown[i - 1])]
+                if i == 0 or s != shown[i - 1]]
     if len(frames) != len(expected):
         fail(f"{name}: {len(frames)} frames for {len(expected)} screens")
     for i, (frame, snapshot) in enumerate(zip(frames, expected)):
@@ -164,7 +172,7 @@ def check_run(run, name, work, snapshots, wanted_status):
     shot = os.path.join(work, "ccdpic-shot-000.png")
     if not os.path.exists(shot):
         fail(f"{name}: F12 saved no screenshot")
-    elif not same_picture(shot, snapshots[-1]):
+    elif rgb_of(shot) != snapshots[-1]:
         fail(f"{name}: the screenshot is not the screen the keys left")
     # Told on the terminal's last row, and on stderr, which is no terminal.
     told = b"Screenshot saved as ccdpic-shot-000.png"
@@ -182,14 +190,21 @@ def check_run(run, name, work, snapshots, wanted_status):
 
 def scaled(picture, width, height):
     """picture, (width, height, RGB bytes), at another size, each pixel
-    the one it falls on (x * old width // new width)."""
+    the one it falls on (x * old width // new width), a whole row at a
+    time: the bytes of a row are picked by one list of their offsets, and
+    a row that several rows fall on is made once."""
     old_width, old_height, pixels = picture
+    offsets = [x * old_width // width * 3 + byte
+               for x in range(width) for byte in range(3)]
+    pick = operator.itemgetter(*offsets)
+    made = {}
     rows = []
     for y in range(height):
-        start = y * old_height // height * old_width * 3
-        row = pixels[start:start + old_width * 3]
-        rows.append(b"".join(row[x * old_width // width * 3:][:3]
-                             for x in range(width)))
+        source = y * old_height // height
+        if source not in made:
+            start = source * old_width * 3
+            made[source] = bytes(pick(pixels[start:start + old_width * 3]))
+        rows.append(made[source])
     return width, height, b"".join(rows)
 
 
@@ -252,6 +267,20 @@ ITERM_IMAGE = re.compile(rb"\x1b\]1337;File=([^:]*):([^\a]*)\a")
 KITTY_CHUNK_DIGITS = 4096
 
 
+def kitty_keys(control):
+    """The keys of a kitty graphics command's control data."""
+    return dict(item.split(b"=", 1) for item in control.split(b",")
+                if b"=" in item)
+
+
+def kitty_opens(keys):
+    return keys.get(b"a") == b"T"
+
+
+def kitty_ends(keys):
+    return keys.get(b"m", b"0") == b"0"
+
+
 def kitty_chunks(output):
     """Each image of kitty's graphics commands (f=100, PNG) as the list of
     its chunks' base64 payloads: a=T opens one, m=0 marks the last.
@@ -259,16 +288,39 @@ def kitty_chunks(output):
     images = []
     for command in KITTY_COMMAND.findall(output):
         control, _, payload = command.partition(b";")
-        keys = dict(item.split(b"=", 1) for item in control.split(b",")
-                    if b"=" in item)
-        if keys.get(b"a") == b"T":
+        keys = kitty_keys(control)
+        if kitty_opens(keys):
             if keys.get(b"f") != b"100":
                 fail(f"kitty: an image that is no PNG: {control!r}")
             images.append([[], False])
         if images and not images[-1][1]:
             images[-1][0].append(payload)
-            images[-1][1] = keys.get(b"m", b"0") == b"0"
+            images[-1][1] = kitty_ends(keys)
     return [chunks for chunks, complete in images if complete]
+
+
+def kitty_complete(run):
+    """How many images kitty_chunks would find complete in what the run
+    wrote so far, read from the control data of its APC strings alone."""
+    output, count, open_image = run.output, 0, False
+    for start, end in run.strings:
+        if not output.startswith(b"\x1b_G", start):
+            continue
+        control_end = output.find(b";", start, end)
+        keys = kitty_keys(bytes(output[start + 3:control_end if
+                                       control_end >= 0 else end - 2]))
+        open_image = open_image or kitty_opens(keys)
+        if open_image and kitty_ends(keys):
+            count += 1
+            open_image = False
+    return count
+
+
+def iterm_complete(run):
+    """How many iTerm2 images the run's whole OSC strings hold."""
+    return sum(1 for start, end in run.strings
+               if run.output.startswith(b"\x1b]1337;File=", start) and
+               run.output[end - 1] == 7)
 
 
 def kitty_images(output):
@@ -295,6 +347,9 @@ def iterm_images(output):
 
 
 IMAGES_OF = {"kitty": kitty_images, "iterm": iterm_images}
+# How many pictures of each form a run has sent whole so far.
+PICTURES_SENT = {"sixel": lambda run: run.frame_count,
+                 "kitty": kitty_complete, "iterm": iterm_complete}
 
 
 def png_rgb(png, path):
@@ -310,14 +365,11 @@ def check_kitty(build):
         snapshots = headless_snapshots(program, work, ["im920305"])
         run = terminal_run(program, work, "kitty", ["im920305"])
         try:
-            def complete(output):
-                return len(kitty_images(bytes(output)))
-
-            if not run.wait_for(lambda o: complete(o) >= 1):
+            if not run.wait_for(lambda _: kitty_complete(run) >= 1):
                 fail("kitty: no first frame")
                 return
             run.type(KEYS[0])
-            if not run.wait_for(lambda o: complete(o) >= 2):
+            if not run.wait_for(lambda _: kitty_complete(run) >= 2):
                 fail(f"kitty: no frame after {KEYS[0]}")
                 return
             run.type("Minus")
@@ -388,10 +440,7 @@ def terminal_start(build, work, form, geometry, env=None):
                  cell_h=geometry.cell_h if geometry.pixels else 0,
                  pixels=told, err_path=errors, answers=geometry.answers)
     try:
-        if form == "sixel":
-            arrived = run.wait_for(lambda _: run.frame_count >= 1)
-        else:
-            arrived = run.wait_for(lambda o: IMAGES_OF[form](bytes(o)))
+        arrived = run.wait_for(lambda _: PICTURES_SENT[form](run) >= 1)
         run.type("Minus")
         run.wait_end()
     finally:
@@ -400,17 +449,32 @@ def terminal_start(build, work, form, geometry, env=None):
         return run, arrived, err.read()
 
 
-def first_frame(build, work, form, geometry):
+def first_picture(build, form, geometry):
     """The start-up screen of ccdpic5 as the form sent it on a terminal of
-    the geometry, decoded: (width, height, RGB bytes) or None; and the
-    notes after the run."""
-    run, arrived, notes = terminal_start(build, work, form, geometry)
-    if not arrived:
-        return None, notes
-    path = os.path.join(work, f"{form}.png")
-    if form == "sixel":
-        return rgb_of(decode(run.frames()[0], path)), notes
-    return png_rgb(IMAGES_OF[form](bytes(run.output))[0], path), notes
+    the geometry, as the bytes of a PNG file (a sixel frame decoded) or
+    None; and the notes after the run. Run in a folder of its own."""
+    with samples_dir("ccd-geometry-") as work:
+        run, arrived, notes = terminal_start(build, work, form, geometry)
+        if not arrived:
+            return None, notes
+        if form == "sixel":
+            path = decode(run.frames()[0], os.path.join(work, "sixel.png"))
+            with open(path, "rb") as decoded:
+                return decoded.read(), notes
+        return IMAGES_OF[form](bytes(run.output))[0], notes
+
+
+# Runs of the start-up screen that go at once: each waits mostly on its
+# program (one on a terminal that never answers waits for the answers)
+# and on the decoders.
+RUNS_AT_ONCE = 4
+
+
+def at_once(function, cases):
+    """function(*case) for each case, RUNS_AT_ONCE at a time: the results
+    in the order of the cases."""
+    with concurrent.futures.ThreadPoolExecutor(RUNS_AT_ONCE) as pool:
+        yield from pool.map(lambda case: function(*case), cases)
 
 
 def limit_shrinks(geometry):
@@ -434,7 +498,11 @@ def check_geometries(build):
     with samples_dir("ccd-geometry-") as work:
         program = os.path.join(build, "ccdpic5")
         snapshot = rgb_of(headless_snapshots(program, work, ["im920305"])[0])
-        for geometry in GEOMETRIES:
+        cases = [(geometry, form) for geometry in GEOMETRIES
+                 for form in ("sixel", "kitty", "iterm")]
+        sent = at_once(lambda geometry, form:
+                       first_picture(build, form, geometry), cases)
+        for (geometry, form), (png, notes) in zip(cases, sent):
             pixels = geometry.pixels
             what = (f"{geometry.cell_w}x{geometry.cell_h} cells at "
                     f"{geometry.columns}x{geometry.rows}" +
@@ -444,20 +512,19 @@ def check_geometries(build):
                     (", never answering" if geometry.answers is None else
                      f", sixel limit {geometry.answers['sixel_limit']}"
                      if "sixel_limit" in geometry.answers else ""))
-            for form in ("sixel", "kitty", "iterm"):
-                size = (geometry.sixel_size or geometry.size
-                        if form == "sixel" else geometry.size)
-                wanted = scaled(snapshot, *size)
-                shown, notes = first_frame(build, work, form, geometry)
-                check_notes(notes, geometry, form, f"{what}, {form}")
-                if shown is None:
-                    fail(f"{what}, {form}: no frame")
-                elif form == "sixel":
-                    compare(os.path.join(work, "sixel.png"), wanted,
-                            f"{what}, {form}")
-                elif compare_pixels(shown, wanted, f"{what}, {form}"):
-                    print(f"{what}, {form}: {shown[0]}x{shown[1]}, every "
-                          "pixel exact")
+            size = (geometry.sixel_size or geometry.size
+                    if form == "sixel" else geometry.size)
+            wanted = scaled(snapshot, *size)
+            check_notes(notes, geometry, form, f"{what}, {form}")
+            if png is None:
+                fail(f"{what}, {form}: no frame")
+                continue
+            shown = png_rgb(png, os.path.join(work, f"{form}.png"))
+            if form == "sixel":
+                compare(shown, wanted, f"{what}, {form}")
+            elif compare_pixels(shown, wanted, f"{what}, {form}"):
+                print(f"{what}, {form}: {shown[0]}x{shown[1]}, every "
+                      "pixel exact")
 
 
 # The end of a frame of symbols: chafa's reset of the colours, then the
@@ -515,7 +582,7 @@ def symbols_run(build, work, settings, columns, rows, cell_w, cell_h):
                  cell_w=cell_w, cell_h=cell_h,
                  err_path=os.path.join(work, "stderr.txt"))
     try:
-        arrived = run.wait_for(lambda o: SYMBOLS_END in o, timeout=120)
+        arrived = run.wait_for(lambda _: run.seen(SYMBOLS_END), timeout=120)
         run.type("Minus")
         run.wait_end(timeout=120)
     finally:
@@ -629,26 +696,36 @@ UNSPOKEN_FORMS = [
 ]
 
 
-def check_unspoken_forms(build):
+def unspoken_form_run(build, form, answers, settings):
+    """Whether the run sent its picture, and its notes; in a folder of its
+    own."""
     with samples_dir("ccd-forms-") as work:
-        for form, answers, settings, note in UNSPOKEN_FORMS:
-            what = (f"--terminal={form} answered as " +
-                    ("nothing" if answers is None else
-                     answers["attributes"].decode()) +
-                    "".join(f", {k}={v}" for k, v in settings.items()))
-            _, arrived, notes = terminal_start(
-                build, work, form, XTERM_SIZE._replace(answers=answers),
-                env=dict(os.environ, TERM="xterm", **settings))
-            if not arrived:
-                fail(f"{what}: no picture sent")
-            said = "sent" in notes and "may have shown no picture" in notes
-            if note is None and said:
-                fail(f"{what}: a note where the form is shown: {notes!r}")
-            elif note is not None and note not in notes:
-                fail(f"{what}: {notes!r}, not the note '{note}'")
-            else:
-                print(f"{what}: " + ("named after the run" if note else
-                                     "nothing said"))
+        _, arrived, notes = terminal_start(
+            build, work, form, XTERM_SIZE._replace(answers=answers),
+            env=dict(os.environ, TERM="xterm", **settings))
+        return arrived, notes
+
+
+def check_unspoken_forms(build):
+    runs = at_once(lambda form, answers, settings, _:
+                   unspoken_form_run(build, form, answers, settings),
+                   UNSPOKEN_FORMS)
+    for (form, answers, settings, note), (arrived, notes) in \
+            zip(UNSPOKEN_FORMS, runs):
+        what = (f"--terminal={form} answered as " +
+                ("nothing" if answers is None else
+                 answers["attributes"].decode()) +
+                "".join(f", {k}={v}" for k, v in settings.items()))
+        if not arrived:
+            fail(f"{what}: no picture sent")
+        said = "sent" in notes and "may have shown no picture" in notes
+        if note is None and said:
+            fail(f"{what}: a note where the form is shown: {notes!r}")
+        elif note is not None and note not in notes:
+            fail(f"{what}: {notes!r}, not the note '{note}'")
+        else:
+            print(f"{what}: " + ("named after the run" if note else
+                                 "nothing said"))
 
 
 def main():
@@ -657,13 +734,15 @@ def main():
     if reason:
         print(f"SKIP: {reason}")
         return 77
+    # First, while this process is small: a program started from it
+    # counts what this process holds in its peak memory until it execs.
+    check_cell_budget(build)
     check_program(build, "ccdpic5", ["im920305"], 1)
     check_program(build, "ccdpic4", ["im920305"], 0)
     check_typed_ahead_and_resize(build)
     check_kitty(build)
     check_geometries(build)
     check_symbol_fonts(build)
-    check_cell_budget(build)
     check_unspoken_forms(build)
     if failures:
         return 1

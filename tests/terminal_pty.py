@@ -1,7 +1,10 @@
 """Runs a program on a pseudo-terminal of a given size and reads what it
 writes there: the frames of --display=terminal --terminal=sixel, each one
-sixel picture; also the sample folder and failure list the terminal tests
-share. Used by the terminal tests and the latency benchmark."""
+sixel picture, and the other strings a terminal takes whole (kitty's and
+iTerm2's images), each found once as it comes; waits end when what they
+wait for has come or the program has ended. Also the sample folder and
+failure list the terminal tests share. Used by the terminal tests and the
+latency benchmark."""
 
 import contextlib
 import fcntl
@@ -73,6 +76,10 @@ def samples_dir(prefix, names=("im920305", "special.cfg", "SVGA256.BGI")):
 
 
 SIXEL = re.compile(rb"\x1bP[0-9;]*q.*?\x1b\\", re.S)
+# The strings a terminal takes whole: DCS (sixels), APC (kitty's graphics)
+# and OSC (iTerm2's images), each up to ST, an OSC also up to BEL.
+STRING_START = re.compile(rb"\x1b[P_\]]")
+DCS, OSC = ord("P"), ord("]")
 
 # What fake terminals answer to the questions a run asks at its start:
 # their device attributes (4: sixel graphics), whether they answer kitty's
@@ -90,6 +97,8 @@ SILENT = None
 QUESTIONS = re.compile(
     rb"\x1b\[c|\x1b\[\?2;[14];0S|\x1b_Gi=31,[^\x1b]*\x1b\\")
 QUESTIONS_WITHIN = 4096
+# How often a wait looks again at what no output tells, such as a file.
+POLL = 0.02
 
 
 def answer_of(question, answers):
@@ -125,9 +134,12 @@ class PtyRun:
         self.cooked = termios.tcgetattr(slave)
         self.slave = slave  # kept open to read the modes after the run
         self.output = bytearray()
-        self.frame_count = 0
+        self.strings = []  # (start, end) in output of each whole string
+        self.frame_count = 0  # the whole DCS strings among them
         self.frame_times = []  # when each frame was complete
-        self._in_frame = False
+        self._open_string = None  # where a string not yet ended starts
+        self._scanned = 0  # where to look for strings from
+        self._found = {}  # bytes looked for: where to look again from
         self.answers = answers
         self._asked_up_to = 0  # where to look for questions from
         self._answered_all = False
@@ -150,16 +162,24 @@ class PtyRun:
             os.execve(argv[0], argv, env if env is not None else os.environ)
         self.status = None
         self.usage = None
+        # Readable when the program has ended: waits end on it at once.
+        self._ended = os.pidfd_open(self.pid)
 
     def read_for(self, seconds):
         """Reads whatever comes within the given time."""
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            self._read_some(end - time.monotonic())
+            if not self._read_some(end - time.monotonic()) and \
+                    self.finished():
+                self._drain()  # nothing more can come
+                return
 
     def _read_some(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], max(timeout, 0))
-        if not ready:
+        """Reads what has come, waiting up to timeout for something to
+        come or for the program to end; False when nothing came."""
+        ready, _, _ = select.select([self.master, self._ended], [], [],
+                                    max(timeout, 0))
+        if self.master not in ready:
             return False
         try:
             data = os.read(self.master, 1 << 16)
@@ -167,11 +187,30 @@ class PtyRun:
             data = b""
         if not data:
             return False
-        start = max(0, len(self.output) - 1)
-        self.output += data
-        self._count_frames(start)
-        self._answer()
+        self._took(data)
         return True
+
+    def _took(self, data):
+        self.output += data
+        self._scan_strings()
+        self._answer()
+
+    def _drain(self):
+        """Reads all the ended program wrote: a read that does not wait
+        first moves what the kernel still holds for the terminal."""
+        flags = fcntl.fcntl(self.master, fcntl.F_GETFL)
+        fcntl.fcntl(self.master, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        try:
+            while True:
+                try:
+                    data = os.read(self.master, 1 << 16)
+                except (BlockingIOError, OSError):
+                    return
+                if not data:
+                    return
+                self._took(data)
+        finally:
+            fcntl.fcntl(self.master, fcntl.F_SETFL, flags)
 
     def _answer(self):
         """Answers each question once, in the order asked, up to the
@@ -188,33 +227,60 @@ class PtyRun:
                 self._answered_all = True
                 return
 
-    def _count_frames(self, start):
-        # A frame is complete with the ST after its DCS; counted as the
-        # bytes come, so that waiting for a frame costs little.
+    def _scan_strings(self):
+        """Finds the strings completed in what came since the last scan,
+        so that waiting for a frame costs what came, not all that did."""
+        out = self.output
         while True:
-            if self._in_frame:
-                end = self.output.find(b"\x1b\\", start)
-                if end < 0:
+            if self._open_string is None:
+                begin = STRING_START.search(out, self._scanned)
+                if begin is None:
+                    # An ESC at the very end may begin one.
+                    self._scanned = max(self._scanned, len(out) - 1)
                     return
-                self._in_frame = False
+                self._open_string = begin.start()
+                self._scanned = begin.end()
+                continue
+            ends = [(found, len(terminator))
+                    for terminator in self._terminators()
+                    if (found := out.find(terminator, self._scanned)) >= 0]
+            if not ends:
+                self._scanned = max(self._scanned, len(out) - 1)
+                return
+            found, length = min(ends)
+            self.strings.append((self._open_string, found + length))
+            if out[self._open_string + 1] == DCS:
                 self.frame_count += 1
                 self.frame_times.append(time.monotonic())
-                start = end + 2
-            else:
-                begin = self.output.find(b"\x1bP", start)
-                if begin < 0:
-                    return
-                self._in_frame = True
-                start = begin + 2
+            self._open_string = None
+            self._scanned = found + length
+
+    def _terminators(self):
+        if self.output[self._open_string + 1] == OSC:
+            return (b"\x1b\\", b"\a")
+        return (b"\x1b\\",)
+
+    def seen(self, needle):
+        """Whether the output holds needle, looked for only in what came
+        since the last look."""
+        at = self._found.get(needle, 0)
+        if at is not True:
+            found = self.output.find(needle, at)
+            self._found[needle] = True if found >= 0 else \
+                max(0, len(self.output) - len(needle) + 1)
+        return self._found[needle] is True
 
     def wait_for(self, predicate, timeout=30.0):
-        """Reads until predicate(output) holds; False on time-out."""
+        """Reads until predicate(output) holds; False on time-out. A
+        predicate on more than the output (a file) is looked at again
+        every POLL seconds while nothing comes."""
         end = time.monotonic() + timeout
         while not predicate(self.output):
             if time.monotonic() > end:
                 return False
-            if not self._read_some(min(0.5, end - time.monotonic())):
+            if not self._read_some(min(POLL, end - time.monotonic())):
                 if self.finished():
+                    self._drain()
                     return predicate(self.output)
         return True
 
@@ -243,12 +309,14 @@ class PtyRun:
         return self.status is not None
 
     def wait_end(self, timeout=30.0):
+        """Reads until the program ends and then all it wrote; its exit
+        status, None on time-out."""
         end = time.monotonic() + timeout
         while not self.finished():
             if time.monotonic() > end:
                 return None
-            self._read_some(0.1)
-        self.read_for(0.2)
+            self._read_some(end - time.monotonic())
+        self._drain()
         return os.waitstatus_to_exitcode(self.status)
 
     def modes_now(self):
@@ -260,3 +328,4 @@ class PtyRun:
             os.waitpid(self.pid, 0)
         os.close(self.master)
         os.close(self.slave)
+        os.close(self._ended)

@@ -23,6 +23,21 @@ function chromiumFlags(profile) {
   return flags;
 }
 
+// What Chromium says when its sandbox cannot make namespaces: a user
+// other than root where user namespaces are refused (a container).
+const SANDBOX_REFUSED = /No usable sandbox!/;
+
+// Where Chromium cannot start its sandbox the tests that drive it are
+// skipped (exit 77) with Chromium's reason, as the other suites skip.
+function skipWithoutSandbox(error, profile) {
+  const said = SANDBOX_REFUSED.exec(error.message);
+  if (!said) return;
+  rmSync(profile, {recursive: true, force: true});
+  const line = error.message.slice(said.index).split('\n')[0];
+  console.log(`SKIP: Chromium's sandbox cannot make namespaces here: ${line}`);
+  process.exit(77);
+}
+
 function devtoolsAddress(child) {
   return new Promise((resolve, reject) => {
     let seen = '';
@@ -48,7 +63,10 @@ export class Browser {
     const profile = mkdtempSync(join(tmpdir(), 'ccd-chromium-'));
     const child = spawn(CHROMIUM, chromiumFlags(profile),
                         {stdio: ['ignore', 'ignore', 'pipe']});
-    const address = await devtoolsAddress(child);
+    const address = await devtoolsAddress(child).catch((error) => {
+      skipWithoutSandbox(error, profile);
+      throw error;
+    });
     const socket = new WebSocket(address, {perMessageDeflate: false});
     await new Promise((resolve, reject) => {
       socket.once('open', resolve);

@@ -30,8 +30,8 @@ const PICTURES = [
 ];
 const EXPECTED = ['im_a', 'im_b', 'late.act', 'im_c', 'im_bad', 'zz_plain'];
 
-const work = mkdtempSync(join(tmpdir(), 'ccd-sheet-'));
 const browser = await Browser.launch();
+const work = mkdtempSync(join(tmpdir(), 'ccd-sheet-'));
 try {
   for (const [name, kind, time] of PICTURES) {
     const args = [`--kind=${kind}`, '--length=351937', '-o', join(work, name)];
