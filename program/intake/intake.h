@@ -58,11 +58,11 @@ void keep_filename(State& st, std::string_view name);
 // The one way into the intake: the picture file open in st.f, named
 // `name`, read and judged as in a run. The name kept for the reports, the
 // statistics started, the file kind from the name (or from the kind the
-// host gave), told to the host, the image buffer, the length verdict, the row counter, the
-// read loop with the time stamp and the bar detection, and the mean. With
-// woven, the pixel data is also stored there as read, the two fields woven
-// into the whole picture (loadpicture). The text screen shows the report's
-// lines; when loading ended the run (report.ended) the caller ends the
+// host gave), told to the host, the image buffer, the length verdict, the row
+// counter, the read loop with the time stamp and the bar detection, and the
+// mean. With woven, the pixel data is also stored there as read, the two fields
+// woven into the whole picture (loadpicture). The text screen shows the
+// report's lines; when loading ended the run (report.ended) the caller ends the
 // process.
 IntakeReport load_step(State& st, const Platform& pc, std::string_view name,
                        GreyPicture* woven = nullptr);
