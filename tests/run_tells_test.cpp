@@ -127,27 +127,28 @@ TEST(RunTells, TheLayoutAsTheProgramReadsItsWords) {
       {{"a", "b", "c", "d", "800"}, true},
       {{"a", "b", "c", "d", "e", "800"}, false},
   };
+  // The layout the run of a program tells for the words after "ccd99".
+  const auto told_layout = [](auto& prog,
+                              const std::vector<std::string>& words) {
+    ToldSink sink;
+    prog.machine.pc.picture_sink = &sink;
+    prog.machine.files.binary["ccd99"] = {small_file(), std::nullopt};
+    std::vector<std::string> argv{"ccd99"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    prog.run(argv);
+    EXPECT_EQ(sink.layouts.size(), 1u);
+    return sink.layouts.empty() ? ScreenLayout{} : sink.layouts[0];
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    std::vector<std::string> words{"ccd99"};
-    words.insert(words.end(), c.words.begin(), c.words.end());
-    ToldSink sink5;
     TestProgram prog5;
-    prog5.machine.pc.picture_sink = &sink5;
-    prog5.machine.files.binary["ccd99"] = {small_file(), std::nullopt};
-    prog5.run(words);
-    ASSERT_EQ(sink5.layouts.size(), 1u);
-    EXPECT_EQ(sink5.layouts[0].wide, c.wide);
-    EXPECT_TRUE(sink5.layouts[0].mode_from_config);
-
-    ToldSink sink4;
+    const ScreenLayout told5 = told_layout(prog5, c.words);
+    EXPECT_EQ(told5.wide, c.wide);
+    EXPECT_TRUE(told5.mode_from_config);
     TestProgram4 prog4;
-    prog4.machine.pc.picture_sink = &sink4;
-    prog4.machine.files.binary["ccd99"] = {small_file(), std::nullopt};
-    prog4.run(words);
-    ASSERT_EQ(sink4.layouts.size(), 1u);
-    EXPECT_EQ(sink4.layouts[0].wide, c.wide);
-    EXPECT_FALSE(sink4.layouts[0].mode_from_config);
+    const ScreenLayout told4 = told_layout(prog4, c.words);
+    EXPECT_EQ(told4.wide, c.wide);
+    EXPECT_FALSE(told4.mode_from_config);
   }
   // The file name is no option word.
   ToldSink sink;
