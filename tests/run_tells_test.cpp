@@ -136,6 +136,7 @@ TEST(RunTells, TheLayoutAsTheProgramReadsItsWords) {
     std::vector<std::string> argv{"ccd99"};
     argv.insert(argv.end(), words.begin(), words.end());
     prog.run(argv);
+    prog.machine.pc.picture_sink = nullptr;
     EXPECT_EQ(sink.layouts.size(), 1u);
     return sink.layouts.empty() ? ScreenLayout{} : sink.layouts[0];
   };
