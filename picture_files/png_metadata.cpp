@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "pc/clock/utc_time.h"
+#include "picture_files/png_text.h"
 
 namespace ccd {
 namespace {
 
 constexpr std::array<char, 4> kExif{'e', 'X', 'I', 'f'};
-constexpr std::array<char, 4> kItxt{'i', 'T', 'X', 't'};
 
 // Exif tags and TIFF field types.
 constexpr uint16_t kExifIfdPointer = 0x8769;
@@ -101,17 +101,9 @@ std::string xmp_packet(const std::string& iso_time) {
          "<?xpacket end=\"r\"?>";
 }
 
-// iTXt under the keyword XMP readers look for: not compressed, no language.
+// iTXt under the keyword XMP readers look for.
 PngChunk xmp_chunk(const std::string& packet) {
-  constexpr std::string_view kKeyword = "XML:com.adobe.xmp";
-  PngChunk chunk{kItxt, {}};
-  // The keyword's terminator, then no compression, no language and no
-  // translated keyword: five zero bytes.
-  std::string data(kKeyword);
-  data.append(5, '\0');
-  data += packet;
-  chunk.data.assign(data.begin(), data.end());
-  return chunk;
+  return international_text_chunk("XML:com.adobe.xmp", packet);
 }
 
 std::optional<CalendarTime> creation_time(

@@ -59,22 +59,35 @@ std::string without_controls(std::string_view text, bool utf8) {
   return out;
 }
 
+// The keyword and its terminator, then what follows it.
+PngChunk keyword_chunk(const std::array<char, 4>& type,
+                       std::string_view keyword, std::string_view after) {
+  PngChunk chunk{type, {}};
+  chunk.data.assign(keyword.begin(), keyword.end());
+  chunk.data.push_back(0);
+  chunk.data.insert(chunk.data.end(), after.begin(), after.end());
+  return chunk;
+}
+
 }  // namespace
+
+PngChunk international_text_chunk(std::string_view keyword,
+                                  std::string_view text) {
+  // Not compressed, compression method 0, no language, no translated
+  // keyword.
+  std::string after(4, '\0');
+  after += text;
+  return keyword_chunk(kItxt, keyword, after);
+}
 
 std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts) {
   std::vector<PngChunk> chunks;
   for (const PictureText& text : texts) {
     const bool international = !is_ascii(text.text) && is_utf8(text.text);
-    PngChunk chunk{international ? kItxt : kText, {}};
-    std::vector<uint8_t>& data = chunk.data;
-    data.assign(text.keyword.begin(), text.keyword.end());
-    data.push_back(0);
-    // Not compressed, compression method 0, no language, no translated
-    // keyword.
-    if (international) data.insert(data.end(), {0, 0, 0, 0});
     const std::string written = without_controls(text.text, international);
-    data.insert(data.end(), written.begin(), written.end());
-    chunks.push_back(std::move(chunk));
+    chunks.push_back(international
+                         ? international_text_chunk(text.keyword, written)
+                         : keyword_chunk(kText, text.keyword, written));
   }
   return chunks;
 }

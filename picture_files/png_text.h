@@ -5,6 +5,7 @@
 // escaped (ESC as \x1B) in both.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "pc/machine/loaded_picture.h"
@@ -13,6 +14,11 @@
 namespace ccd {
 
 std::vector<PngChunk> text_chunks(const std::vector<PictureText>& texts);
+
+// An iTXt chunk of text under keyword, both written as they stand: not
+// compressed, no language, no translated keyword.
+PngChunk international_text_chunk(std::string_view keyword,
+                                  std::string_view text);
 
 // The texts a picture of the screen carries: of those that describe the
 // loaded picture, Software, Title and Creation Time.

@@ -64,6 +64,14 @@ std::string_view name_start(std::string_view name) {
   return name.substr(0, end);
 }
 
+// A new file under name that touches no other: created exclusively, never
+// through a link, and of mode 600 until it is whole.
+OwnedFd create_exclusively(int dir_fd, const std::string& name) {
+  return OwnedFd(::openat(dir_fd, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          kOwnerOnly));
+}
+
 // Gives the file its final mode. A file system that keeps one mode for all
 // its files (FAT) refuses any other to the file's owner: the file keeps
 // that mode, as every file there does.
@@ -147,9 +155,7 @@ Done TemporaryFile::take_hidden_name(
 // A new file under a hidden name, of mode 600 until it is whole.
 Done TemporaryFile::create_named() {
   return take_hidden_name([this](const std::string& hidden) -> Outcome<bool> {
-    named_fd_ = OwnedFd(::openat(
-        dir_fd_, hidden.c_str(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
+    named_fd_ = create_exclusively(dir_fd_, hidden);
     if (named_fd_.valid()) return true;
     if (errno == EEXIST) return false;
     return failure_of(errno);
@@ -236,16 +242,12 @@ Outcome<bool> TemporaryFile::claim_and_rename(const std::string& name) {
     if (making.refused()) return Failure{kEnding};
     claim = RemovalOnSignal::arm(dir_fd_, name);
     if (!claim) return claim.failure();
-    const int fd = ::openat(
-        dir_fd_, name.c_str(),
-        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
-    if (fd < 0) {
+    if (!create_exclusively(dir_fd_, name).valid()) {
       const int error = errno;
       claim->disarm();
       if (error == EEXIST) return false;
       return failure_of(error);
     }
-    ::close(fd);
   }
   const MakingName making;
   if (making.refused() ||

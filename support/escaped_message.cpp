@@ -1,7 +1,5 @@
 #include "support/escaped_message.h"
 
-#include <unistd.h>
-
 #include "support/utf8.h"
 
 namespace ccd {
@@ -65,9 +63,8 @@ void tell_lost_output(StandardStream& messages, std::string_view program,
 }
 
 void write_escaped_line(std::FILE* stream, std::string_view line) {
-  if (std::fflush(stream) != 0) return;
   [[maybe_unused]] const Done lost =
-      write_whole(::fileno(stream), message_text(line));
+      write_after_stdio(stream, message_text(line));
 }
 
 }  // namespace ccd

@@ -4,16 +4,17 @@
 
 namespace ccd {
 
+Done write_after_stdio(std::FILE* file, std::string_view bytes) {
+  if (std::fflush(file) != 0) return failure_of(errno);
+  const int fd = ::fileno(file);
+  return fd >= 0 ? write_whole(fd, bytes) : failure_of(EBADF);
+}
+
 void StandardStream::write(std::string_view bytes) {
   const std::lock_guard<std::mutex> held(lock_);
   if (failure_) return;
-  if (std::fflush(file_) != 0) {
-    failure_ = failure_of(errno);
-    return;
-  }
-  const int fd = ::fileno(file_);
-  Done written = fd >= 0 ? write_whole(fd, bytes) : failure_of(EBADF);
-  if (!written) failure_ = written.failure();
+  if (const Done written = write_after_stdio(file_, bytes); !written)
+    failure_ = written.failure();
 }
 
 Done StandardStream::written() const {

@@ -45,6 +45,10 @@ class StandardStream {
   std::optional<Failure> failure_;
 };
 
+// Writes the bytes whole through the descriptor of file, after whatever
+// stdio still holds for it, so that the two arrive in order.
+Done write_after_stdio(std::FILE* file, std::string_view bytes);
+
 // The exit status of a run that wrote to out and err: output that was
 // lost fails (1) a run that has no other failure to tell.
 int status_after_output(int status, const StandardStream& out,
