@@ -34,8 +34,13 @@ void sort_by_number(std::vector<std::filesystem::path>& files) {
 // entry: a name taken by anything would end a series.
 std::vector<std::filesystem::path> snapshot_names(int dir_fd) {
   std::vector<std::filesystem::path> names;
-  DIR* listing = ::fdopendir(::openat(dir_fd, ".", O_RDONLY | O_CLOEXEC));
-  if (listing == nullptr) return names;
+  const int listed_fd = ::openat(dir_fd, ".", O_RDONLY | O_CLOEXEC);
+  if (listed_fd < 0) return names;
+  DIR* listing = ::fdopendir(listed_fd);
+  if (listing == nullptr) {
+    ::close(listed_fd);  // closedir owns it only once fdopendir took it
+    return names;
+  }
   while (const dirent* entry = ::readdir(listing))
     if (is_snapshot_name(entry->d_name)) names.emplace_back(entry->d_name);
   ::closedir(listing);
