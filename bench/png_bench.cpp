@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -117,9 +116,8 @@ void pack(benchmark::State& state, const GreyPicture& picture, Filter filter) {
   const size_t size = stride * picture.height;
   const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
       level == kCoder ? nullptr : libdeflate_alloc_compressor(level));
-  // The coder's blocks: as many whole rows as fit in one.
-  const size_t block =
-      std::max<size_t>(1, kHuffmanBlockBytes / stride) * stride;
+  // The coder's blocks, as the encoder makes them.
+  const size_t block = huffman_block_bytes(stride);
   const std::vector<uint8_t> zeros(picture.width, 0);
   std::vector<uint8_t> rows(size);
   std::vector<uint8_t> packed(

@@ -8,6 +8,7 @@
 // counts of its own part of the picture.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,6 +18,13 @@ namespace ccd {
 // The bytes of a block unless told otherwise; the last block of a stream
 // may be shorter.
 inline constexpr size_t kHuffmanBlockBytes = size_t{1} << 16;
+
+// The bytes of a block of whole rows of stride bytes each, as many as fit
+// in kHuffmanBlockBytes (one row at least): the same blocks whether the
+// rows are filtered a block at a time or all at once.
+inline constexpr size_t huffman_block_bytes(size_t stride) {
+  return std::max<size_t>(1, kHuffmanBlockBytes / stride) * stride;
+}
 
 // Bits go out least significant first, as deflate reads them. Stores 8
 // bytes at a time, so its buffer needs 8 bytes of room past the end.

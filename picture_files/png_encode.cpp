@@ -126,13 +126,6 @@ std::optional<Failure> refusal(const PalettePicture& picture) {
   return refusal(picture.width, picture.height, picture.indexes.size());
 }
 
-// Huffman blocks of whole rows, as many as fit in one block's bytes (one
-// row at least): the same blocks whether the rows are filtered a block at
-// a time or all at once.
-size_t huffman_block_bytes(size_t stride) {
-  return std::max<size_t>(1, kHuffmanBlockBytes / stride) * stride;
-}
-
 }  // namespace
 
 struct PngEncoder::Buffers {

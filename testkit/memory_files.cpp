@@ -5,7 +5,9 @@ namespace ccd::test {
 std::unique_ptr<ByteFile> MemoryFiles::open_binary(const std::string& name) {
   auto found = binary.find(name);
   if (found == binary.end()) return nullptr;
-  return memory_byte_file(found->second.bytes, found->second.error_after);
+  auto file = std::make_unique<MemoryFile>(found->second.bytes);
+  if (found->second.error_after) file->fail_after(*found->second.error_after);
+  return file;
 }
 
 std::unique_ptr<ByteFile> MemoryFiles::open_text(const std::string& name) {

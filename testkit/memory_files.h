@@ -14,16 +14,6 @@
 
 namespace ccd::test {
 
-// Reads the bytes it is given (which must outlive it), and optionally
-// reports a read error once `error_after` bytes have been read.
-inline std::unique_ptr<MemoryFile> memory_byte_file(
-    const std::vector<uint8_t>& bytes,
-    std::optional<size_t> error_after = std::nullopt) {
-  auto file = std::make_unique<MemoryFile>(bytes);
-  if (error_after) file->fail_after(*error_after);
-  return file;
-}
-
 class MemoryFiles final : public FileSystem {
  public:
   struct Entry {

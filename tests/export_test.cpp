@@ -20,6 +20,7 @@
 #include "program/flow/programs.h"
 #include "program/intake/intake.h"
 #include "testkit/host_run.h"
+#include "testkit/recording_sink.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
@@ -155,25 +156,6 @@ TEST(Export, EveryPixelIsTheFileByteTheWeavePutsThere) {
   }
 }
 
-// What the driver hands to whoever listens, on the test PC.
-struct RecordingSink final : LoadedPictureSink {
-  bool pixels_wanted = true;
-  int calls = 0;
-  GreyPicture picture;
-  std::vector<PictureText> texts;
-  bool wants_pixels() const override { return pixels_wanted; }
-  void picture_loaded(GreyPicture p,
-                      const std::vector<PictureText>& t) override {
-    ++calls;
-    picture = std::move(p);
-    texts = t;
-  }
-  void picture_named(const PictureName& name) override {
-    names.push_back(name);
-  }
-  std::vector<PictureName> names;
-};
-
 // What each program calls the picture: its own name, the whole name as
 // typed in the program's upper-cased form (however long; the panel's copy
 // is cut to 39 characters), and the exposure time as the text screen
@@ -209,7 +191,6 @@ TEST(PictureName, AsTheProgramsNameThePictureAndItsTime) {
   };
   for (const Case& c : cases) {
     RecordingSink sink;
-    sink.pixels_wanted = false;
     const auto run = [&](auto& prog) {
       prog.machine.pc.picture_sink = &sink;
       prog.machine.pc.kind_name = c.kind;
@@ -234,6 +215,7 @@ TEST(Export, PixelsStopWhereAReadErrorStopsLoading) {
   const std::vector<uint8_t> read(file.begin(), file.begin() + 250'000);
   TestProgram prog;
   RecordingSink sink;
+  sink.pixels_wanted = true;
   prog.machine.pc.picture_sink = &sink;
   prog.machine.files.binary["ccd.act"] = {file, 250'000};
   prog.run({"ccd.act"});
@@ -250,7 +232,6 @@ TEST(Export, PixelsStopWhereAReadErrorStopsLoading) {
 TEST(Export, NoPixelsUnlessWanted) {
   TestProgram prog;
   RecordingSink sink;
-  sink.pixels_wanted = false;
   prog.machine.pc.picture_sink = &sink;
   prog.machine.files.binary["ccd99"] = {samples::make_flat(Kind::plain, 999, 5),
                                         std::nullopt};

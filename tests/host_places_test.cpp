@@ -17,6 +17,7 @@
 #include "host/native/searching_files.h"
 #include "program/flow/programs.h"
 #include "testkit/host_run.h"
+#include "testkit/recording_sink.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_pc.h"
 
@@ -260,22 +261,16 @@ TEST(HostNotes, LongNameNoteSaysWhichKindAndHowToChooseIt) {
 // The page has no options: a shorter name is what helps there. The note
 // is written from what the program tells.
 TEST(HostNotes, LongNameNoteInThePageNamesAShorterName) {
-  struct Told final : LoadedPictureSink {
-    std::optional<KindJudgement> judgement;
-    void kind_judged(const KindJudgement& told) override { judgement = told; }
-    bool wants_pixels() const override { return false; }
-    void picture_loaded(GreyPicture, const std::vector<PictureText>&) override {
-    }
-  } told;
+  test::RecordingSink told;
   test::TestProgram prog;
   prog.machine.pc.picture_sink = &told;
   const std::string name = "uosat-ccd-picture-of-the-second-pass.act";
   prog.machine.files.binary[name] = {std::vector<uint8_t>(5000, 0x40),
                                      std::nullopt};
   prog.run({name});
-  ASSERT_TRUE(told.judgement);
+  ASSERT_FALSE(told.kinds.empty());
   EXPECT_EQ(
-      long_name_note("ccdpic5", *told.judgement, KindRemedy::shorter_name),
+      long_name_note("ccdpic5", told.kinds.back(), KindRemedy::shorter_name),
       "ccdpic5: note: only the first 32 characters of "
       "'uosat-ccd-picture-of-the-second-pass.act' tell the kind of "
       "picture file, and they make it a plain file; the whole name "

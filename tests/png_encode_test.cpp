@@ -203,11 +203,19 @@ TEST(PngEncode, RefusesPicturesItCannotWriteAndSaysWhy) {
   const auto why = [](const PngFileBytes& file) {
     return file ? std::string("(written)") : file.reason();
   };
-  const auto palette_png = [&](PalettePicture picture) {
-    return why(PngEncoder().palette_png(picture));
+  // Every palette picture holds the four indexes above.
+  const auto palette_png = [&](uint32_t width, uint32_t height,
+                               std::span<const PngRgb> colours) {
+    return why(PngEncoder().palette_png({.width = width,
+                                         .height = height,
+                                         .indexes = indexes,
+                                         .palette = colours}));
   };
-  const auto grey_png = [&](GreyLevels picture) {
-    return why(PngEncoder().grey_png(picture, {}, PngFilter::sub));
+  const auto grey_png = [&](uint32_t width, uint32_t height,
+                            std::span<const uint8_t> levels) {
+    return why(PngEncoder().grey_png(
+        {.width = width, .height = height, .levels = levels}, {},
+        PngFilter::sub));
   };
   struct Case {
     const char* name;
@@ -215,38 +223,20 @@ TEST(PngEncode, RefusesPicturesItCannotWriteAndSaysWhy) {
     const char* reason;
   };
   for (const Case& c : {
-           Case{"no columns",
-                palette_png({.width = 0,
-                .height = 2,
-                .indexes = indexes,
-                .palette = palette}),
+           Case{"no columns", palette_png(0, 2, palette),
                 "the picture has no pixels (0 x 2)"},
-           Case{"no rows", grey_png({.width = 2, .height = 0, .levels = {}}),
+           Case{"no rows", grey_png(2, 0, {}),
                 "the picture has no pixels (2 x 0)"},
-           Case{"wider than PNG allows",
-                grey_png({.width = 0x80000000u, .height = 1, .levels = {}}),
+           Case{"wider than PNG allows", grey_png(0x80000000u, 1, {}),
                 "the picture is larger than a PNG file can hold (2147483648 x "
                 "1)"},
-           Case{"fewer indexes than pixels",
-                palette_png({.width = 3,
-                .height = 2,
-                .indexes = indexes,
-                .palette = palette}),
+           Case{"fewer indexes than pixels", palette_png(3, 2, palette),
                 "the picture of 3 x 2 pixels came with only 4 bytes"},
-           Case{"fewer levels than pixels",
-                grey_png({.width = 3, .height = 2, .levels = indexes}),
+           Case{"fewer levels than pixels", grey_png(3, 2, indexes),
                 "the picture of 3 x 2 pixels came with only 4 bytes"},
-           Case{"no palette",
-                palette_png({.width = 2,
-                .height = 2,
-                .indexes = indexes,
-                .palette = {}}),
+           Case{"no palette", palette_png(2, 2, {}),
                 "the palette has 0 colours; a PNG palette holds 1 to 256"},
-           Case{"too many colours",
-                palette_png({.width = 2,
-                .height = 2,
-                .indexes = indexes,
-                .palette = too_many}),
+           Case{"too many colours", palette_png(2, 2, too_many),
                 "the palette has 257 colours; a PNG palette holds 1 to 256"},
        })
     EXPECT_EQ(c.got, c.reason) << c.name;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/recording_sink.h"
 #include "testkit/test_pc.h"
 #include "tools/sample_maker.h"
 
@@ -15,22 +16,9 @@ namespace ccd {
 namespace {
 
 using samples::Kind;
+using test::RecordingSink;
 using test::TestProgram;
 using test::TestProgram4;
-
-// Records what the run tells, and wants no pixels.
-struct ToldSink final : LoadedPictureSink {
-  std::vector<KindJudgement> kinds;
-  std::vector<ScreenLayout> layouts;
-  void kind_judged(const KindJudgement& judgement) override {
-    kinds.push_back(judgement);
-  }
-  void layout_chosen(const ScreenLayout& layout) override {
-    layouts.push_back(layout);
-  }
-  bool wants_pixels() const override { return false; }
-  void picture_loaded(GreyPicture, const std::vector<PictureText>&) override {}
-};
 
 const std::vector<uint8_t>& small_file() {
   static const std::vector<uint8_t> file =
@@ -85,7 +73,7 @@ TEST(RunTells, HowTheNameTestToldTheKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestProgram prog;
-    ToldSink sink;
+    RecordingSink sink;
     prog.machine.pc.picture_sink = &sink;
     prog.machine.pc.kind_name = c.kind_name;
     prog.machine.pc.kind_by_own_name = c.by_own_name;
@@ -105,7 +93,7 @@ TEST(RunTells, HowTheNameTestToldTheKind) {
 // A file that does not open is never judged: nothing is told.
 TEST(RunTells, NothingOfAFileThatDoesNotOpen) {
   TestProgram prog;
-  ToldSink sink;
+  RecordingSink sink;
   prog.machine.pc.picture_sink = &sink;
   EXPECT_EQ(prog.run({std::string(40, 'x') + ".act"}), 1);
   EXPECT_TRUE(sink.kinds.empty());
@@ -130,7 +118,7 @@ TEST(RunTells, TheLayoutAsTheProgramReadsItsWords) {
   // The layout the run of a program tells for the words after "ccd99".
   const auto told_layout = [](auto& prog,
                               const std::vector<std::string>& words) {
-    ToldSink sink;
+    RecordingSink sink;
     prog.machine.pc.picture_sink = &sink;
     prog.machine.files.binary["ccd99"] = {small_file(), std::nullopt};
     std::vector<std::string> argv{"ccd99"};
@@ -152,7 +140,7 @@ TEST(RunTells, TheLayoutAsTheProgramReadsItsWords) {
     EXPECT_FALSE(told4.mode_from_config);
   }
   // The file name is no option word.
-  ToldSink sink;
+  RecordingSink sink;
   TestProgram prog;
   prog.machine.pc.picture_sink = &sink;
   prog.machine.files.binary["800"] = {small_file(), std::nullopt};

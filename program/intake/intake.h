@@ -42,12 +42,10 @@ constexpr uint32_t kMostBytesLoaded =
 void setstartbyte(State& st, std::string_view name);
 FileKind kind_of_header(uint32_t startbyte);
 const char* kind_name(FileKind kind);
-// The name the name test is given for the picture file name: the name
-// itself, or the kind the host gave (its kind_name, or the kind of the
-// file's own name for kind_by_own_name).
-std::string_view name_telling_kind(const Platform& pc, std::string_view name);
-// Tells the host, if it listens, how the name test has just told the kind.
-void report_kind(const State& st, const Platform& pc, std::string_view name);
+// The name test run for the picture file name on the name itself, or on
+// the kind the host gave (its kind_name, or the kind of the file's own name
+// for kind_by_own_name); then the host, if it listens, told how it went.
+void judge_kind(State& st, const Platform& pc, std::string_view name);
 
 // The name as the program writes it: as typed, upper-cased, up to a NUL.
 std::string program_form_of_name(std::string_view name);

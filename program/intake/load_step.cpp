@@ -30,8 +30,7 @@ IntakeReport load_step(State& st, const Platform& pc, std::string_view name,
   st.file_hand = st.f->handle();
   st.file_lgth = st.f->length();
   st.size = st.file_lgth;
-  setstartbyte(st, name_telling_kind(pc, name));
-  report_kind(st, pc, name);
+  judge_kind(st, pc, name);
   if (allocate_buffer(st, pc, report)) {
     size_verdict(st, pc, report);
     counter_line(st, pc);
