@@ -5,6 +5,7 @@
 
 #include "archive/thumbnail.h"
 #include "pc/bgi/bgi_font.h"
+#include "pc/machine/loaded_picture.h"
 
 namespace ccd::archive {
 namespace {
@@ -140,8 +141,7 @@ GreyPicture sheet_montage(const std::vector<SheetEntry>& entries) {
 }
 
 std::string file_stem_of(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
+  return std::string(own_name(name));
 }
 
 }  // namespace ccd::archive
