@@ -29,6 +29,9 @@ import tempfile
 import time
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
+
 FILES = 600
 SAMPLES = 6
 RUNS = 12
@@ -38,14 +41,6 @@ CORES = 3
 MOMENTS = (0.0, 0.1, 0.4, 0.75)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
-
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print(f"FAIL: {text}")
-
 
 def png_fault(data):
     """Why data is not a whole PNG file, None when it is."""

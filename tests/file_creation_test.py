@@ -28,6 +28,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 HIDDEN = re.compile(r"^\.[^/]{0,32}\.[0-9a-f]{16}\.tmp$")
@@ -35,14 +38,6 @@ CREATING = re.compile(r"\b(?:open|openat|creat)\((?:\w+, )?\"([^\"]*)\", "
                       r"([A-Z_|]+), (0[0-7]*)")
 CHMOD = re.compile(r"\bfchmod(?:at)?\((?:\w+, )?(?:\"[^\"]*\", )?\d*,? ?"
                    r"(0[0-7]*)")
-
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print(f"FAIL: {text}")
-
 
 def report(what, problems):
     if problems:

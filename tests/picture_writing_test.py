@@ -37,7 +37,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from other_users import (as_user, cannot_run, spare_uids, tree,  # noqa: E402
                          victim_and_planter)
-from terminal_pty import fail, failures  # noqa: E402
+from checks import fail, failures  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"

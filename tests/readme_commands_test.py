@@ -44,6 +44,9 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIRST_COMMANDS = ["./scripts/run-sample.sh", "./scripts/run-tests.sh"]
 # The status each program ends with when all went well.
@@ -61,14 +64,6 @@ COMMAND_WORDS = ("ccdpic5", "ccdpic4", "ccdpic", "man", "cmake", "cpack",
                  "sudo", "apt", "apt-get", "python3", "node", "bash")
 INSTALLED_DATA = re.compile(r"/usr(?:/local)?/share/ccdpic")
 HANG_LIMIT_S = 120
-
-failures = []
-
-
-def fail(message):
-    print("FAIL: " + message)
-    failures.append(message)
-
 
 def fenced_blocks(text):
     """(line number, info string, lines) of each fenced block."""
