@@ -31,6 +31,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import fail, failures  # noqa: E402
+from refusing_shim import refusing  # noqa: E402
 
 FILES = 600
 SAMPLES = 6
@@ -131,12 +132,7 @@ class Exports:
         os.mkdir(out)
         for name in os.listdir(filled_from) if filled_from else ():
             os.link(os.path.join(filled_from, name), os.path.join(out, name))
-        env = dict(os.environ)
-        if not nameless:
-            env["LD_PRELOAD"] = self.shim
-            env["CCD_REFUSE"] = "tmpfile"
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + \
-                ":verify_asan_link_order=0"
+        env = refusing(os.environ, self.shim, "" if nameless else "tmpfile")
         log = open(os.path.join(self.work, f"log{self.count}"), "w+b")
         run = subprocess.Popen(
             [self.ccdpic, "export", "-j", "8", f"--to={out}", *extra,

@@ -30,6 +30,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import fail, failures  # noqa: E402
+from refusing_shim import refusing  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -75,15 +76,6 @@ class Programs:
         shutil.copy(os.path.join(REPO, "samples", "im920305"), self.picture)
         self.strace = shutil.which("strace")
 
-    def env(self, refuse):
-        env = dict(os.environ)
-        if refuse:
-            env["LD_PRELOAD"] = self.shim
-            env["CCD_REFUSE"] = refuse
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + \
-                ":verify_asan_link_order=0"
-        return env
-
     def command(self, program, words):
         if program == "ccdpic5":
             return [os.path.join(self.build, "ccdpic5"), "--display=headless",
@@ -97,7 +89,8 @@ class Programs:
         if trace:
             command = [self.strace, "-f", "-qq", "-o", trace, "-e",
                        "trace=open,openat,creat,fchmod,fchmodat"] + command
-        done = subprocess.run(command, cwd=cwd, env=self.env(refuse),
+        done = subprocess.run(command, cwd=cwd,
+                              env=refusing(os.environ, self.shim, refuse),
                               stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, timeout=60,
                               preexec_fn=lambda: os.umask(0o022))
