@@ -4,7 +4,7 @@ sixel picture, and the other strings a terminal takes whole (kitty's and
 iTerm2's images), each found once as it comes; waits end when what they
 wait for has come or the program has ended. Also the sample folder the
 terminal tests share, and the failure list of checks.py for them. Used by
-the terminal tests and the latency benchmark."""
+the terminal tests, the README's commands and the latency benchmark."""
 
 import contextlib
 import fcntl
