@@ -32,6 +32,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import fail, failures  # noqa: E402
 from refusing_shim import refusing  # noqa: E402
+from written_files import PNG_SIGNATURE  # noqa: E402
 
 FILES = 600
 SAMPLES = 6
@@ -40,7 +41,6 @@ DEADLINE = 2.0
 CORES = 3
 # When the signal comes: once this part of the exports is written.
 MOMENTS = (0.0, 0.1, 0.4, 0.75)
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
 def png_fault(data):
