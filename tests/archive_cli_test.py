@@ -27,6 +27,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, failures  # noqa: E402
 from other_users import as_user, tree, victim_and_planter  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
@@ -36,15 +37,6 @@ CCDPIC5 = BUILD / "ccdpic5"
 MAKE_SAMPLE = BUILD / "make_sample"
 # astropy is Debian's package, for the system's own Python.
 SYSTEM_PYTHON = "/usr/bin/python3"
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-    return condition
-
 
 def run(args, cwd=None, stdin=subprocess.DEVNULL, **popen):
     return subprocess.run([str(a) for a in args], cwd=cwd, stdin=stdin,
@@ -513,8 +505,6 @@ def main():
         test_thumbnail(folder)
         test_sheet_after_export(folder)
         test_folder_links(folder)
-    for failure in failures:
-        print("FAIL:", failure)
     return 1 if failures else 0
 
 

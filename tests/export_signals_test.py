@@ -29,6 +29,11 @@ import tempfile
 import time
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
+from refusing_shim import refusing  # noqa: E402
+from written_files import PNG_SIGNATURE  # noqa: E402
+
 FILES = 600
 SAMPLES = 6
 RUNS = 12
@@ -36,16 +41,7 @@ DEADLINE = 2.0
 CORES = 3
 # When the signal comes: once this part of the exports is written.
 MOMENTS = (0.0, 0.1, 0.4, 0.75)
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
-
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print(f"FAIL: {text}")
-
 
 def png_fault(data):
     """Why data is not a whole PNG file, None when it is."""
@@ -136,12 +132,7 @@ class Exports:
         os.mkdir(out)
         for name in os.listdir(filled_from) if filled_from else ():
             os.link(os.path.join(filled_from, name), os.path.join(out, name))
-        env = dict(os.environ)
-        if not nameless:
-            env["LD_PRELOAD"] = self.shim
-            env["CCD_REFUSE"] = "tmpfile"
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + \
-                ":verify_asan_link_order=0"
+        env = refusing(os.environ, self.shim, "" if nameless else "tmpfile")
         log = open(os.path.join(self.work, f"log{self.count}"), "w+b")
         run = subprocess.Popen(
             [self.ccdpic, "export", "-j", "8", f"--to={out}", *extra,

@@ -28,21 +28,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
+from refusing_shim import refusing  # noqa: E402
+from written_files import hidden_files, is_png, read  # noqa: E402
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 HIDDEN = re.compile(r"^\.[^/]{0,32}\.[0-9a-f]{16}\.tmp$")
 CREATING = re.compile(r"\b(?:open|openat|creat)\((?:\w+, )?\"([^\"]*)\", "
                       r"([A-Z_|]+), (0[0-7]*)")
 CHMOD = re.compile(r"\bfchmod(?:at)?\((?:\w+, )?(?:\"[^\"]*\", )?\d*,? ?"
                    r"(0[0-7]*)")
-
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print(f"FAIL: {text}")
-
 
 def report(what, problems):
     if problems:
@@ -51,24 +47,8 @@ def report(what, problems):
         print(f"ok: {what}")
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def is_png(path):
-    try:
-        return read(path)[:8] == PNG_SIGNATURE
-    except OSError:
-        return False
-
-
 def mode_of(path):
     return stat.S_IMODE(os.lstat(path).st_mode)
-
-
-def hidden_left(folder):
-    return [n for n in os.listdir(folder) if n.startswith(".")]
 
 
 class Programs:
@@ -79,15 +59,6 @@ class Programs:
         self.config = os.path.join(REPO, "samples", "special.cfg")
         shutil.copy(os.path.join(REPO, "samples", "im920305"), self.picture)
         self.strace = shutil.which("strace")
-
-    def env(self, refuse):
-        env = dict(os.environ)
-        if refuse:
-            env["LD_PRELOAD"] = self.shim
-            env["CCD_REFUSE"] = refuse
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + \
-                ":verify_asan_link_order=0"
-        return env
 
     def command(self, program, words):
         if program == "ccdpic5":
@@ -102,7 +73,8 @@ class Programs:
         if trace:
             command = [self.strace, "-f", "-qq", "-o", trace, "-e",
                        "trace=open,openat,creat,fchmod,fchmodat"] + command
-        done = subprocess.run(command, cwd=cwd, env=self.env(refuse),
+        done = subprocess.run(command, cwd=cwd,
+                              env=refusing(os.environ, self.shim, refuse),
                               stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, timeout=60,
                               preexec_fn=lambda: os.umask(0o022))
@@ -189,8 +161,8 @@ def creation_modes(programs, work):
                 path = os.path.join(folder, result)
                 if not is_png(path) or mode_of(path) != wanted:
                     problems.append(f"{result}: no PNG of mode {wanted:o}")
-            if hidden_left(folder):
-                problems.append(f"left {hidden_left(folder)}")
+            if hidden_files(folder):
+                problems.append(f"left {hidden_files(folder)}")
             report(f"{what}, {way}: born with no bit for others", problems)
 
 
@@ -256,8 +228,8 @@ def like_fat(programs, where, refuse, what):
         problems.append(f"a series: status {status}, {names}, "
                         f"{errors[:200]!r}")
     for place in (folder, shots):
-        if os.path.isdir(place) and hidden_left(place):
-            problems.append(f"left {hidden_left(place)}")
+        if os.path.isdir(place) and hidden_files(place):
+            problems.append(f"left {hidden_files(place)}")
     report(f"{what}: exports, a kept file and a series", problems)
 
 
@@ -318,7 +290,7 @@ def planted_names(programs, work):
                    if not os.path.isfile(p) or read(p) != b"planted"]
         if touched:
             problems.append(f"{len(touched)} planted files changed")
-        left = set(hidden_left(folder)) - {os.path.basename(p) for p in plants}
+        left = set(hidden_files(folder)) - {os.path.basename(p) for p in plants}
         if left:
             problems.append(f"left {sorted(left)[:3]}")
         report(f"{len(plants)} names planted at the old temporary names, "

@@ -23,20 +23,14 @@ import sys
 import tempfile
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, failures  # noqa: E402
+
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 CCDPIC = str(BUILD / "ccdpic")
 CCDPIC5 = str(BUILD / "ccdpic5")
 CCDPIC4 = str(BUILD / "ccdpic4")
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-    return condition
-
 
 # How standard output is lost, and what write(2) says then. A stream closed
 # at start stands in as a read-only /dev/full: written to, it fails as the
@@ -260,8 +254,6 @@ def main():
         test_sigpipe_keeps_its_default(folder)
         test_lost_standard_error(folder)
         test_files_beside_a_closed_output(folder)
-    for failure in failures:
-        print("FAIL:", failure)
     if not failures:
         print("all checks passed")
     return 1 if failures else 0

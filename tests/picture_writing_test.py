@@ -35,12 +35,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
 from other_users import (as_user, cannot_run, spare_uids, tree,  # noqa: E402
                          victim_and_planter)
-from terminal_pty import fail, failures  # noqa: E402
+from written_files import (PNG_SIGNATURE, hidden_files, is_png,  # noqa: E402
+                           read)
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 EXISTS = "the file exists (--export-force replaces it)"
 LINK_REFUSED = "the link 'out' belongs to someone else and is not followed"
 
@@ -89,19 +90,6 @@ class Runner:
                                                   (0, 0)))
 
 
-def is_png(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read(8) == PNG_SIGNATURE
-    except OSError:
-        return False
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def png_title(path):
     """The Title text of a PNG file, None when it has none."""
     data = read(path)
@@ -113,10 +101,6 @@ def png_title(path):
             return body[6:].decode("latin-1")
         at += 12 + length
     return None
-
-
-def hidden_files(directory):
-    return [n for n in os.listdir(directory) if n.startswith(".")]
 
 
 @contextlib.contextmanager

@@ -29,20 +29,18 @@ Usage: readme_commands_test.py BUILD_DIR. Exit 77 when the programs are
 not built or a tool a block needs is missing, and nothing failed.
 """
 
-import fcntl
 import os
-import pty
 import re
-import select
 import shlex
 import shutil
-import signal
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import fail, failures  # noqa: E402
+from terminal_pty import SILENT, PtyRun  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIRST_COMMANDS = ["./scripts/run-sample.sh", "./scripts/run-tests.sh"]
@@ -61,14 +59,6 @@ COMMAND_WORDS = ("ccdpic5", "ccdpic4", "ccdpic", "man", "cmake", "cpack",
                  "sudo", "apt", "apt-get", "python3", "node", "bash")
 INSTALLED_DATA = re.compile(r"/usr(?:/local)?/share/ccdpic")
 HANG_LIMIT_S = 120
-
-failures = []
-
-
-def fail(message):
-    print("FAIL: " + message)
-    failures.append(message)
-
 
 def fenced_blocks(text):
     """(line number, info string, lines) of each fenced block."""
@@ -190,37 +180,21 @@ def block_script(commands, prefix, status_file):
 def run_on_terminal(script_path, cwd, env):
     """Runs bash on the script on a pseudo-terminal of 100 x 40 cells,
     typing the minus key every 0.3 s; returns its output."""
-    pid, master = pty.fork()
-    if pid == 0:
-        os.chdir(cwd)
-        os.execvpe("bash", ["bash", script_path], env)
-    fcntl.ioctl(master, termios.TIOCSWINSZ,
-                struct.pack("HHHH", 40, 100, 800, 1000))
-    output, deadline, next_key = bytearray(), time.monotonic() + HANG_LIMIT_S, 0
-    while True:
-        now = time.monotonic()
-        if now > deadline:
-            os.kill(pid, signal.SIGKILL)
-            fail(f"{script_path}: still running after {HANG_LIMIT_S} s")
-            break
-        if now >= next_key:
-            try:
-                os.write(master, b"-")
-            except OSError:
-                pass
-            next_key = now + 0.3
-        ready, _, _ = select.select([master], [], [], 0.1)
-        if ready:
-            try:
-                data = os.read(master, 65536)
-            except OSError:
+    run = PtyRun([shutil.which("bash"), script_path], cwd, columns=100,
+                 rows=40, pixels=(800, 1000), env=env, err_fd="terminal",
+                 answers=SILENT)
+    try:
+        deadline = time.monotonic() + HANG_LIMIT_S
+        while not run.finished():
+            if time.monotonic() > deadline:
+                fail(f"{script_path}: still running after {HANG_LIMIT_S} s")
                 break
-            if not data:
-                break
-            output += data
-    os.waitpid(pid, 0)
-    os.close(master)
-    return bytes(output)
+            run.type("Minus")
+            run.read_for(0.3)
+        run.wait_end(timeout=0)  # all it wrote before it ended
+    finally:
+        run.close()
+    return bytes(run.output)
 
 
 def program_of(command):

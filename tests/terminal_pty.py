@@ -2,9 +2,9 @@
 writes there: the frames of --display=terminal --terminal=sixel, each one
 sixel picture, and the other strings a terminal takes whole (kitty's and
 iTerm2's images), each found once as it comes; waits end when what they
-wait for has come or the program has ended. Also the sample folder and
-failure list the terminal tests share. Used by the terminal tests and the
-latency benchmark."""
+wait for has come or the program has ended. Also the sample folder the
+terminal tests share, and the failure list of checks.py for them. Used by
+the terminal tests, the README's commands and the latency benchmark."""
 
 import contextlib
 import fcntl
@@ -19,6 +19,8 @@ import tempfile
 import termios
 import time
 
+from checks import fail, failures  # noqa: F401 (for the terminal tests)
+
 # What terminals send for the keys the tests type.
 KEY_BYTES = {
     "F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "F4": b"\x1bOS",
@@ -29,15 +31,6 @@ KEY_BYTES = {
     "Home": b"\x1b[H", "End": b"\x1b[F", "Ins": b"\x1b[2~", "Del": b"\x1b[3~",
     "PgUp": b"\x1b[5~", "PgDn": b"\x1b[6~", "Minus": b"-", "AltX": b"\x1bx",
 }
-
-# The failures of the test that imports this module, each printed when it
-# is found; the test fails when there are any.
-failures = []
-
-
-def fail(message):
-    print("FAIL: " + message)
-    failures.append(message)
 
 
 def skip_reason(build, tools, programs=("ccdpic5", "ccdpic4")):

@@ -21,6 +21,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from refusing_shim import refusing  # noqa: E402
 from terminal_pty import (PtyRun, fail, failures, samples_dir,  # noqa: E402
                           sanitized)
 
@@ -134,11 +135,7 @@ def over_a_written_file(program, work, build):
         out = tempfile.mkdtemp(dir=work)
         with open(os.path.join(out, "old.png"), "wb") as f:
             f.write(b"an older export")
-        env = dict(os.environ, TERM="xterm")
-        if refuse:
-            env.update(LD_PRELOAD=shim, CCD_REFUSE=refuse,
-                       ASAN_OPTIONS=env.get("ASAN_OPTIONS", "") +
-                       ":verify_asan_link_order=0")
+        env = refusing(dict(os.environ, TERM="xterm"), shim, refuse)
         run = PtyRun([program, "--display=terminal", "--terminal=sixel",
                       f"--export={out}/old.png", "--export-force",
                       "im920305"], work, env=env,
