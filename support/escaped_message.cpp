@@ -4,16 +4,12 @@
 
 namespace ccd {
 
-namespace {
-
-void append_hex(uint8_t byte, std::string& out) {
+void append_hex_escape(uint8_t byte, std::string& out) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   out += "\\x";
   out += kDigits[byte >> 4];
   out += kDigits[byte & 0x0F];
 }
-
-}  // namespace
 
 std::string escape_control_bytes(std::string_view text) {
   std::string out;
@@ -36,7 +32,7 @@ std::string escape_control_bytes(std::string_view text) {
       out += text.substr(0, n);
       used = n;
     } else {
-      append_hex(byte, out);
+      append_hex_escape(byte, out);
     }
     text.remove_prefix(used);
   }

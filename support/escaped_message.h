@@ -5,6 +5,7 @@
 // terminal's title.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ namespace ccd {
 // a backslash doubled, so that the escaped text reads back unambiguously.
 // Printable ASCII and other UTF-8 characters stay as they are.
 std::string escape_control_bytes(std::string_view text);
+// One byte as escape_control_bytes shows it: \xHH, in capitals.
+void append_hex_escape(uint8_t byte, std::string& out);
 
 // Writes one line, escaped, and a line break; the stream keeps a failure.
 void write_escaped_line(StandardStream& stream, std::string_view line);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/machine/platform.h"
 
@@ -18,5 +20,10 @@ struct HostInfo {
 // The program's entry: argv[0] is the program name, argv[1] the picture
 // file name and so on, exactly as typed after the platform options.
 using ProgramEntry = std::function<int(int argc, char** argv, Platform& pc)>;
+
+// Runs the program on pc with program_args after its name, and returns its
+// exit status: a process exit inside it ends the run as a return would.
+int call_program(const ProgramEntry& entry, std::string_view program,
+                 const std::vector<std::string>& program_args, Platform& pc);
 
 }  // namespace ccd

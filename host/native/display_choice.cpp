@@ -53,11 +53,11 @@ std::optional<UnshownReasons> terminal_refusal(const HostStreams& streams) {
         .window = {},
         .terminal = std::move(why),
         .remedy = "run it in a terminal or where a window can open"};
-  if (const auto plain = plain_terminal_reason(streams.environment))
+  if (auto plain = plain_terminal(streams.environment))
     return UnshownReasons{
         .window = {},
-        .terminal = "the terminal takes plain text only: " + *plain,
-        .remedy = plain_terminal_remedy(streams.environment)};
+        .terminal = "the terminal takes plain text only: " + plain->reason,
+        .remedy = std::move(plain->remedy)};
   return std::nullopt;
 }
 
@@ -84,11 +84,11 @@ OpenedDisplay open_terminal(const HostOptions& options,
 // where the terminal takes plain text only.
 OpenedDisplay open_asked_terminal(const HostOptions& options,
                                   const HostStreams& streams) {
-  const auto plain = plain_terminal_reason(streams.environment);
+  const auto plain = plain_terminal(streams.environment);
   if (plain && not_a_terminal(streams.in_fd, streams.out).empty())
     return Failure{std::string(kAskedTerminal) +
-                   "the terminal takes plain text only (" + *plain + "); " +
-                   plain_terminal_remedy(streams.environment)};
+                   "the terminal takes plain text only (" + plain->reason +
+                   "); " + plain->remedy};
   OpenedDisplay terminal = open_terminal(options, streams);
   if (!terminal)
     return Failure{std::string(kAskedTerminal) + terminal.reason()};

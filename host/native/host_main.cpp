@@ -22,7 +22,7 @@ int host_main(int argc, char** argv, const HostInfo& info,
   }
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const bool live_terminal =
-      isatty(fileno(stdout)) == 1 && !plain_terminal_reason(environ);
+      isatty(fileno(stdout)) == 1 && !plain_terminal(environ);
   const HostStreams streams{stdout, stderr, live_terminal, STDIN_FILENO,
                             environ};
   const int status = run_host(words, info, entry, streams);

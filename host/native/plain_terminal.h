@@ -9,12 +9,13 @@
 
 namespace ccd {
 
-// Why the terminal gets plain text only ("TERM=dumb", "TERM is not set",
-// "NO_COLOR is set"), or nullopt when it takes escape sequences.
-std::optional<std::string> plain_terminal_reason(char** environment);
+struct PlainTerminal {
+  std::string reason;  // "TERM=dumb", "TERM is not set", "NO_COLOR is set"
+  std::string remedy;  // what gives a terminal display there
+};
 
-// What gives a terminal display there ("unset NO_COLOR ..."); empty when
-// the terminal takes escape sequences.
-std::string plain_terminal_remedy(char** environment);
+// Why the terminal gets plain text only, and what would change that;
+// nullopt when it takes escape sequences.
+std::optional<PlainTerminal> plain_terminal(char** environment);
 
 }  // namespace ccd

@@ -16,7 +16,6 @@
 #include "host/native/run_screen.h"
 #include "host/native/search_places.h"
 #include "host/native/searching_files.h"
-#include "pc/machine/call_main.h"
 #include "pc/machine/machine.h"
 #include "picture_files/picture_export.h"
 #include "picture_files/png_text.h"
@@ -86,11 +85,10 @@ class HostedRun final : public LoadedPictureSink {
   HostedRun(const HostedRun&) = delete;
   HostedRun& operator=(const HostedRun&) = delete;
 
-  int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
+  int run(const ProgramEntry& entry,
+          const std::vector<std::string>& program_args) {
     const int status =
-        call_main(std::move(argv_words), [&](int argc, char** argv) {
-          return entry(argc, argv, machine_.pc());
-        });
+        call_program(entry, program_, program_args, machine_.pc());
     console_output_.finish();
     display_.finish();
     for (const std::string& note : display_.notes())
@@ -288,14 +286,11 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
     snapshots.emplace(series.take());
   }
 
-  std::vector<std::string> argv_words{std::string(info.program)};
-  argv_words.insert(argv_words.end(), options.program_args.begin(),
-                    options.program_args.end());
   HostedRun hosted(options, info.program, opened.take(), run_output,
                    picture_export ? &*picture_export : nullptr,
                    std::move(snapshots));
   add_word_notes(options, info, hosted);
-  const int status = hosted.run(entry, std::move(argv_words));
+  const int status = hosted.run(entry, options.program_args);
   // A run that fell back to no screen should not pass without a word.
   if (options.display == DisplayChoice::automatic && hosted.shows_nothing() &&
       options.snapshot_dir.empty() && options.export_path.empty() &&

@@ -12,7 +12,6 @@
 #include "host/web/page_calls.h"
 #include "host/web/web_console.h"
 #include "host/web/web_display.h"
-#include "pc/machine/call_main.h"
 #include "pc/machine/machine.h"
 #include "support/escaped_message.h"
 
@@ -39,11 +38,10 @@ class WebRun final : public LoadedPictureSink {
     machine_.pc().text_sink = &words_;
   }
 
-  int run(const ProgramEntry& entry, std::vector<std::string> argv_words) {
+  int run(const ProgramEntry& entry,
+          const std::vector<std::string>& program_args) {
     const int status =
-        call_main(std::move(argv_words), [&](int argc, char** argv) {
-          return entry(argc, argv, machine_.pc());
-        });
+        call_program(entry, program_, program_args, machine_.pc());
     show_console(machine_.console());
     return status;
   }
@@ -91,10 +89,8 @@ int run_web(const HostInfo& info, const ProgramEntry& entry, WebFiles& files,
     return kBadKeysStatus;
   }
   send_text_colours();
-  std::vector<std::string> argv_words{std::string(info.program)};
-  argv_words.insert(argv_words.end(), program_args.begin(), program_args.end());
   WebRun hosted(info.program, std::move(*scripted), files);
-  return hosted.run(entry, std::move(argv_words));
+  return hosted.run(entry, program_args);
 }
 
 }  // namespace ccd

@@ -19,14 +19,13 @@ constexpr std::string_view kSeparator = " - ";
 // Control bytes escaped as in every message, and the bytes beyond ASCII
 // of what is left as \xHH too, for the reason above.
 std::string title_part(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string part;
   for (const char ch : escape_control_bytes(text)) {
-    const auto byte = static_cast<unsigned char>(ch);
+    const auto byte = static_cast<uint8_t>(ch);
     if (byte < 0x80)
       part += ch;
     else
-      part += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      append_hex_escape(byte, part);
   }
   return part;
 }
