@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/escaped_message.h"
 #include "support/utf8.h"
 
 namespace ccd {
@@ -31,11 +32,6 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-void append_escaped(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-}
-
 // Line feeds stay, as the format allows; every other control is written as
 // \xHH, so that no reader of the file gets it raw: the bytes below 20h,
 // DEL, and the C1 controls, which are the bytes 80h to 9Fh in a tEXt chunk
@@ -47,10 +43,10 @@ std::string without_controls(std::string_view text, bool utf8) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if ((byte < 0x20 && byte != '\n') || byte == 0x7F ||
         (!utf8 && byte >= 0x80 && byte <= 0x9F)) {
-      append_escaped(out, byte);
+      append_hex_escape(byte, out);
     } else if (utf8 && starts_with_c1_control(text.substr(i))) {
-      append_escaped(out, byte);
-      append_escaped(out, static_cast<unsigned char>(text[i + 1]));
+      append_hex_escape(byte, out);
+      append_hex_escape(static_cast<uint8_t>(text[i + 1]), out);
       ++i;
     } else {
       out += text[i];
