@@ -1,5 +1,6 @@
 #include "archive/archive_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -21,6 +22,19 @@ std::optional<FileKind> kind_of(std::string_view word) {
   if (word == "act") return FileKind::act;
   if (word == "plain") return FileKind::plain;
   return std::nullopt;
+}
+
+// The items of a comma-separated list, empty ones left out.
+std::vector<std::string_view> items_of(std::string_view list) {
+  std::vector<std::string_view> items;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    if (!item.empty()) items.push_back(item);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return items;
 }
 
 std::optional<unsigned> jobs_of(std::string_view word) {
@@ -61,8 +75,16 @@ class Reader {
 
  private:
   Done option(const std::string& word) {
+    const bool many = options_.command != Command::thumbnail;
     if (word == "--json" && options_.command == Command::info)
       return set(options_.json);
+    if (word == "--csv" && options_.command == Command::info)
+      return set(options_.csv);
+    if ((word == "-r" || word == "--recursive") && many)
+      return set(options_.recursive);
+    if (word == "--include-hidden" && many) return set(options_.hidden);
+    if (word == "--follow-links" && many) return set(options_.follow_links);
+    if (word == "--skip-others" && many) return set(options_.skip_others);
     if (word == "--force" && options_.command != Command::info)
       return set(options_.force);
     if (word == "--quiet" || word == "-q") return set(options_.quiet);
@@ -94,6 +116,11 @@ class Reader {
     if (name == "-j" || name == "--jobs" || name == "--to")
       return options_.command != Command::info || name != "--to";
     if (name == "--format") return options_.command == Command::export_files;
+    if (name == "--formats")
+      return options_.command == Command::export_files ||
+             options_.command == Command::sheet;
+    if (name == "--fields") return options_.command == Command::info;
+    if (name == "--files-from") return options_.command != Command::thumbnail;
     if (name == "-s" || name == "--size")
       return options_.command == Command::thumbnail;
     return name == "--kind";
@@ -117,9 +144,47 @@ class Reader {
         return Failure{"--format is png or fits"};
       return {};
     }
+    if (v.name == "--formats") return formats(v.value);
+    if (v.name == "--fields") return fields(v.value);
+    if (v.name == "--files-from") {
+      if (v.value.empty()) return Failure{"--files-from needs a file"};
+      options_.files_from.emplace_back(v.value);
+      return {};
+    }
+    if (v.value == "dos") {
+      options_.dos_names = true;
+      options_.kind.reset();
+      return {};
+    }
     const std::optional<FileKind> kind = kind_of(v.value);
-    if (!kind) return Failure{"--kind is im, act or plain"};
+    if (!kind) return Failure{"--kind is im, act, plain or dos"};
     options_.kind = kind;
+    options_.dos_names = false;
+    return {};
+  }
+
+  Done formats(std::string_view list) {
+    options_.formats.clear();
+    for (const std::string_view item : items_of(list)) {
+      Format format = Format::png;
+      if (item == "fits")
+        format = Format::fits;
+      else if (item != "png")
+        return Failure{"--formats is a list of png and fits"};
+      if (std::find(options_.formats.begin(), options_.formats.end(), format) ==
+          options_.formats.end())
+        options_.formats.push_back(format);
+    }
+    if (options_.formats.empty())
+      return Failure{"--formats is a list of png and fits"};
+    return {};
+  }
+
+  Done fields(std::string_view list) {
+    options_.fields.clear();
+    for (const std::string_view item : items_of(list))
+      options_.fields.emplace_back(item);
+    if (options_.fields.empty()) return Failure{"--fields needs a field name"};
     return {};
   }
 
@@ -159,7 +224,14 @@ Outcome<ArchiveOptions> parse_archive_options(
   options.command = *command;
   if (*command == Command::help || *command == Command::version) return options;
   if (Done read = Reader(words, options).run(); !read) return read.failure();
-  if (options.files.empty()) return Failure{"no picture file given"};
+  if (options.files.empty() && options.files_from.empty())
+    return Failure{"no picture file given"};
+  if (options.json && options.csv)
+    return Failure{"--json and --csv cannot be given together"};
+  if (options.formats.empty())
+    options.formats = options.command == Command::sheet
+                          ? std::vector<Format>{Format::png, Format::fits}
+                          : std::vector<Format>{options.format};
   if (options.command == Command::thumbnail && options.files.size() != 2)
     return Failure{"thumbnail takes a picture file and the file to write"};
   return options;

@@ -17,13 +17,26 @@ enum class Format { png, fits };
 struct ArchiveOptions {
   Command command = Command::help;
   bool json = false;
+  bool csv = false;                 // info: CSV with a header row
+  std::vector<std::string> fields;  // info: the fields asked for, or all
   Format format = Format::png;
+  // export and sheet: what is written; export's default is its --format,
+  // the sheet's PNG and FITS.
+  std::vector<Format> formats;
   std::string to = ".";
   unsigned jobs = 0;  // 0: one a core
   bool force = false;
   bool quiet = false;
   std::optional<FileKind> kind;
-  unsigned size = 128;  // thumbnail: the longer side in pixels
+  // --kind=dos: the kind from the programs' own test of the path as given
+  // (its first 32 characters); otherwise from the file's own name.
+  bool dos_names = false;
+  bool recursive = false;     // -r: folders are walked for their files
+  bool hidden = false;        // -r enters hidden entries too
+  bool follow_links = false;  // -r follows links to folders too
+  std::vector<std::string> files_from;  // lists of names, "-": standard input
+  bool skip_others = false;  // files that are no pictures are no failure
+  unsigned size = 128;       // thumbnail: the longer side in pixels
   std::vector<std::string> files;
 };
 

@@ -13,6 +13,7 @@
 #include "archive/contact_sheet.h"
 #include "archive/fits_export.h"  // fits_runs_in_parallel
 #include "archive/info_lines.h"
+#include "archive/input_list.h"
 #include "archive/output_files.h"
 #include "archive/parallel_files.h"
 #include "archive/picture_record.h"
@@ -30,14 +31,16 @@ constexpr PngFilter kSheetFilter = kScreenFilter;
 class Run {
  public:
   // out: the tool's standard output; err: its messages and progress bar.
-  Run(const ArchiveOptions& options, std::optional<OutputFolder> to,
-      StandardStream& out, StandardStream& err)
+  Run(const ArchiveOptions& options, std::vector<InputFile> inputs,
+      std::optional<OutputFolder> to, StandardStream& out, StandardStream& err)
       : options_(options),
+        inputs_(std::move(inputs)),
         to_(std::move(to)),
         out_(out),
-        progress_(err, options.files.size(),
+        progress_(err, inputs_.size(),
                   !options.quiet && ::isatty(::fileno(err.file()))),
-        encoders_(std::min<size_t>(jobs(), options.files.size())) {}
+        encoders_(
+            std::max<size_t>(1, std::min<size_t>(jobs(), inputs_.size()))) {}
 
   // A failure for one file, named.
   void fail(const std::string& name, const std::string& reason) {
@@ -60,6 +63,8 @@ class Run {
     return std::max(1u, std::thread::hardware_concurrency());
   }
   const ArchiveOptions& options() const { return options_; }
+  // The picture files, in the order they are reported.
+  const std::vector<InputFile>& inputs() const { return inputs_; }
   // The folder of --to, opened before the run.
   const OutputFolder& to() const { return *to_; }
   StandardStream& out() { return out_; }
@@ -68,6 +73,7 @@ class Run {
 
  private:
   const ArchiveOptions& options_;
+  std::vector<InputFile> inputs_;
   std::optional<OutputFolder> to_;
   StandardStream& out_;
   ProgressBar progress_;
@@ -76,27 +82,31 @@ class Run {
 };
 
 // info wants the digest and no picture; the others the picture alone.
-Outcome<PictureRecord> loaded(const std::string& name,
+Outcome<PictureRecord> loaded(const InputFile& input,
                               const ArchiveOptions& options, bool picture) {
-  Outcome<PictureRecord> record = read_picture(
-      name, {.kind = options.kind, .picture = picture, .digest = !picture});
+  Outcome<PictureRecord> record =
+      read_picture(input, {.kind = options.kind,
+                           .dos_names = options.dos_names,
+                           .picture = picture,
+                           .digest = !picture});
   if (record && record->ended && picture) return Failure{*record->ended};
   return record;
 }
 
 int run_info(Run& run) {
   const ArchiveOptions& o = run.options();
+  const std::vector<InputFile>& inputs = run.inputs();
   for_each_file(
-      o.files.size(), run.jobs(),
+      inputs.size(), run.jobs(),
       [&](size_t i, unsigned) -> std::string {
         // Once the lines cannot be written, the other files need no reading.
         if (!run.out().written()) return "";
-        const Outcome<PictureRecord> record = loaded(o.files[i], o, false);
+        const Outcome<PictureRecord> record = loaded(inputs[i], o, false);
         if (!record) {
-          run.fail(o.files[i], record.reason());
+          run.fail(inputs[i].path, record.reason());
           return "";
         }
-        if (record->ended) run.fail(o.files[i], *record->ended);
+        if (record->ended) run.fail(inputs[i].path, *record->ended);
         return (o.json ? info_json(*record)
                        : escape_control_bytes(info_text(*record))) +
                "\n";
@@ -110,19 +120,21 @@ int run_info(Run& run) {
 
 int run_export(Run& run) {
   const ArchiveOptions& o = run.options();
+  const std::vector<InputFile>& inputs = run.inputs();
   for_each_file(
-      o.files.size(), run.jobs(),
+      inputs.size(), run.jobs(),
       [&](size_t i, unsigned worker) -> std::string {
-        const Outcome<PictureRecord> record = loaded(o.files[i], o, true);
+        const Outcome<PictureRecord> record = loaded(inputs[i], o, true);
         if (!record) {
-          run.fail(o.files[i], record.reason());
+          run.fail(inputs[i].path, record.reason());
           return "";
         }
-        if (const Done written =
-                export_one(*record, o.format, run.to(), for_export(o.force),
-                           run.encoder(worker));
-            !written)
-          run.fail(o.files[i], written.reason());
+        for (const Format format : o.formats)
+          if (const Done written =
+                  export_one(*record, format, run.to(), for_export(o.force),
+                             run.encoder(worker));
+              !written)
+            run.fail(inputs[i].path, written.reason());
         return "";
       },
       [&](size_t, const std::string&) { run.done(); });
@@ -138,9 +150,9 @@ std::string time_words(const PictureRecord& r) {
 // The sheet's exports: written when missing, kept when there (so that a
 // sheet follows an export run), replaced with --force.
 Done sheet_exports(const PictureRecord& record, const OutputFolder& to,
-                   bool force, PngEncoder& encoder) {
-  const Existing existing = force ? Existing::replace : Existing::keep;
-  for (const Format format : {Format::png, Format::fits})
+                   const ArchiveOptions& o, PngEncoder& encoder) {
+  const Existing existing = o.force ? Existing::replace : Existing::keep;
+  for (const Format format : o.formats)
     if (Done done = export_one(record, format, to, existing, encoder); !done)
       return done;
   return {};
@@ -152,17 +164,16 @@ struct SheetFolders {
   OutputFolder thumbs;
 };
 
-Outcome<SheetEntry> sheet_entry(const std::string& name,
-                                const ArchiveOptions& o,
+Outcome<SheetEntry> sheet_entry(const InputFile& input, const ArchiveOptions& o,
                                 const SheetFolders& folders,
                                 PngEncoder& encoder) {
-  const Outcome<PictureRecord> record = loaded(name, o, true);
+  const Outcome<PictureRecord> record = loaded(input, o, true);
   if (!record) return record.failure();
-  if (Done done = sheet_exports(*record, folders.to, o.force, encoder); !done)
+  if (Done done = sheet_exports(*record, folders.to, o, encoder); !done)
     return done.failure();
   SheetEntry entry{
-      .name = name,
-      .file_stem = file_stem_of(name),
+      .name = input.relative,
+      .file_stem = input.relative,
       .time = time_words(*record),
       .verdict = record->good_length ? "a known good length"
                                      : "another length, may be corrupted",
@@ -174,7 +185,10 @@ Outcome<SheetEntry> sheet_entry(const std::string& name,
   const PngFileBytes png =
       encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetFilter);
   if (!png) return png.failure();
-  if (Done done = write_file(folders.thumbs, entry.file_stem + ".png",
+  const std::filesystem::path thumb = entry.file_stem + ".png";
+  Outcome<OutputFolder> holder = folders.thumbs.holding(thumb);
+  if (!holder) return holder.failure();
+  if (Done done = write_file(*holder, thumb.filename().string(),
                              for_export(o.force), *png);
       !done)
     return done.failure();
@@ -205,16 +219,17 @@ int run_sheet(Run& run) {
     return 1;
   }
   const SheetFolders folders{run.to(), thumbs.take()};
-  std::vector<std::optional<SheetEntry>> found(o.files.size());
+  const std::vector<InputFile>& inputs = run.inputs();
+  std::vector<std::optional<SheetEntry>> found(inputs.size());
   for_each_file(
-      o.files.size(), run.jobs(),
+      inputs.size(), run.jobs(),
       [&](size_t i, unsigned worker) -> std::string {
         Outcome<SheetEntry> entry =
-            sheet_entry(o.files[i], o, folders, run.encoder(worker));
+            sheet_entry(inputs[i], o, folders, run.encoder(worker));
         if (entry)
           found[i] = entry.take();
         else
-          run.fail(o.files[i], entry.reason());
+          run.fail(inputs[i].path, entry.reason());
         return "";
       },
       [&](size_t, const std::string&) { run.done(); });
@@ -230,9 +245,10 @@ int run_sheet(Run& run) {
 // its own choosing, which is replaced.
 int run_thumbnail(Run& run) {
   const ArchiveOptions& o = run.options();
-  const Outcome<PictureRecord> record = loaded(o.files[0], o, true);
+  const InputFile& input = run.inputs()[0];
+  const Outcome<PictureRecord> record = loaded(input, o, true);
   if (!record) {
-    run.fail(o.files[0], record.reason());
+    run.fail(input.path, record.reason());
     return 1;
   }
   const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
@@ -241,7 +257,7 @@ int run_thumbnail(Run& run) {
   const Done done = png ? write_file(o.files[1], Existing::replace, *png)
                         : Done(png.failure());
   if (!done) {
-    run.fail(o.files[0], done.reason());
+    run.fail(input.path, done.reason());
     return 1;
   }
   return 0;
@@ -275,7 +291,15 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
     }
     to.emplace(opened.take());
   }
-  Run run(*options, std::move(to), out, err);
+  const bool outputs = options->command == Command::export_files ||
+                       options->command == Command::sheet;
+  InputList inputs =
+      options->command == Command::thumbnail
+          ? InputList{.files = {{options->files[0], options->files[0]}},
+                      .failures = {}}
+          : gather_inputs(*options, outputs);
+  Run run(*options, std::move(inputs.files), std::move(to), out, err);
+  for (const std::string& failure : inputs.failures) run.fail(failure);
   switch (options->command) {
     case Command::info:
       return run_info(run);

@@ -44,7 +44,9 @@ std::string html_escaped(const std::string& text) {
 std::string url_escaped(const std::string& text) {
   std::string out;
   for (unsigned char ch : text) {
-    if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+    // '/' stays: a relative name's folders are folders of the link too.
+    if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == '~' ||
+        ch == '/') {
       out += static_cast<char>(ch);
     } else {
       char code[4];
@@ -138,10 +140,6 @@ GreyPicture sheet_montage(const std::vector<SheetEntry>& entries) {
                entries[i].file_stem, cell_w - kGap);
   }
   return montage;
-}
-
-std::string file_stem_of(const std::string& name) {
-  return std::string(own_name(name));
 }
 
 }  // namespace ccd::archive

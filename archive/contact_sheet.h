@@ -11,7 +11,7 @@
 namespace ccd::archive {
 
 struct SheetEntry {
-  std::string name;       // the picture file as given
+  std::string name;       // the picture file below the collection folder
   std::string file_stem;  // its exports are file_stem.png and .fits
   std::string time;       // the exposure time for people, or why none
   std::string verdict;    // the length verdict in a few words
@@ -32,9 +32,5 @@ std::string sheet_html(const std::vector<SheetEntry>& entries);
 // All thumbnails on one grey picture, in rows of up to eight, each with
 // its name below it in the PC's 8 x 8 font.
 GreyPicture sheet_montage(const std::vector<SheetEntry>& entries);
-
-// The name of a thumbnail and of the exports for a picture file: its last
-// path part, so that a folder of pictures gives one name each.
-std::string file_stem_of(const std::string& name);
 
 }  // namespace ccd::archive

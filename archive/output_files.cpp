@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "archive/contact_sheet.h"
 #include "archive/fits_export.h"
 #include "picture_files/folder_walk.h"
 #include "picture_files/picture_export.h"
@@ -60,6 +60,21 @@ Outcome<OutputFolder> OutputFolder::inner(const std::string& name) const {
   return OutputFolder(path, fd.take());
 }
 
+Outcome<OutputFolder> OutputFolder::holding(
+    const std::filesystem::path& relative) const {
+  const std::filesystem::path parent = relative.parent_path();
+  if (parent.empty()) {
+    OwnedFd same(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!same.valid()) return failure_of(errno);
+    return OutputFolder(path_, std::move(same));
+  }
+  return inner(parent.string());
+}
+
+std::string export_name(const std::string& relative, Format format) {
+  return relative + (format == Format::png ? ".png" : ".fits");
+}
+
 Done write_file(const OutputFolder& folder, const std::string& name,
                 Existing existing, std::span<const uint8_t> bytes) {
   return write_at(folder.fd(), name, folder.path() / name, existing, bytes);
@@ -76,11 +91,13 @@ Done write_file(const std::filesystem::path& path, Existing existing,
 Done export_one(const PictureRecord& record, Format format,
                 const OutputFolder& folder, Existing existing,
                 PngEncoder& encoder) {
-  const std::string name =
-      file_stem_of(record.name) + (format == Format::png ? ".png" : ".fits");
-  const std::filesystem::path shown = folder.path() / name;
+  const std::filesystem::path name = export_name(record.relative, format);
+  Outcome<OutputFolder> holder = folder.holding(name);
+  if (!holder) return holder.failure();
+  const std::filesystem::path leaf = name.filename();
+  const std::filesystem::path shown = holder->path() / leaf;
   Outcome<std::optional<WriteTarget>> place =
-      place_for(folder.fd(), name, shown, existing);
+      place_for(holder->fd(), leaf, shown, existing);
   if (!place) return place.failure();
   if (!*place) return {};
   Done written;

@@ -30,6 +30,9 @@ class OutputFolder {
   static Outcome<OutputFolder> open(const std::filesystem::path& path);
   // The folder name in this one, made when missing.
   Outcome<OutputFolder> inner(const std::string& name) const;
+  // The folder that holds the file at relative (one or more parts) below
+  // this one, made when missing.
+  Outcome<OutputFolder> holding(const std::filesystem::path& relative) const;
 
   int fd() const { return fd_.get(); }
   // Its name, for messages.
@@ -49,8 +52,12 @@ Done write_file(const OutputFolder& folder, const std::string& name,
 Done write_file(const std::filesystem::path& path, Existing existing,
                 std::span<const uint8_t> bytes);
 
-// The record's picture as NAME.png or NAME.fits in the folder, NAME the
-// last part of its path; a PNG is encoded in the given encoder.
+// The export of the input whose path below the collection's folder is
+// relative: RELATIVE.png or RELATIVE.fits.
+std::string export_name(const std::string& relative, Format format);
+
+// The record's picture at its export name below the folder, the folders on
+// the way made; a PNG is encoded in the given encoder.
 Done export_one(const PictureRecord& record, Format format,
                 const OutputFolder& folder, Existing existing,
                 PngEncoder& encoder);

@@ -61,6 +61,14 @@ void take_report(PictureRecord& record, const IntakeReport& report) {
   }
 }
 
+// The part of the name that decided the kind, "--kind", or empty when no
+// part did (the file is plain then).
+std::string kind_from(const std::string& name, const ReadChoice& choice) {
+  if (choice.kind) return "--kind";
+  if (choice.dos_names) return std::string(judge_name(name).token);
+  return std::string(judge_whole_name(own_name(name)).token);
+}
+
 }  // namespace
 
 PictureRecord record_of(const std::string& name, FileContents contents,
@@ -69,14 +77,18 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   record.name = name;
   record.size = contents.size;
   record.sha256 = std::move(contents.sha256);
-  record.kind_from =
-      choice.kind ? "--kind" : std::string(judge_name(name).token);
+  record.relative = std::string(own_name(name));
+  record.kind_from = kind_from(name, choice);
   NoKeys keys;
   NoFiles files;
   Machine machine(keys, files);
   // A kind given outright reaches the name test as a name of that kind,
-  // as the programs' own --kind does.
-  if (choice.kind) machine.pc().kind_name = kind_name(*choice.kind);
+  // as the programs' own --kind does; so does the kind of the file's own
+  // name, unless the path as given is to be tested.
+  if (choice.kind)
+    machine.pc().kind_name = kind_name(*choice.kind);
+  else
+    machine.pc().kind_by_own_name = !choice.dos_names;
   State st;
   st.f = std::make_unique<MemoryFile>(contents.bytes, contents.size);
   GreyPicture woven = choice.picture ? blank_woven_picture() : GreyPicture{};
@@ -90,11 +102,14 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   return record;
 }
 
-Outcome<PictureRecord> read_picture(const std::string& name,
+Outcome<PictureRecord> read_picture(const InputFile& input,
                                     const ReadChoice& choice) {
-  Outcome<FileContents> contents = read_file_contents(name, choice.digest);
+  Outcome<FileContents> contents =
+      read_file_contents(input.path, choice.digest);
   if (!contents) return contents.failure();
-  return record_of(name, contents.take(), choice);
+  PictureRecord record = record_of(input.path, contents.take(), choice);
+  record.relative = input.relative;
+  return record;
 }
 
 }  // namespace ccd::archive

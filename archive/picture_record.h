@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/file_contents.h"
+#include "archive/input_list.h"
 #include "pc/machine/loaded_picture.h"
 #include "program/intake/intake.h"
 #include "support/outcome.h"
@@ -17,7 +18,8 @@
 namespace ccd::archive {
 
 struct PictureRecord {
-  std::string name;  // as given
+  std::string name;      // as given
+  std::string relative;  // below the collection's folder: names the outputs
   uint64_t size = 0;
   std::string sha256;
   FileKind kind = FileKind::plain;
@@ -41,6 +43,9 @@ struct PictureRecord {
 
 struct ReadChoice {
   std::optional<FileKind> kind = std::nullopt;  // none: from the name
+  // Without a kind: the programs' own test of the path as given (its first
+  // 32 characters) rather than of the file's own name alone.
+  bool dos_names = false;
   bool picture = false;  // whether the woven picture is wanted
   bool digest = false;   // whether the file's SHA-256 is wanted
 };
@@ -50,7 +55,8 @@ struct ReadChoice {
 PictureRecord record_of(const std::string& name, FileContents contents,
                         const ReadChoice& choice);
 
-Outcome<PictureRecord> read_picture(const std::string& name,
+// The input's relative name is the record's.
+Outcome<PictureRecord> read_picture(const InputFile& input,
                                     const ReadChoice& choice);
 
 }  // namespace ccd::archive

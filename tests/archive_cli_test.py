@@ -156,7 +156,9 @@ def check_info_against_screen(folder, name, record, kind_override=None):
 
 
 def test_info(folder, names):
-    got = run([CCDPIC, "info", "--json", *names], cwd=folder)
+    # The programs' own rule for the path as given, so that every field
+    # can be held against ccdpic5's screen for the same name.
+    got = run([CCDPIC, "info", "--json", "--kind=dos", *names], cwd=folder)
     lines = got.stdout.splitlines()
     check(len(lines) == len(names), f"one JSON line per file: {got.stdout}")
     records = [json.loads(line) for line in lines]
@@ -197,14 +199,14 @@ def test_exports(folder, records):
     names = [n for n, r in records.items() if "ended" not in r]
     for form in ("png", "fits"):
         got = run([CCDPIC, "export", f"--format={form}", f"--to={out}", "-j", "4",
-                   *names, "missing_file"], cwd=folder)
+                   "--kind=dos", *names, "missing_file"], cwd=folder)
         check(got.returncode == 1, f"export {form} with a missing file: status")
         check("missing_file: No such file or directory" in got.stderr,
               f"missing file reported: {got.stderr}")
         check(got.stdout == "", "export writes nothing on stdout")
     for name in names:
-        stem = pathlib.Path(name).name
-        png, fits = out / f"{stem}.png", out / f"{stem}.fits"
+        # Named by their paths below the folder that holds them all.
+        png, fits = out / f"{name}.png", out / f"{name}.fits"
         plausible = records[name]["plausible"]
         check(png.read_bytes() == export_5(folder, name, folder / "x.png"),
               f"{name}: PNG is not the file ccdpic5 --export writes")
@@ -287,7 +289,7 @@ def png_pixels(data):
 def check_with_astropy(out, names, records):
     if not os.path.exists(SYSTEM_PYTHON):
         return
-    paths = [str(out / f"{pathlib.Path(n).name}.fits") for n in names]
+    paths = [str(out / f"{n}.fits") for n in names]
     got = run([SYSTEM_PYTHON, "-c", ASTROPY_CHECK, *paths])
     if not check(got.returncode == 0, f"astropy: {got.stderr}"):
         return
@@ -299,7 +301,7 @@ def check_with_astropy(out, names, records):
               f"{name}: astropy reads {s['dtype']} {s['shape']}")
         check(s["checksum"], f"{name}: CHECKSUM/DATASUM")
         check(s["rows_up"] == "BOTTOM-UP" and not s["exptime"], f"{name}: keywords")
-        pixels = png_pixels((out / f"{pathlib.Path(name).name}.png").read_bytes())
+        pixels = png_pixels((out / f"{name}.png").read_bytes())
         check(s["digest"] == hashlib.sha256(pixels).hexdigest(),
               f"{name}: FITS rows turned over are not the PNG's pixels")
         if r["plausible"]:

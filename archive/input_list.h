@@ -1,0 +1,39 @@
+// The picture files of a run: the names on the command line, the files
+// found in folders (-r) and the names read from lists (--files-from), in
+// that order, each with the name its outputs take below the folder that
+// holds them all.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive/archive_options.h"
+
+namespace ccd::archive {
+
+struct InputFile {
+  std::string path;  // as given or as found: for reading and messages
+  // The path below the collection's folder ("a/im0001"), which names its
+  // exports and thumbnail, so that two folders' files never meet in one
+  // output, and which the sheet shows.
+  std::string relative;
+};
+
+struct InputList {
+  std::vector<InputFile> files;
+  // An entry that could not be taken, with its name and why; the others
+  // are taken all the same.
+  std::vector<std::string> failures;
+};
+
+// outputs: whether the run writes a file for each input (export, sheet),
+// which takes a file named twice once.
+InputList gather_inputs(const ArchiveOptions& options, bool outputs);
+
+// The collection's folder: the deepest folder that holds every path and
+// every folder given to -r; paths made absolute from the working
+// directory and normalised without looking at the file system.
+std::string common_folder(const std::vector<std::string>& paths,
+                          const std::vector<std::string>& folders);
+
+}  // namespace ccd::archive
