@@ -13,6 +13,7 @@
 
 #include "archive/archive_run.h"
 #include "archive/contact_sheet.h"
+#include "archive/csv_text.h"
 #include "archive/json_text.h"
 #include "archive/output_files.h"
 #include "archive/picture_record.h"
@@ -232,6 +233,23 @@ TEST(ArchiveSheet, PicturesWithATimeComeFirstEarliestFirst) {
   for (const auto& e : entries) order.push_back(e.name);
   EXPECT_EQ(order, (std::vector<std::string>{"early", "middle", "late",
                                              "none_a", "none_b"}));
+}
+
+TEST(ArchiveCsv, FieldsReadBackAsWrittenAndBrokenTextIsRefused) {
+  const std::vector<std::string> fields = {
+      "", "plain", "a,b", "say \"hi\"", "two\r\nlines", "end\n", "\"", ","};
+  const std::string text =
+      archive::csv_record(fields) + archive::csv_record({"x"}) + "last,row";
+  EXPECT_EQ(archive::csv_field("a,b"), "\"a,b\"");
+  EXPECT_EQ(archive::csv_field("say \"hi\""), "\"say \"\"hi\"\"\"");
+  const std::optional<archive::CsvRecords> read = archive::parse_csv(text);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->size(), 3u);
+  EXPECT_EQ((*read)[0], fields);
+  EXPECT_EQ((*read)[1], std::vector<std::string>{"x"});
+  EXPECT_EQ((*read)[2], (std::vector<std::string>{"last", "row"}));
+  for (const char* broken : {"\"open", "a\"b,c", "\"quoted\"after"})
+    EXPECT_FALSE(archive::parse_csv(broken).has_value()) << broken;
 }
 
 }  // namespace
