@@ -119,9 +119,10 @@ std::string label_characters(const std::string& text) {
   return out;
 }
 
+// At most width pixels of text, whatever the line holds.
 void draw_line(GreyPicture& picture, uint32_t x, uint32_t y,
-               const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
+               const std::string& text, uint32_t width) {
+  for (size_t i = 0; i < text.size() && (i + 1) * 8 <= width; ++i) {
     const BgiGlyph& glyph = bgi_glyph(static_cast<uint8_t>(text[i]));
     for (uint32_t row = 0; row < 8; ++row)
       for (uint32_t col = 0; col < 8; ++col)
@@ -237,7 +238,7 @@ GreyPicture montage_page(const std::vector<SheetEntry>& entries, size_t page) {
     uint32_t y = cell.y + th + 2;
     for (const std::string& line :
          montage_label(entries[i].name, entries[i].short_time, tw / 8)) {
-      draw_line(montage, cell.x, y, line);
+      draw_line(montage, cell.x, y, line, cell.width);
       y += kLineHeight;
     }
   }
