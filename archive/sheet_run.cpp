@@ -283,6 +283,35 @@ void write_catalogue(ArchiveRun& run, const FoundCatalogue& found,
     run.fail(written.reason());
 }
 
+// The files of each picture, which must be its alone: an input "thumbs/x"
+// would export onto the thumbnail of "x", one called "montage-001" onto
+// the first montage page. A picture whose file is taken, by the sheet's
+// own pages or by a picture before it, is left out and reported.
+std::vector<bool> clashing_outputs(ArchiveRun& run) {
+  const std::vector<InputFile>& inputs = run.inputs();
+  std::map<std::string, std::string> owners = {{kPageName, "the page"},
+                                               {kCatalogueName, "the page"}};
+  for (size_t page = 0; page < montage_page_count(inputs.size()); ++page)
+    owners.emplace(montage_page_name(page), "the montage");
+  std::vector<bool> clashing(inputs.size(), false);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& name = inputs[i].relative;
+    std::vector<std::string> outputs = {kThumbs + name + ".png"};
+    for (const Format format : run.options().formats)
+      outputs.push_back(export_name(name, format));
+    for (const std::string& output : outputs)
+      if (const auto taken = owners.find(output); taken != owners.end()) {
+        run.fail(inputs[i].path, "its sheet file " + output +
+                                     " is already that of " + taken->second +
+                                     ", so it is left out");
+        clashing[i] = true;
+      }
+    if (clashing[i]) continue;
+    for (const std::string& output : outputs) owners.emplace(output, name);
+  }
+  return clashing;
+}
+
 }  // namespace
 
 int run_sheet(ArchiveRun& run) {
@@ -295,10 +324,12 @@ int run_sheet(ArchiveRun& run) {
   SheetPlace place{run, found->rows, read_as(o)};
   const std::vector<InputFile>& inputs = run.inputs();
   std::vector<SheetPart> parts(inputs.size());
+  const std::vector<bool> clashing = clashing_outputs(run);
   for_each_file(
       inputs.size(), run.jobs(),
       [&](size_t i, unsigned worker) -> std::string {
-        parts[i] = sheet_picture(place, inputs[i], run.encoder(worker));
+        if (!clashing[i])
+          parts[i] = sheet_picture(place, inputs[i], run.encoder(worker));
         return "";
       },
       [&](size_t, const std::string&) { run.done(); });

@@ -8,7 +8,8 @@ changed picture's exports are replaced; a removed one's files are gone; a
 file in the way that the sheet did not write, and a file of the sheet's
 that someone changed, are kept and reported. --formats=png writes no FITS
 file; the montage comes in pages of 48; a catalogue that is no catalogue
-stops the run before anything changes.
+stops the run before anything changes; a picture whose file would be
+another's is left out.
 
 Usage: tests/sheet_update_test.py BUILD_DIR
 """
@@ -202,12 +203,32 @@ def test_catalogue_lost_or_broken(folder):
           f"--force: {forced.returncode} {forced.stderr!r}")
 
 
+def test_clashing_names(folder):
+    """A picture whose file would be another's (thumbs/x exports onto the
+    thumbnail of x, montage-001 onto the first montage page) is left out
+    and reported; the catalogue stays one that the next run reads."""
+    top = folder / "clash"
+    for name in ("x", "thumbs/x", "montage-001"):
+        make(top / name, 699800865)
+    out = top / "sheet"
+    names = ["x", "thumbs/x", "montage-001"]
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], top)
+    _, inputs = catalogue(out)
+    check(got.returncode == 1 and inputs == {"x"}
+          and "thumbs/x: its sheet file thumbs/x.png is already that of x"
+          in got.stderr and "montage-001: its sheet file" in got.stderr,
+          f"clashing names: {got.returncode} {got.stderr!r} {inputs}")
+    again = run([CCDPIC, "sheet", f"--to={out}", "x"], top)
+    check(again.returncode == 0, f"after clashing names: {again.stderr!r}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
         test_second_run(folder)
         test_formats_and_pages(folder)
         test_catalogue_lost_or_broken(folder)
+        test_clashing_names(folder)
     return 1 if failures else 0
 
 
