@@ -134,6 +134,8 @@ bool put(SheetPlace& place, SheetPart& part, OutputPlan plan,
   Outcome<PlacedOutput> placed = place_output(place.run.to(), plan, bytes);
   if (!placed) {
     place.run.fail(failing, placed.reason());
+    // A file that could not be replaced is as it was: still the sheet's.
+    if (plan.recorded) part.rows.push_back(*plan.recorded);
     return false;
   }
   if (placed->kept) place.run.fail(*placed->kept);
