@@ -42,12 +42,13 @@ unsigned ArchiveRun::jobs() const {
 
 Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
                                              const InputFile& input,
-                                             bool picture) {
+                                             bool picture, bool digest) {
   const ArchiveOptions& o = run.options();
-  Outcome<PictureRecord> record = read_picture(input, {.kind = o.kind,
-                                                       .dos_names = o.dos_names,
-                                                       .picture = picture,
-                                                       .digest = !picture});
+  Outcome<PictureRecord> record =
+      read_picture(input, {.kind = o.kind,
+                           .dos_names = o.dos_names,
+                           .picture = picture,
+                           .digest = digest || !picture});
   if (!record) return record.failure();
   if (record->ended && picture) return Failure{*record->ended};
   return std::optional<PictureRecord>(record.take());

@@ -59,11 +59,11 @@ class ArchiveRun {
 };
 
 // The input read as the run's options say: info wants the digest and no
-// picture, the others the picture alone. A failure is the file's own
-// (unreadable, or a run the row limit ended when the picture was wanted);
-// none is a file left out, which has been reported.
+// picture, the others the picture (and the sheet its digest too). A failure is
+// the file's own (unreadable, or a run the row limit ended when the picture was
+// wanted); none is a file left out, which has been reported.
 Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
                                              const InputFile& input,
-                                             bool picture);
+                                             bool picture, bool digest = false);
 
 }  // namespace ccd::archive

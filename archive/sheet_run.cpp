@@ -1,18 +1,37 @@
 #include "archive/sheet_run.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "archive/contact_sheet.h"
+#include "archive/fits_export.h"
 #include "archive/info_lines.h"
 #include "archive/parallel_files.h"
-#include "archive/thumbnail.h"
+#include "archive/sheet_catalogue.h"
+#include "archive/sheet_outputs.h"
+#include "picture_files/picture_export.h"
+#include "support/owned_fd.h"
 
 namespace ccd::archive {
 namespace {
+
+constexpr const char* kPageName = "index.html";
+constexpr const char* kThumbs = "thumbs/";
+
+// How the kind of each picture is found: it changes what is exported.
+std::string read_as(const ArchiveOptions& o) {
+  if (o.kind) return kind_name(*o.kind);
+  return o.dos_names ? "dos" : "name";
+}
 
 std::string time_words(const PictureRecord& r) {
   if (!r.stamp) return "no time stamp";
@@ -20,105 +39,314 @@ std::string time_words(const PictureRecord& r) {
   return rfc3339_of(*r.stamp);
 }
 
-// The sheet's exports: written when missing, kept when there (so that a
-// sheet follows an export run), replaced with --force.
-Done sheet_exports(const PictureRecord& record, const OutputFolder& to,
-                   const ArchiveOptions& o, PngEncoder& encoder) {
-  const Existing existing = o.force ? Existing::replace : Existing::keep;
-  for (const Format format : o.formats)
-    if (Done done = export_one(record, format, to, existing, encoder); !done)
-      return done;
-  return {};
+// "1992-03-05 13:07:45" from "1992-03-05T13:07:45Z".
+std::string short_time(const PictureRecord& r) {
+  if (!r.stamp) return "no time stamp";
+  if (!r.plausible) return "implausible time";
+  std::string text = rfc3339_of(*r.stamp);
+  text[10] = ' ';
+  text.pop_back();
+  return text;
 }
 
-// The folders of a sheet: --to and its thumbs.
-struct SheetFolders {
-  const OutputFolder& to;
-  OutputFolder thumbs;
+// The catalogue found in the sheet's folder, and how the new one replaces
+// it.
+struct FoundCatalogue {
+  Catalogue rows;
+  Existing existing = Existing::refuse;
+  std::string text;  // as read, so that an unchanged one is not rewritten
 };
 
-// None for a file left out.
-Outcome<std::optional<SheetEntry>> sheet_entry(ArchiveRun& run,
-                                               const InputFile& input,
-                                               const SheetFolders& folders,
-                                               PngEncoder& encoder) {
-  const ArchiveOptions& o = run.options();
-  const Outcome<std::optional<PictureRecord>> loaded_record =
-      loaded(run, input, true);
-  if (!loaded_record) return loaded_record.failure();
-  if (!*loaded_record) return std::optional<SheetEntry>();
-  const PictureRecord* const record = &**loaded_record;
-  if (Done done = sheet_exports(*record, folders.to, o, encoder); !done)
-    return done.failure();
-  SheetEntry entry{
-      .name = input.relative,
-      .file_stem = input.relative,
-      .time = time_words(*record),
-      .verdict = record->good_length ? "a known good length"
-                                     : "another length, may be corrupted",
-      .has_time = record->plausible,
-      .sort_time = record->stamp ? rfc3339_of(*record->stamp) : "",
-      .thumbnail = thumbnail_of(record->picture),
-  };
-  const GreyPicture& t = entry.thumbnail;
+Outcome<std::optional<std::string>> catalogue_bytes(const OutputFolder& to) {
+  const OwnedFd file(::openat(to.fd(), kCatalogueName,
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!file.valid()) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return failure_of(errno);
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return failure_of(errno);
+  if (!S_ISREG(info.st_mode)) return Failure{"it is not a regular file"};
+  std::string text;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failure_of(errno);
+    if (got == 0) return std::optional<std::string>(std::move(text));
+    text.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+// Missing: a first run. Unreadable: nothing is taken as the sheet's own,
+// and the file is replaced only with --force. Not a catalogue: the run
+// stops before it changes anything, unless --force starts afresh.
+Outcome<FoundCatalogue> read_catalogue(const OutputFolder& to, bool force) {
+  const std::string shown = (to.path() / kCatalogueName).string();
+  Outcome<std::optional<std::string>> text = catalogue_bytes(to);
+  if (!text) return FoundCatalogue{{}, for_export(force), {}};
+  if (!*text) return FoundCatalogue{};
+  Outcome<Catalogue> rows = parse_catalogue(**text);
+  if (rows)
+    return FoundCatalogue{.rows = rows.take(),
+                          .existing = Existing::replace,
+                          .text = std::move(**text)};
+  if (force) return FoundCatalogue{{}, Existing::replace, {}};
+  return Failure{shown + ": " + rows.reason() +
+                 ", so nothing was changed (--force makes the sheet afresh, "
+                 "replacing what is in the way)"};
+}
+
+const CatalogueRow* recorded(const Catalogue& catalogue,
+                             const std::string& output) {
+  const auto found = catalogue.find(output);
+  return found == catalogue.end() ? nullptr : &found->second;
+}
+
+// What the run did to the files of one picture, or of the page.
+struct SheetPart {
+  std::optional<SheetEntry> entry;
+  std::vector<CatalogueRow> rows;  // the sheet's own
+  std::vector<std::string> considered;
+};
+
+struct SheetPlace {
+  ArchiveRun& run;
+  const Catalogue& catalogue;
+  std::string read_as;
+};
+
+OutputPlan plan_for(const std::string& output, const CatalogueRow& made_from,
+                    OutputUse use) {
+  OutputPlan plan;
+  plan.output = output;
+  plan.made_from = made_from;
+  plan.use = use;
+  return plan;
+}
+
+// Puts one file in place; whether it is there to be linked.
+bool put(SheetPlace& place, SheetPart& part, OutputPlan plan,
+         const MakeBytes& bytes, const std::string& failing) {
+  plan.recorded = recorded(place.catalogue, plan.output);
+  plan.force = place.run.options().force;
+  part.considered.push_back(plan.output);
+  Outcome<PlacedOutput> placed = place_output(place.run.to(), plan, bytes);
+  if (!placed) {
+    place.run.fail(failing, placed.reason());
+    // A file that could not be replaced is as it was: still the sheet's.
+    if (plan.recorded) part.rows.push_back(*plan.recorded);
+    return false;
+  }
+  if (placed->kept) place.run.fail(*placed->kept);
+  if (placed->row) part.rows.push_back(std::move(*placed->row));
+  return true;
+}
+
+Outcome<std::vector<uint8_t>> export_bytes(const PictureRecord& record,
+                                           Format format, PngEncoder& encoder) {
+  if (format == Format::fits) return encode_fits(record);
+  const PngFileBytes png =
+      encode_export_png(record.picture, record.texts, encoder);
+  if (!png) return png.failure();
+  return std::vector<uint8_t>(png->begin(), png->end());
+}
+
+Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
+                                              PngEncoder& encoder) {
   const PngFileBytes png =
       encoder.grey_png({t.width, t.height, t.pixels}, {}, kSheetFilter);
   if (!png) return png.failure();
-  const std::filesystem::path thumb = entry.file_stem + ".png";
-  Outcome<OutputFolder> holder = folders.thumbs.holding(thumb);
-  if (!holder) return holder.failure();
-  if (Done done = write_file(*holder, thumb.filename().string(),
-                             for_export(o.force), *png);
-      !done)
-    return done.failure();
-  return std::optional<SheetEntry>(std::move(entry));
+  return std::vector<uint8_t>(png->begin(), png->end());
 }
 
-Done write_sheet(std::vector<SheetEntry>& entries, const ArchiveOptions& o,
-                 const OutputFolder& to) {
+SheetEntry entry_of(const PictureRecord& r, const InputFile& input) {
+  return {.name = input.relative,
+          .file_stem = input.relative,
+          .time = time_words(r),
+          .verdict = r.good_length ? "a known good length"
+                                   : "another length, may be corrupted",
+          .good_length = r.good_length,
+          .has_time = r.plausible,
+          .sort_time = r.stamp ? rfc3339_of(*r.stamp) : "",
+          .short_time = short_time(r),
+          .thumbnail = thumbnail_of(r.picture)};
+}
+
+// A picture that cannot be read now keeps what the sheet made of it.
+SheetPart kept_as_it_was(const Catalogue& catalogue, const InputFile& input) {
+  SheetPart part;
+  for (const auto& [output, row] : catalogue)
+    if (row.input == input.relative) {
+      part.considered.push_back(output);
+      part.rows.push_back(row);
+    }
+  return part;
+}
+
+// The exports and thumbnail of one picture, each written only when it is
+// missing or out of date; every picture is read and hashed all the same,
+// which is how an unchanged one is known.
+SheetPart sheet_picture(SheetPlace& place, const InputFile& input,
+                        PngEncoder& encoder) {
+  ArchiveRun& run = place.run;
+  const Outcome<std::optional<PictureRecord>> loaded_record =
+      loaded(run, input, true, true);
+  if (!loaded_record) {
+    run.fail(input.path, loaded_record.reason());
+    return kept_as_it_was(place.catalogue, input);
+  }
+  SheetPart part;
+  if (!*loaded_record) return part;
+  const PictureRecord& record = **loaded_record;
+  SheetEntry entry = entry_of(record, input);
+  const CatalogueRow made_from{input.relative, record.sha256, "", "",
+                               input.path,     place.read_as};
+  for (const Format format : run.options().formats) {
+    const bool there = put(
+        place, part,
+        plan_for(export_name(input.relative, format), made_from,
+                 OutputUse::export_file),
+        [&] { return export_bytes(record, format, encoder); }, input.path);
+    (format == Format::png ? entry.png : entry.fits) = there;
+  }
+  put(
+      place, part,
+      plan_for(kThumbs + input.relative + ".png", made_from,
+               OutputUse::sheet_file),
+      [&] { return thumbnail_bytes(entry.thumbnail, encoder); }, input.path);
+  part.entry = std::move(entry);
+  return part;
+}
+
+// A page of the sheet, written when its bytes differ from the file's.
+void put_page(SheetPlace& place, SheetPart& part, const std::string& name,
+              std::vector<uint8_t> bytes) {
+  OutputPlan plan = plan_for(name, {}, OutputUse::sheet_file);
+  plan.page_sha256 = sha256_hex(bytes);
+  put(
+      place, part, std::move(plan),
+      [&]() -> Outcome<std::vector<uint8_t>> { return std::move(bytes); },
+      "sheet");
+}
+
+// The page and its montage pages, each page encoded on a worker of its own.
+SheetPart sheet_pages(SheetPlace& place, std::vector<SheetEntry>& entries) {
+  ArchiveRun& run = place.run;
   sort_by_time(entries);
-  const std::string page = sheet_html(entries);
-  if (Done done = write_file(to, "index.html", for_export(o.force),
-                             std::vector<uint8_t>(page.begin(), page.end()));
-      !done)
-    return done;
-  const GreyPicture montage = sheet_montage(entries);
-  if (montage.pixels.empty()) return {};
-  const Outcome<std::vector<uint8_t>> png = encode_grey_png(
-      {montage.width, montage.height, montage.pixels}, {}, kSheetFilter);
-  if (!png) return png.failure();
-  return write_file(to, "montage.png", for_export(o.force), *png);
+  const size_t count = montage_page_count(entries.size());
+  std::vector<Outcome<std::vector<uint8_t>>> pngs(
+      count, Failure{"the montage page was not made"});
+  for_each_file(
+      count, run.jobs(),
+      [&](size_t i, unsigned worker) -> std::string {
+        const GreyPicture page = montage_page(entries, i);
+        pngs[i] = thumbnail_bytes(page, run.encoder(worker));
+        return "";
+      },
+      [](size_t, const std::string&) {});
+  SheetPart part;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) {
+    names.push_back(montage_page_name(i));
+    if (pngs[i])
+      put_page(place, part, names.back(), pngs[i].take());
+    else
+      run.fail("sheet", pngs[i].reason());
+  }
+  const std::string page = sheet_html(entries, names);
+  put_page(place, part, kPageName,
+           std::vector<uint8_t>(page.begin(), page.end()));
+  return part;
+}
+
+// What the catalogue named and the run no longer makes: pictures left out
+// of the collection, formats no longer asked for, montage pages past the
+// new count.
+void remove_old(ArchiveRun& run, const Catalogue& catalogue,
+                const std::set<std::string>& considered) {
+  for (const auto& [output, row] : catalogue) {
+    if (considered.count(output)) continue;
+    Outcome<std::optional<std::string>> removed = remove_if_ours(run.to(), row);
+    if (!removed)
+      run.fail(removed.reason());
+    else if (*removed)
+      run.fail(**removed);
+  }
+}
+
+void write_catalogue(ArchiveRun& run, const FoundCatalogue& found,
+                     const std::vector<CatalogueRow>& rows) {
+  const std::string text = catalogue_text(rows);
+  if (found.existing == Existing::replace && text == found.text) return;
+  if (Done written = write_file(run.to(), kCatalogueName, found.existing,
+                                std::vector<uint8_t>(text.begin(), text.end()));
+      !written)
+    run.fail(written.reason());
+}
+
+// The files of each picture, which must be its alone: an input "thumbs/x"
+// would export onto the thumbnail of "x", one called "montage-001" onto
+// the first montage page. A picture whose file is taken, by the sheet's
+// own pages or by a picture before it, is left out and reported.
+std::vector<bool> clashing_outputs(ArchiveRun& run) {
+  const std::vector<InputFile>& inputs = run.inputs();
+  std::map<std::string, std::string> owners = {{kPageName, "the page"},
+                                               {kCatalogueName, "the page"}};
+  for (size_t page = 0; page < montage_page_count(inputs.size()); ++page)
+    owners.emplace(montage_page_name(page), "the montage");
+  std::vector<bool> clashing(inputs.size(), false);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& name = inputs[i].relative;
+    std::vector<std::string> outputs = {kThumbs + name + ".png"};
+    for (const Format format : run.options().formats)
+      outputs.push_back(export_name(name, format));
+    for (const std::string& output : outputs)
+      if (const auto taken = owners.find(output); taken != owners.end()) {
+        run.fail(inputs[i].path, "its sheet file " + output +
+                                     " is already that of " + taken->second +
+                                     ", so it is left out");
+        clashing[i] = true;
+      }
+    if (clashing[i]) continue;
+    for (const std::string& output : outputs) owners.emplace(output, name);
+  }
+  return clashing;
 }
 
 }  // namespace
 
 int run_sheet(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
-  Outcome<OutputFolder> thumbs = run.to().inner("thumbs");
-  if (!thumbs) {
-    run.fail(thumbs.reason());
+  Outcome<FoundCatalogue> found = read_catalogue(run.to(), o.force);
+  if (!found) {
+    run.fail(found.reason());
     return 1;
   }
-  const SheetFolders folders{run.to(), thumbs.take()};
+  SheetPlace place{run, found->rows, read_as(o)};
   const std::vector<InputFile>& inputs = run.inputs();
-  std::vector<std::optional<SheetEntry>> found(inputs.size());
+  std::vector<SheetPart> parts(inputs.size());
+  const std::vector<bool> clashing = clashing_outputs(run);
   for_each_file(
       inputs.size(), run.jobs(),
       [&](size_t i, unsigned worker) -> std::string {
-        Outcome<std::optional<SheetEntry>> entry =
-            sheet_entry(run, inputs[i], folders, run.encoder(worker));
-        if (entry)
-          found[i] = entry.take();
-        else
-          run.fail(inputs[i].path, entry.reason());
+        if (!clashing[i])
+          parts[i] = sheet_picture(place, inputs[i], run.encoder(worker));
         return "";
       },
       [&](size_t, const std::string&) { run.done(); });
   std::vector<SheetEntry> entries;
-  for (std::optional<SheetEntry>& entry : found)
-    if (entry) entries.push_back(std::move(*entry));
-  if (Done written = write_sheet(entries, o, run.to()); !written)
-    run.fail("sheet", written.reason());
+  for (SheetPart& part : parts)
+    if (part.entry) entries.push_back(std::move(*part.entry));
+  parts.push_back(sheet_pages(place, entries));
+  std::vector<CatalogueRow> rows;
+  std::set<std::string> considered;
+  for (SheetPart& part : parts) {
+    rows.insert(rows.end(), part.rows.begin(), part.rows.end());
+    considered.insert(part.considered.begin(), part.considered.end());
+  }
+  remove_old(run, found->rows, considered);
+  write_catalogue(run, *found, rows);
   return run.failed() ? 1 : 0;
 }
 

@@ -393,19 +393,21 @@ def test_thumbnail(folder):
 
 
 def test_sheet_after_export(folder):
-    """A sheet keeps the exports it finds, writes the ones missing, and
-    is itself kept unless --force is given."""
+    """A sheet keeps the exports it finds, writes the ones missing, replaces
+    its own page when run again, and replaces an export it did not write
+    only with --force."""
     out = folder / "sheet"
     names = ["im_1991", "im_1998", "ccd99"]
     run([CCDPIC, "export", f"--to={out}", *names], cwd=folder)
     (out / "im_1991.png").write_bytes(b"kept")
     first = run([CCDPIC, "sheet", f"--to={out}", *names], cwd=folder)
     check(first.returncode == 0 and (out / "im_1991.png").read_bytes() == b"kept"
-          and (out / "im_1991.fits").exists() and (out / "montage.png").exists()
+          and (out / "im_1991.fits").exists()
+          and (out / "montage-001.png").exists()
           and len(list((out / "thumbs").iterdir())) == 3,
           f"sheet after export: {first.returncode} {first.stderr!r}")
     again = run([CCDPIC, "sheet", f"--to={out}", *names], cwd=folder)
-    check(again.returncode == 1 and "index.html: the file exists" in again.stderr,
+    check(again.returncode == 0 and (out / "im_1991.png").read_bytes() == b"kept",
           f"second sheet: {again.returncode} {again.stderr!r}")
     forced = run([CCDPIC, "sheet", "--force", f"--to={out}", *names], cwd=folder)
     check(forced.returncode == 0 and

@@ -216,7 +216,7 @@ def test_files_beside_a_closed_output(folder):
         sheet = folder / f"sheet-{tag}"
         got, _, errors = run([CCDPIC, "sheet", f"--to={sheet}", "im920305",
                            "ccd99"], folder, out=how)
-        check(got == 0 and png_whole(sheet / "montage.png") and
+        check(got == 0 and png_whole(sheet / "montage-001.png") and
               png_whole(sheet / "thumbs" / "ccd99.png"),
               f"ccdpic sheet {how}: status {got}, {errors!r}")
         thumb = folder / f"thumb-{tag}.png"

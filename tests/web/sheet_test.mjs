@@ -2,7 +2,11 @@
 // out of time order, the page needs no script, every thumbnail is loaded
 // at its size, the pictures stand in the order of their exposure times
 // (those without a plausible one last, by name), and each links to its
-// PNG and FITS exports.
+// PNG and FITS exports. On a phone's screen (390 x 844) the page does not
+// scroll sideways and its captions are at least 12 px; pictures of another
+// length or without a plausible time carry a badge in words; a name with
+// quotes, '<' and '&' reads as it is and links to its own files; every
+// montage page is linked.
 //
 // Usage: node tests/web/sheet_test.mjs NATIVE_BUILD_DIR
 import {execFileSync} from 'node:child_process';
@@ -27,14 +31,23 @@ const PICTURES = [
   ['late.act', 'act', 830736000],  // 29 Apr 1996
   ['im_bad', 'im', 0],           // implausible
   ['im_b', 'im', 699800865],     // 5 Mar 1992
+  [`im "q" <b> & it's`, 'im', 699800866],
+  ['im_' + 'long'.repeat(16), 'im', 700000000],  // no room to break
 ];
-const EXPECTED = ['im_a', 'im_b', 'late.act', 'im_c', 'im_bad', 'zz_plain'];
+const EXPECTED = ['im_a', 'im_b', `im "q" <b> & it's`, 'im_' + 'long'.repeat(16),
+                  'late.act', 'im_c', 'im_bad', 'zz_plain'];
+// Those carrying a badge, and its words: zz_plain is of another length.
+const BADGES = {
+  'im_bad': ['implausible time stamp'],
+  'zz_plain': ['length: may be corrupted', 'no time stamp'],
+};
 
 const browser = await Browser.launch();
 const work = mkdtempSync(join(tmpdir(), 'ccd-sheet-'));
 try {
   for (const [name, kind, time] of PICTURES) {
-    const args = [`--kind=${kind}`, '--length=351937', '-o', join(work, name)];
+    const length = name === 'zz_plain' ? '1000' : '351937';
+    const args = [`--kind=${kind}`, `--length=${length}`, '-o', join(work, name)];
     if (time !== null) args.push(`--time=${time}`);
     execFileSync(join(build, 'make_sample'), args);
   }
@@ -43,6 +56,8 @@ try {
                ['sheet', `--to=${sheet}`, ...PICTURES.map(([n]) => n)],
                {cwd: work});
   const page = await browser.newPage();
+  await page.send('Emulation.setDeviceMetricsOverride',
+                  {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
   await page.navigate(pathToFileURL(join(sheet, 'index.html')).href);
   const seen = await page.evaluate(`(async () => {
     await Promise.all([...document.images].map((img) => img.decode()));
@@ -51,6 +66,17 @@ try {
       names: [...document.querySelectorAll('figure .name')].map((n) => n.textContent),
       images: [...document.images].map((img) => [img.naturalWidth, img.naturalHeight,
                                                  img.getBoundingClientRect().width]),
+      sources: [...document.images].map((img) => decodeURIComponent(img.getAttribute('src'))),
+      alts: [...document.images].map((img) => img.alt),
+      wide: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+      fonts: [...document.querySelectorAll('figcaption')].map(
+          (c) => parseFloat(getComputedStyle(c).fontSize)),
+      viewport: document.querySelector('meta[name=viewport]')?.content,
+      badges: Object.fromEntries([...document.querySelectorAll('figure')].map((f) => [
+          f.querySelector('.name').textContent,
+          [...f.querySelectorAll('.badge')].map((b) => b.textContent)])),
+      montage: [...document.querySelectorAll('nav a')].map(
+          (a) => decodeURIComponent(a.getAttribute('href'))),
       times: [...document.querySelectorAll('figure time')].map(
           (t) => t.getAttribute('datetime')),
       links: [...document.querySelectorAll('figure figcaption a')].map(
@@ -63,12 +89,30 @@ try {
   check(seen.images.length === EXPECTED.length &&
             seen.images.every(([w, h, shown]) => w === 152 && h === 144 && shown === 152),
         `thumbnails ${JSON.stringify(seen.images)}`);
+  check(JSON.stringify(seen.sources) ===
+            JSON.stringify(EXPECTED.map((n) => `thumbs/${n}.png`)) &&
+            JSON.stringify(seen.alts) === JSON.stringify(EXPECTED),
+        `thumbnail sources ${seen.sources}, texts ${seen.alts}`);
+  check(seen.viewport === 'width=device-width, initial-scale=1',
+        `viewport ${seen.viewport}`);
+  check(seen.wide[0] <= seen.wide[1],
+        `the page scrolls sideways on a phone: ${seen.wide}`);
+  check(seen.fonts.length === EXPECTED.length && seen.fonts.every((px) => px >= 12),
+        `caption font sizes ${seen.fonts}`);
+  for (const name of EXPECTED)
+    check(JSON.stringify(seen.badges[name]) === JSON.stringify(BADGES[name] || []),
+          `badges of ${name}: ${seen.badges[name]}`);
+  check(JSON.stringify(seen.montage) === '["montage-001.png"]' &&
+            existsSync(join(sheet, 'montage-001.png')),
+        `montage links ${seen.montage}`);
   const dated = seen.times.filter((t) => t !== null);
-  check(dated.length === 4 && dated.every((t, i) => i === 0 || dated[i - 1] < t),
+  check(dated.length === 6 && dated.every((t, i) => i === 0 || dated[i - 1] < t),
         `times ${seen.times}`);
   for (const link of seen.links)
     check(existsSync(join(sheet, link)), `link to a missing ${link}`);
-  check(seen.links.length === 2 * EXPECTED.length, `links ${seen.links}`);
+  check(JSON.stringify(seen.links) === JSON.stringify(
+            EXPECTED.flatMap((n) => [`${n}.png`, `${n}.fits`])),
+        `links ${seen.links}`);
   check(page.errors.length === 0, `page errors: ${page.errors}`);
 } finally {
   await browser.close();

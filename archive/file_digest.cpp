@@ -1,0 +1,66 @@
+#include "archive/file_digest.h"
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include "support/owned_fd.h"
+
+namespace ccd::archive {
+namespace {
+
+std::string hex_of(const sha256_ctx& finished) {
+  sha256_ctx context = finished;
+  std::array<uint8_t, SHA256_DIGEST_SIZE> sum;
+  sha256_digest(&context, sum.size(), sum.data());
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const uint8_t byte : sum) {
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string sha256_hex(std::span<const uint8_t> bytes) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), bytes.data());
+  return hex_of(context);
+}
+
+Outcome<FoundFile> found_file(int folder_fd, const std::string& name) {
+  const OwnedFd file(::openat(folder_fd, name.c_str(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!file.valid()) {
+    if (errno == ENOENT) return FoundFile{};
+    // A link (ELOOP) or a name that cannot be read is not the sheet's.
+    if (errno == ELOOP || errno == ENXIO || errno == EACCES)
+      return FoundFile{.is = FoundFile::Is::other, .sha256 = {}};
+    return failure_of(errno);
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return failure_of(errno);
+  if (!S_ISREG(info.st_mode))
+    return FoundFile{.is = FoundFile::Is::other, .sha256 = {}};
+  sha256_ctx context;
+  sha256_init(&context);
+  std::vector<uint8_t> chunk(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failure_of(errno);
+    if (got == 0) break;
+    sha256_update(&context, static_cast<size_t>(got), chunk.data());
+  }
+  return FoundFile{.is = FoundFile::Is::regular, .sha256 = hex_of(context)};
+}
+
+}  // namespace ccd::archive

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""ccdpic sheet run again on its own folder.
+
+A second run after adding, removing and changing pictures lists exactly
+the new set on the page and in catalogue.csv; what is unchanged is not
+written again (its modification time, set to an old one, stays); a
+changed picture's exports are replaced; a removed one's files are gone; a
+file in the way that the sheet did not write, and a file of the sheet's
+that someone changed, are kept and reported. --formats=png writes no FITS
+file; the montage comes in pages of 48; a catalogue that is no catalogue
+stops the run before anything changes; a picture whose file would be
+another's is left out.
+
+Usage: tests/sheet_update_test.py BUILD_DIR
+"""
+import csv
+import hashlib
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, failures  # noqa: E402
+
+BUILD = pathlib.Path(sys.argv[1]).resolve()
+CCDPIC = BUILD / "ccdpic"
+MAKE_SAMPLE = BUILD / "make_sample"
+OLD = 1_000_000_000  # a modification time long past
+
+
+def run(args, cwd):
+    return subprocess.run([str(a) for a in args], cwd=cwd, capture_output=True,
+                          text=True, errors="replace")
+
+
+def make(path, time, length=351937):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run([str(MAKE_SAMPLE), "--kind=im", f"--length={length}",
+                    f"--time={time}", "-o", str(path)], check=True)
+
+
+def sha(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def catalogue(out):
+    """The rows of catalogue.csv by output, and the inputs it names."""
+    try:
+        with open(out / "catalogue.csv", newline="") as f:
+            rows = list(csv.DictReader(f))
+    except OSError:
+        return {}, set()
+    return {r["output"]: r for r in rows}, {r["input"] for r in rows} - {""}
+
+
+def recorded(rows, output):
+    return rows.get(output, {}).get("output_sha256")
+
+
+def page_names(out):
+    text = (out / "index.html").read_text()
+    return set(re.findall(r'<b class="name">([^<]*)</b>', text))
+
+
+def outputs_of(name, formats=("png", "fits")):
+    return [f"{name}.{f}" for f in formats] + [f"thumbs/{name}.png"]
+
+
+def age(out):
+    for path in out.rglob("*"):
+        if path.is_file():
+            os.utime(path, (OLD, OLD))
+
+
+def untouched(path):
+    return path.exists() and path.stat().st_mtime == OLD
+
+
+def test_second_run(folder):
+    """Adding, removing and changing pictures between two runs."""
+    out = folder / "out"
+    for name, time in (("a/im1", 699800865), ("b/im1", 699800866),
+                       ("im_x", 699800867), ("im_y", 699800868)):
+        make(folder / name, time)
+    first = run([CCDPIC, "sheet", f"--to={out}", "a/im1", "b/im1", "im_x",
+                 "im_y"], folder)
+    rows, inputs = catalogue(out)
+    check(first.returncode == 0 and inputs == {"a/im1", "b/im1", "im_x", "im_y"}
+          and all(sha(out / o) == r["output_sha256"] for o, r in rows.items())
+          and {"index.html", "montage-001.png"} <= set(rows),
+          f"first sheet: {first.returncode} {first.stderr!r} {sorted(rows)}")
+    check(sha(out / "a/im1.png") != sha(out / "b/im1.png"),
+          "a/im1 and b/im1 share one export")
+    x_png = sha(out / "im_x.png")
+    age(out)
+    make(folder / "im_x", 714400000)            # changed
+    make(folder / "im_new", 699800869)          # added; im_y removed
+    (out / "thumbs" / "im_new.png").write_bytes(b"someone else's\n")
+    (out / "a" / "im1.fits").write_bytes(b"changed by hand\n")
+    names = ["a/im1", "b/im1", "im_x", "im_new"]
+    second = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    rows, inputs = catalogue(out)
+    check(second.returncode == 1
+          and "thumbs/im_new.png: the file exists and is not the sheet's own"
+          in second.stderr
+          and "a/im1.fits: changed since the sheet wrote it" in second.stderr,
+          f"second sheet: {second.returncode} {second.stderr!r}")
+    check(inputs == set(names) and page_names(out) == set(names),
+          f"second sheet lists {sorted(inputs)}, page {sorted(page_names(out))}")
+    cases = [  # what, files, holds
+        ("unchanged", outputs_of("b/im1") + ["a/im1.png", "thumbs/a/im1.png"],
+         lambda p: untouched(p) and recorded(rows, o) == sha(p)),
+        ("changed", outputs_of("im_x"),
+         lambda p: not untouched(p) and recorded(rows, o) == sha(p)),
+        ("added", ["im_new.png", "im_new.fits"], lambda p: o in rows),
+        ("removed", outputs_of("im_y"), lambda p: not p.exists()),
+        ("foreign", ["thumbs/im_new.png"],
+         lambda p: p.read_bytes() == b"someone else's\n" and o not in rows),
+        ("changed by hand", ["a/im1.fits"],
+         lambda p: p.read_bytes() == b"changed by hand\n" and o not in rows),
+        ("page", ["index.html", "montage-001.png", "catalogue.csv"],
+         lambda p: not untouched(p)),
+    ]
+    for what, outputs, holds in cases:
+        for o in outputs:
+            check(holds(out / o), f"second sheet, {what}: {o}")
+    check(sha(out / "im_x.png") != x_png, "the changed picture's PNG is as it was")
+    # The same set again, the foreign file gone: only the thumbnail is new.
+    (out / "thumbs" / "im_new.png").unlink()
+    age(out)
+    third = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    fresh = sorted(str(p.relative_to(out)) for p in out.rglob("*")
+                   if p.is_file() and not untouched(p))
+    check(third.returncode == 0 and fresh == ["catalogue.csv", "thumbs/im_new.png"],
+          f"third sheet: {third.returncode} {third.stderr!r}, written {fresh}")
+    # Read another way, every picture's exports are made again.
+    age(out)
+    kind = run([CCDPIC, "sheet", "--kind=im", f"--to={out}", *names], folder)
+    check(kind.returncode == 0 and not untouched(out / "b/im1.png")
+          and untouched(out / "a/im1.fits"),
+          f"sheet --kind=im: {kind.returncode} {kind.stderr!r}")
+    # Only PNG now: the sheet's FITS files go, the one changed by hand stays.
+    png = run([CCDPIC, "sheet", "--kind=im", "--formats=png", f"--to={out}",
+               *names], folder)
+    rows, _ = catalogue(out)
+    fits = sorted(str(p.relative_to(out)) for p in out.rglob("*.fits"))
+    check(png.returncode == 0 and fits == ["a/im1.fits"]
+          and ".fits" not in (out / "index.html").read_text()
+          and not any(o.endswith(".fits") for o in rows),
+          f"sheet --formats=png: {png.returncode} {png.stderr!r} {fits}")
+
+
+def test_formats_and_pages(folder):
+    """--formats=png into a new folder, 49 pictures on two montage pages,
+    then 3 pictures on one: the second page goes."""
+    out = folder / "paged"
+    names = [f"many/im{i:02}" for i in range(49)]
+    for i, name in enumerate(names):
+        make(folder / name, 699800865 + i)
+    first = run([CCDPIC, "sheet", "--formats=png", f"--to={out}", *names],
+                folder)
+    pages = sorted(p.name for p in out.glob("montage-*.png"))
+    fits = list(out.rglob("*.fits"))
+    shapes = {(p.read_bytes()[16:24]) for p in out.glob("montage-*.png")}
+    check(first.returncode == 0 and pages == ["montage-001.png", "montage-002.png"]
+          and not fits and len(shapes) == 1
+          and 'href="montage-002.png"' in (out / "index.html").read_text(),
+          f"49 pictures: {first.returncode} {first.stderr!r} {pages} {fits}")
+    again = run([CCDPIC, "sheet", "--formats=png", f"--to={out}", *names[:3]],
+                folder)
+    pages = sorted(p.name for p in out.glob("montage-*.png"))
+    # The relative names are below many/, the folder of them all.
+    left = sorted(p.name for p in out.glob("im*"))
+    check(again.returncode == 0 and pages == ["montage-001.png"]
+          and left == ["im00.png", "im01.png", "im02.png"],
+          f"3 pictures: {again.returncode} {again.stderr!r} {pages} {left}")
+
+
+def test_catalogue_lost_or_broken(folder):
+    """A catalogue that is no catalogue stops the run with nothing changed;
+    --force starts afresh. Without a catalogue nothing is the sheet's own."""
+    out = folder / "broken"
+    make(folder / "im_one", 699800865)
+    run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    (out / "catalogue.csv").write_bytes(b"not,a\r\n\"catalogue")
+    age(out)
+    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    changed = [p for p in out.rglob("*") if p.is_file() and not untouched(p)]
+    check(got.returncode == 1 and "catalogue.csv: it is not CSV" in got.stderr
+          and not changed, f"a broken catalogue: {got.returncode} {got.stderr!r}")
+    (out / "catalogue.csv").unlink()
+    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    check(got.returncode == 1 and "index.html: the file exists" in got.stderr
+          and untouched(out / "index.html"),
+          f"no catalogue: {got.returncode} {got.stderr!r}")
+    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", "im_one"], folder)
+    rows, inputs = catalogue(out)
+    check(forced.returncode == 0 and inputs == {"im_one"}
+          and "thumbs/im_one.png" in rows,
+          f"--force: {forced.returncode} {forced.stderr!r}")
+
+
+def test_clashing_names(folder):
+    """A picture whose file would be another's (thumbs/x exports onto the
+    thumbnail of x, montage-001 onto the first montage page) is left out
+    and reported; the catalogue stays one that the next run reads."""
+    top = folder / "clash"
+    for name in ("x", "thumbs/x", "montage-001"):
+        make(top / name, 699800865)
+    out = top / "sheet"
+    names = ["x", "thumbs/x", "montage-001"]
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], top)
+    _, inputs = catalogue(out)
+    check(got.returncode == 1 and inputs == {"x"}
+          and "thumbs/x: its sheet file thumbs/x.png is already that of x"
+          in got.stderr and "montage-001: its sheet file" in got.stderr,
+          f"clashing names: {got.returncode} {got.stderr!r} {inputs}")
+    again = run([CCDPIC, "sheet", f"--to={out}", "x"], top)
+    check(again.returncode == 0, f"after clashing names: {again.stderr!r}")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = pathlib.Path(tmp)
+        test_second_run(folder)
+        test_formats_and_pages(folder)
+        test_catalogue_lost_or_broken(folder)
+        test_clashing_names(folder)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
