@@ -54,9 +54,11 @@ int run_export_to_output(ArchiveRun& run) {
   const Done done = with_export_bytes(
       **record, o.formats[0], run.encoder(0),
       [&](std::span<const uint8_t> bytes) {
+        // A write that fails is told once, with the other lost output's,
+        // at the end of the run.
         run.out().write(std::string_view(
             reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        return run.out().written();
+        return Done();
       });
   if (!done) run.fail(input.path, done.reason());
   run.done();

@@ -367,6 +367,12 @@ def test_standard_output(folder):
             continue
         check(got.returncode == 2 and why in got.stderr and got.stdout == "",
               f"--to=- {words}: {got.returncode} {got.stderr!r}")
+    if os.path.exists("/dev/full"):
+        with open("/dev/full", "wb") as full:
+            got = subprocess.run([str(CCDPIC), "export", "--to=-", "im0001"],
+                                 cwd=pics, stdout=full, stderr=subprocess.PIPE)
+        check(got.returncode == 1 and got.stderr.count(b"No space left") == 1,
+              f"--to=- on a full disk: {got.returncode} {got.stderr!r}")
     master, slave = pty.openpty()
     got = subprocess.run([str(CCDPIC), "export", "--to=-", "im0001"],
                          cwd=pics, stdout=slave, stderr=subprocess.PIPE)
