@@ -17,7 +17,6 @@ import os
 import pathlib
 import pty
 import re
-import resource
 import shutil
 import subprocess
 import sys
