@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "archive/archive_version.h"
+#include "archive/file_contents.h"
+#include "archive/file_sniff.h"
 #include "archive/fits_export.h"  // fits_runs_in_parallel
 
 namespace ccd::archive {
@@ -30,6 +32,10 @@ void ArchiveRun::fail(const std::string& reason) {
   progress_.message(std::string(kArchiveProgram) + ": " + reason);
 }
 
+void ArchiveRun::note(const std::string& message) {
+  progress_.message(std::string(kArchiveProgram) + ": " + message);
+}
+
 unsigned ArchiveRun::jobs() const {
   const std::vector<Format>& formats = options_.formats;
   const bool fits =
@@ -44,14 +50,26 @@ Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
                                              const InputFile& input,
                                              bool picture, bool digest) {
   const ArchiveOptions& o = run.options();
-  Outcome<PictureRecord> record =
-      read_picture(input, {.kind = o.kind,
-                           .dos_names = o.dos_names,
-                           .picture = picture,
-                           .digest = digest || !picture});
-  if (!record) return record.failure();
-  if (record->ended && picture) return Failure{*record->ended};
-  return std::optional<PictureRecord>(record.take());
+  Outcome<FileContents> contents = read_file_contents(
+      input.path, {.digest = digest || !picture, .no_link = input.no_link});
+  if (!contents) return contents.failure();
+  if (const std::optional<std::string> other =
+          not_a_picture(contents->size, contents->bytes)) {
+    const std::string message = input.path + ": not a picture: " + *other;
+    if (!o.skip_others)
+      run.fail(message);
+    else if (!o.quiet)
+      run.note(message);
+    return std::optional<PictureRecord>();
+  }
+  PictureRecord record = record_of(input.path, contents.take(),
+                                   {.kind = o.kind,
+                                    .dos_names = o.dos_names,
+                                    .picture = picture,
+                                    .digest = digest || !picture});
+  if (record.ended && picture) return Failure{*record.ended};
+  record.relative = input.relative;
+  return std::optional<PictureRecord>(std::move(record));
 }
 
 }  // namespace ccd::archive

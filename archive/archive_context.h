@@ -35,6 +35,9 @@ class ArchiveRun {
   }
   // A failure that names its file itself.
   void fail(const std::string& reason);
+  // A message that is no failure (a file that is no picture, with
+  // --skip-others).
+  void note(const std::string& message);
   void done() { progress_.file_done(); }
   bool failed() const { return failed_; }
   // A CFITSIO built without its reentrant option writes one file at a time.
@@ -59,9 +62,11 @@ class ArchiveRun {
 };
 
 // The input read as the run's options say: info wants the digest and no
-// picture, the others the picture (and the sheet its digest too). A failure is
-// the file's own (unreadable, or a run the row limit ended when the picture was
-// wanted); none is a file left out, which has been reported.
+// picture, the others the picture (and the sheet its digest too). A
+// failure is the file's own (unreadable, or a run the row limit ended when
+// the picture was wanted); none is a file left out, which has been
+// reported: one that is plainly no picture (a failure of the run unless
+// --skip-others).
 Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
                                              const InputFile& input,
                                              bool picture, bool digest = false);

@@ -14,6 +14,9 @@ namespace ccd::archive {
 enum class Command { info, export_files, sheet, thumbnail, help, version };
 enum class Format { png, fits };
 
+// --to=- for export: standard output.
+inline constexpr const char* kToOutput = "-";
+
 struct ArchiveOptions {
   Command command = Command::help;
   bool json = false;

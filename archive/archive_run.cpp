@@ -43,8 +43,31 @@ int run_info(ArchiveRun& run) {
   return run.failed() ? 1 : 0;
 }
 
+// export --to=-: the one picture's one export on standard output, which
+// the command line has checked is no terminal.
+int run_export_to_output(ArchiveRun& run) {
+  const ArchiveOptions& o = run.options();
+  const InputFile& input = run.inputs()[0];
+  const Outcome<std::optional<PictureRecord>> record = loaded(run, input, true);
+  if (!record) run.fail(input.path, record.reason());
+  if (!record || !*record) return run.failed() ? 1 : 0;
+  const Done done = with_export_bytes(
+      **record, o.formats[0], run.encoder(0),
+      [&](std::span<const uint8_t> bytes) {
+        // A write that fails is told once, with the other lost output's,
+        // at the end of the run.
+        run.out().write(std::string_view(
+            reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return Done();
+      });
+  if (!done) run.fail(input.path, done.reason());
+  run.done();
+  return run.failed() ? 1 : 0;
+}
+
 int run_export(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
+  if (o.to == kToOutput) return run_export_to_output(run);
   const std::vector<InputFile>& inputs = run.inputs();
   for_each_file(
       inputs.size(), run.jobs(),
@@ -91,6 +114,27 @@ int run_thumbnail(ArchiveRun& run) {
   return 0;
 }
 
+// export --to=- writes one file's one export, and never to a terminal:
+// the picture's bytes would reach it raw. The status that refuses it.
+std::optional<int> refuse_output(const ArchiveOptions& o, size_t files,
+                                 StandardStream& err) {
+  std::string why;
+  if (o.formats.size() != 1)
+    why = "--to=- writes one format, not " + std::to_string(o.formats.size());
+  else if (files != 1)
+    why = "--to=- writes one picture file, not " + std::to_string(files);
+  if (!why.empty()) {
+    write_escaped_line(err, std::string(kArchiveProgram) + ": " + why +
+                                " (ccdpic --help tells more)");
+    return 2;
+  }
+  if (!::isatty(STDOUT_FILENO)) return std::nullopt;
+  write_escaped_line(err, std::string(kArchiveProgram) +
+                              ": standard output is a terminal: will not "
+                              "write a picture to a terminal");
+  return 1;
+}
+
 int run_command(const std::vector<std::string>& words, StandardStream& out,
                 StandardStream& err) {
   const Outcome<ArchiveOptions> options = parse_archive_options(words);
@@ -109,8 +153,10 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
     return 0;
   }
   std::optional<OutputFolder> to;
-  if (options->command == Command::export_files ||
-      options->command == Command::sheet) {
+  const bool to_output =
+      options->command == Command::export_files && options->to == kToOutput;
+  if (!to_output && (options->command == Command::export_files ||
+                     options->command == Command::sheet)) {
     Outcome<OutputFolder> opened = OutputFolder::open(options->to);
     if (!opened) {
       write_escaped_line(err,
@@ -126,6 +172,10 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
           ? InputList{.files = {{options->files[0], options->files[0]}},
                       .failures = {}}
           : gather_inputs(*options, outputs);
+  if (to_output)
+    if (const std::optional<int> refused =
+            refuse_output(*options, inputs.files.size(), err))
+      return *refused;
   ArchiveRun run(*options, std::move(inputs.files), std::move(to), out, err);
   for (const std::string& failure : inputs.failures) run.fail(failure);
   switch (options->command) {

@@ -79,14 +79,20 @@ Outcome<FileContents> read_all(int fd, uint64_t size, bool digest) {
 
 }  // namespace
 
-Outcome<FileContents> read_file_contents(const std::string& path, bool digest) {
-  const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+Outcome<FileContents> read_file_contents(const std::string& path,
+                                         const ContentsChoice& choice) {
+  const OwnedFd file(::open(
+      path.c_str(),
+      O_RDONLY | O_CLOEXEC | O_NONBLOCK | (choice.no_link ? O_NOFOLLOW : 0)));
+  if (!file.valid() && errno == ELOOP && choice.no_link)
+    return Failure{"it has been replaced by a link since it was found"};
   if (!file.valid()) return failure_of(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failure_of(errno);
   if (S_ISDIR(info.st_mode)) return Failure{"it is a directory"};
   if (!S_ISREG(info.st_mode)) return Failure{"it is not a regular file"};
-  return read_all(file.get(), static_cast<uint64_t>(info.st_size), digest);
+  return read_all(file.get(), static_cast<uint64_t>(info.st_size),
+                  choice.digest);
 }
 
 }  // namespace ccd::archive

@@ -17,7 +17,13 @@ struct FileContents {
   std::string sha256;          // in lower-case hexadecimal; empty unless asked
 };
 
+struct ContentsChoice {
+  bool digest = false;   // whether the SHA-256 is wanted
+  bool no_link = false;  // whether a link at path is refused
+};
+
 // Regular files only: a directory, a device or a pipe is refused.
-Outcome<FileContents> read_file_contents(const std::string& path, bool digest);
+Outcome<FileContents> read_file_contents(const std::string& path,
+                                         const ContentsChoice& choice);
 
 }  // namespace ccd::archive

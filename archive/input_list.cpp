@@ -1,7 +1,13 @@
 #include "archive/input_list.h"
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <set>
+
+#include "archive/folder_tree.h"
+#include "archive/name_list.h"
+#include "support/owned_fd.h"
 
 namespace ccd::archive {
 namespace {
@@ -38,6 +44,53 @@ void keep_common(std::vector<fs::path>& common, const fs::path& folder,
   common.resize(same);
 }
 
+// The names of the command line, then those of each list in turn.
+std::vector<std::string> named_inputs(const ArchiveOptions& options,
+                                      std::vector<std::string>& failures) {
+  std::vector<std::string> names = options.files;
+  for (const std::string& list : options.files_from) {
+    Outcome<std::vector<std::string>> read = read_name_list(list);
+    if (!read) {
+      failures.push_back((list == "-" ? "standard input" : list) + ": " +
+                         read.reason());
+      continue;
+    }
+    for (std::string& name : *read) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// The files found so far; the names taken as files and the folders -r
+// walked, which decide the collection's folder (a walked folder's files
+// are below it).
+struct Found {
+  std::vector<TreeFile> files;
+  std::vector<std::string> named;
+  std::vector<std::string> folders;
+};
+
+// With -r, a name that opens as a folder is walked; any other name is
+// taken as it stands and read (or reported) as a file.
+void find_files(const std::string& name, const ArchiveOptions& options,
+                Found& found, std::vector<std::string>& failures) {
+  if (options.recursive) {
+    const OwnedFd folder(
+        ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+      TreeFiles tree = walk_tree(
+          folder.get(), name,
+          {.hidden = options.hidden, .follow_links = options.follow_links});
+      for (TreeFile& file : tree.files) found.files.push_back(std::move(file));
+      for (std::string& failure : tree.failures)
+        failures.push_back(std::move(failure));
+      found.folders.push_back(name);
+      return;
+    }
+  }
+  found.files.push_back({.path = name, .no_link = false});
+  found.named.push_back(name);
+}
+
 }  // namespace
 
 std::string common_folder(const std::vector<std::string>& paths,
@@ -55,14 +108,17 @@ std::string common_folder(const std::vector<std::string>& paths,
 
 InputList gather_inputs(const ArchiveOptions& options, bool outputs) {
   InputList list;
-  std::vector<std::string> paths = options.files;
-  const fs::path base = common_folder(paths, {});
+  Found found;
+  for (const std::string& name : named_inputs(options, list.failures))
+    find_files(name, options, found, list.failures);
+  const fs::path base = common_folder(found.named, found.folders);
   std::set<std::string> taken;
-  for (const std::string& path : paths) {
-    const fs::path whole = absolute_normal(path);
+  for (TreeFile& file : found.files) {
+    const fs::path whole = absolute_normal(file.path);
     if (outputs && !taken.insert(whole.string()).second) continue;
-    list.files.push_back(
-        {.path = path, .relative = whole.lexically_relative(base).string()});
+    list.files.push_back({.path = std::move(file.path),
+                          .relative = whole.lexically_relative(base).string(),
+                          .no_link = file.no_link});
   }
   return list;
 }

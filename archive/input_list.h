@@ -17,6 +17,9 @@ struct InputFile {
   // exports and thumbnail, so that two folders' files never meet in one
   // output, and which the sheet shows.
   std::string relative;
+  // Found by -r as a regular file: opened without following a link, so
+  // that a link put in its place since is refused.
+  bool no_link = false;
 };
 
 struct InputList {

@@ -100,19 +100,29 @@ Done export_one(const PictureRecord& record, Format format,
       place_for(holder->fd(), leaf, shown, existing);
   if (!place) return place.failure();
   if (!*place) return {};
-  Done written;
+  bool encoded = false;
+  const Done written = with_export_bytes(record, format, encoder,
+                                         [&](std::span<const uint8_t> bytes) {
+                                           encoded = true;
+                                           return (*place)->write(bytes);
+                                         });
+  if (!written && encoded)
+    return Failure{shown.string() + ": " + written.reason()};
+  return written;
+}
+
+Done with_export_bytes(
+    const PictureRecord& record, Format format, PngEncoder& encoder,
+    const std::function<Done(std::span<const uint8_t>)>& write) {
   if (format == Format::png) {
     const PngFileBytes png =
         encode_export_png(record.picture, record.texts, encoder);
     if (!png) return png.failure();
-    written = (*place)->write(*png);
-  } else {
-    const Outcome<std::vector<uint8_t>> fits = encode_fits(record);
-    if (!fits) return fits.failure();
-    written = (*place)->write(*fits);
+    return write(*png);
   }
-  if (!written) return Failure{shown.string() + ": " + written.reason()};
-  return {};
+  const Outcome<std::vector<uint8_t>> fits = encode_fits(record);
+  if (!fits) return fits.failure();
+  return write(*fits);
 }
 
 Existing for_export(bool force) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -55,6 +56,12 @@ Done write_file(const std::filesystem::path& path, Existing existing,
 // The export of the input whose path below the collection's folder is
 // relative: RELATIVE.png or RELATIVE.fits.
 std::string export_name(const std::string& relative, Format format);
+
+// The record's picture encoded as format (a PNG in the given encoder),
+// handed to write while the bytes last.
+Done with_export_bytes(
+    const PictureRecord& record, Format format, PngEncoder& encoder,
+    const std::function<Done(std::span<const uint8_t>)>& write);
 
 // The record's picture at its export name below the folder, the folders on
 // the way made; a PNG is encoded in the given encoder.

@@ -102,14 +102,4 @@ PictureRecord record_of(const std::string& name, FileContents contents,
   return record;
 }
 
-Outcome<PictureRecord> read_picture(const InputFile& input,
-                                    const ReadChoice& choice) {
-  Outcome<FileContents> contents =
-      read_file_contents(input.path, choice.digest);
-  if (!contents) return contents.failure();
-  PictureRecord record = record_of(input.path, contents.take(), choice);
-  record.relative = input.relative;
-  return record;
-}
-
 }  // namespace ccd::archive

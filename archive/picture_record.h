@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "archive/file_contents.h"
-#include "archive/input_list.h"
 #include "pc/machine/loaded_picture.h"
 #include "program/intake/intake.h"
 #include "support/outcome.h"
@@ -54,9 +53,5 @@ struct ReadChoice {
 // them, so that the files are the same.
 PictureRecord record_of(const std::string& name, FileContents contents,
                         const ReadChoice& choice);
-
-// The input's relative name is the record's.
-Outcome<PictureRecord> read_picture(const InputFile& input,
-                                    const ReadChoice& choice);
 
 }  // namespace ccd::archive

@@ -1,0 +1,39 @@
+// The files below a folder, for -r: walked from the folder's open
+// descriptor one entry at a time (openat, fdopendir), never by names put
+// together and looked up again. What is taken is what `find -type f`
+// takes: regular files, and links that lead to one; pipes, sockets and
+// devices are left out without a word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ccd::archive {
+
+struct TreeChoice {
+  bool hidden = false;        // enter and take names that start with '.'
+  bool follow_links = false;  // walk the folders that links lead to
+};
+
+struct TreeFile {
+  std::string path;  // the folder as given, then the path below it
+  // Found as a regular file rather than through a link: it is opened
+  // without following one, so that a link put there since is refused.
+  bool no_link = true;
+};
+
+struct TreeFiles {
+  // Sorted byte by byte by the path below the folder, so that any run
+  // takes them in the same order.
+  std::vector<TreeFile> files;
+  // An entry that could not be walked or taken, named, with why: an
+  // unreadable folder, a link that leads nowhere, a loop of links. The
+  // rest of the tree is walked all the same.
+  std::vector<std::string> failures;
+};
+
+// folder_fd: the folder, open; folder: its name as given.
+TreeFiles walk_tree(int folder_fd, const std::string& folder,
+                    const TreeChoice& choice);
+
+}  // namespace ccd::archive
