@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "archive/info_fields.h"
+
 namespace ccd::archive {
 namespace {
 
@@ -228,6 +230,12 @@ Outcome<ArchiveOptions> parse_archive_options(
     return Failure{"no picture file given"};
   if (options.json && options.csv)
     return Failure{"--json and --csv cannot be given together"};
+  if (!options.fields.empty()) {
+    if (!options.json && !options.csv)
+      return Failure{"--fields needs --json or --csv"};
+    if (const Outcome<FieldList> known = pick_fields(options.fields); !known)
+      return known.failure();
+  }
   if (options.formats.empty())
     options.formats = options.command == Command::sheet
                           ? std::vector<Format>{Format::png, Format::fits}

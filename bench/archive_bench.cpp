@@ -24,10 +24,11 @@ archive::FileContents sample_contents() {
 
 void BM_ArchiveReadForInfo(benchmark::State& state) {
   const archive::FileContents contents = sample_contents();
+  const archive::FieldList fields = *archive::pick_fields({});
   for (auto _ : state) {
     const archive::PictureRecord record =
         archive::record_of("im920305", contents, {});
-    benchmark::DoNotOptimize(archive::info_json(record));
+    benchmark::DoNotOptimize(archive::info_json(record, fields));
   }
 }
 BENCHMARK(BM_ArchiveReadForInfo)->Unit(benchmark::kMicrosecond);
