@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "archive/info_fields.h"
+
 namespace ccd::archive {
 namespace {
 
@@ -228,6 +230,12 @@ Outcome<ArchiveOptions> parse_archive_options(
     return Failure{"no picture file given"};
   if (options.json && options.csv)
     return Failure{"--json and --csv cannot be given together"};
+  if (!options.fields.empty()) {
+    if (!options.json && !options.csv)
+      return Failure{"--fields needs --json or --csv"};
+    if (const Outcome<FieldList> known = pick_fields(options.fields); !known)
+      return known.failure();
+  }
   if (options.formats.empty())
     options.formats = options.command == Command::sheet
                           ? std::vector<Format>{Format::png, Format::fits}
@@ -238,24 +246,44 @@ Outcome<ArchiveOptions> parse_archive_options(
 }
 
 std::string archive_usage() {
-  return "Usage: ccdpic info [--json] [--kind=im|act|plain] [-j N] [--quiet] "
-         "FILE...\n"
-         "       ccdpic export [--format=png|fits] [--to=DIR] [-j N] "
-         "[--force]\n"
-         "                     [--kind=im|act|plain] [--quiet] FILE...\n"
-         "       ccdpic sheet [--to=DIR] [-j N] [--force] "
-         "[--kind=im|act|plain]\n"
+  return "Usage: ccdpic info [--json | --csv] [--fields=LIST] [INPUTS] "
+         "[-j N] [--quiet]\n"
+         "                   FILE...\n"
+         "       ccdpic export [--format=png|fits] [--formats=LIST] "
+         "[--to=DIR] [--force]\n"
+         "                     [INPUTS] [-j N] [--quiet] FILE...\n"
+         "       ccdpic sheet [--to=DIR] [--formats=LIST] [--force] [INPUTS] "
+         "[-j N]\n"
          "                    [--quiet] FILE...\n"
-         "       ccdpic thumbnail [--kind=im|act|plain] [-s SIZE] FILE OUTPUT\n"
+         "       ccdpic thumbnail [--kind=KIND] [-s SIZE] FILE OUTPUT\n"
          "       ccdpic --help | --version\n"
+         "INPUTS: [--kind=im|act|plain|dos] [-r] [--include-hidden] "
+         "[--follow-links]\n"
+         "        [--files-from=FILE] [--skip-others]\n"
          "\n"
-         "info    one line for each picture file (JSON Lines with --json)\n"
+         "info    one line for each picture file: words, JSON Lines "
+         "(--json) or CSV\n"
+         "        with a header row (--csv); --fields=LIST picks and orders "
+         "the fields\n"
          "export  the whole picture, 611 x 576, as PNG or FITS, one file each\n"
          "sheet   a contact sheet (index.html), montage pages and the exports\n"
          "        they link to, sorted by exposure time; run again, it updates\n"
          "        the files its catalogue.csv names as its own\n"
          "thumbnail  one PNG thumbnail, SIZE pixels on its longer side (128),\n"
          "        for the desktop's file managers\n"
+         "\n"
+         "--kind=KIND       take every file as im, act or plain; dos: the "
+         "kind from the\n"
+         "                  path as given (32 characters), as ccdpic5 "
+         "tells it\n"
+         "-r, --recursive   walk folders for their files; --include-hidden "
+         "enters\n"
+         "                  hidden ones, --follow-links links to folders\n"
+         "--files-from=FILE the names listed in FILE (-: standard input)\n"
+         "--skip-others     files that are no pictures are left out, not "
+         "failed\n"
+         "--formats=LIST    png, fits or png,fits: the files written (sheet: "
+         "both)\n"
          "\n"
          "The exit status is 0 when every file was done, 1 when one failed "
          "and\n"

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "archive/archive_context.h"
 #include "archive/archive_version.h"
+#include "archive/info_fields.h"
 #include "archive/info_lines.h"
 #include "archive/parallel_files.h"
 #include "archive/sheet_run.h"
@@ -16,9 +18,31 @@
 namespace ccd::archive {
 namespace {
 
+// How each file's record is written: JSON Lines, CSV or words.
+std::function<std::string(const PictureRecord&)> info_form(
+    const ArchiveOptions& o, const FieldList& fields) {
+  if (o.json)
+    return [&fields](const PictureRecord& r) { return info_json(r, fields); };
+  if (o.csv) {
+    // Texts keep their bytes, but not on a terminal.
+    const CsvTexts texts =
+        isatty(STDOUT_FILENO) == 1 ? CsvTexts::escaped : CsvTexts::as_they_are;
+    return [&fields, texts](const PictureRecord& r) {
+      return info_csv(r, fields, texts);
+    };
+  }
+  return [](const PictureRecord& r) {
+    return escape_control_bytes(info_text(r)) + "\n";
+  };
+}
+
 int run_info(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
   const std::vector<InputFile>& inputs = run.inputs();
+  // The names were checked with the command line.
+  const FieldList fields = *pick_fields(o.fields);
+  const auto form = info_form(o, fields);
+  if (o.csv) run.out().write(info_csv_header(fields));
   for_each_file(
       inputs.size(), run.jobs(),
       [&](size_t i, unsigned) -> std::string {
@@ -33,8 +57,7 @@ int run_info(ArchiveRun& run) {
         if (!*record) return "";
         const PictureRecord& r = **record;
         if (r.ended) run.fail(inputs[i].path, *r.ended);
-        return (o.json ? info_json(r) : escape_control_bytes(info_text(r))) +
-               "\n";
+        return form(r);
       },
       [&](size_t, const std::string& line) {
         run.out().write(line);

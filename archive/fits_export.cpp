@@ -2,22 +2,34 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "archive/archive_version.h"
 #include "archive/fits_library.h"
 #include "pc/clock/utc_time.h"
+#include "support/escaped_message.h"
 
 namespace ccd::archive {
 namespace {
 
 constexpr size_t kFitsBlock = 2880;
 
-// Header texts are printable ASCII; any other byte of a file name becomes
-// '?'.
-std::string header_text(const std::string& text) {
-  std::string out = text;
-  for (char& ch : out)
-    if (ch < 0x20 || ch > 0x7E) ch = '?';
+// A FITS header holds printable ASCII alone. Any other byte of a file name
+// (UTF-8, a byte of no character set, a control byte) is written as \xHH,
+// as messages show control bytes, and a backslash as \\, so that the name
+// can be told back byte for byte.
+std::string header_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte == '\\')
+      out += "\\\\";
+    else if (byte >= 0x20 && byte < 0x7F)
+      out += ch;
+    else
+      append_hex_escape(byte, out);
+  }
   return out;
 }
 
@@ -43,6 +55,13 @@ class FitsWriter {
   void text(const char* key, const std::string& value, const char* comment) {
     std::string copy = header_text(value);
     fits_.write_key(file_, TSTRING, key, copy.data(), comment, &status_);
+  }
+  // A text that may be longer than one card holds (68 characters): carried
+  // on in CONTINUE cards.
+  void long_text(const char* key, const std::string& value,
+                 const char* comment) {
+    fits_.write_key_longstr(file_, key, header_text(value).c_str(), comment,
+                            &status_);
   }
   void number(const char* key, long value, const char* comment) {
     fits_.write_key(file_, TLONG, key, &value, comment, &status_);
@@ -95,7 +114,7 @@ void describe(FitsWriter& fits, const PictureRecord& r) {
   fits.text("ORIGIN", kArchiveProgram, "written by");
   fits.date();
   fits.text("CREATOR", archive_version_line(), "program and version");
-  fits.text("FILENAME", r.name, "picture file as named");
+  fits.long_text("FILENAME", r.name, "picture file as named");
   fits.number("FILELEN", static_cast<long>(r.size),
               "[byte] picture file length");
   fits.text("CCDKIND", kind_name(r.kind), "file kind: im, act or plain");

@@ -11,6 +11,7 @@ Outcome<FitsLibrary> open_library() {
   library.find("ffimem", fits.create_memfile)
       .find("ffcrim", fits.create_img)
       .find("ffpky", fits.write_key)
+      .find("ffpkls", fits.write_key_longstr)
       .find("ffpdat", fits.write_date)
       .find("ffppr", fits.write_img)
       .find("ffpcks", fits.write_chksum)

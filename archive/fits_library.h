@@ -15,6 +15,7 @@ struct FitsLibrary {
   decltype(&ffimem) create_memfile;
   decltype(&ffcrim) create_img;
   decltype(&ffpky) write_key;
+  decltype(&ffpkls) write_key_longstr;
   decltype(&ffpdat) write_date;
   decltype(&ffppr) write_img;
   decltype(&ffpcks) write_chksum;

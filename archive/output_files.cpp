@@ -16,6 +16,15 @@
 namespace ccd::archive {
 namespace {
 
+// A failure of the shared writer, told for the file shown; an existing file
+// is kept unless --force says otherwise.
+Failure named_failure(const std::filesystem::path& shown,
+                      const Failure& failure) {
+  const char* remedy =
+      failure.kind == FailureKind::file_exists ? " (--force replaces it)" : "";
+  return Failure{shown.string() + ": " + failure.reason + remedy, failure.kind};
+}
+
 // The place for a file, name in the open folder from (AT_FDCWD: the
 // working directory), found as the program's own export finds it: looked
 // at once and never by name again. None, without a failure, for a file
@@ -26,10 +35,10 @@ Outcome<std::optional<WriteTarget>> place_for(
   Outcome<WriteTarget> target =
       WriteTarget::find(from, name, existing == Existing::replace);
   if (target) return std::optional<WriteTarget>(target.take());
-  if (target.reason() != kTargetExists)
-    return Failure{shown.string() + ": " + target.reason()};
-  if (existing == Existing::keep) return std::optional<WriteTarget>();
-  return Failure{shown.string() + ": the file exists (--force replaces it)"};
+  if (target.failure().kind == FailureKind::file_exists &&
+      existing == Existing::keep)
+    return std::optional<WriteTarget>();
+  return named_failure(shown, target.failure());
 }
 
 // Writes bytes whole or not at all.
@@ -41,7 +50,7 @@ Done write_at(int from, const std::filesystem::path& name,
   if (!place) return place.failure();
   if (!*place) return {};
   if (Done written = (*place)->write(bytes); !written)
-    return Failure{shown.string() + ": " + written.reason()};
+    return named_failure(shown, written.failure());
   return {};
 }
 
@@ -106,8 +115,7 @@ Done export_one(const PictureRecord& record, Format format,
                                            encoded = true;
                                            return (*place)->write(bytes);
                                          });
-  if (!written && encoded)
-    return Failure{shown.string() + ": " + written.reason()};
+  if (!written && encoded) return named_failure(shown, written.failure());
   return written;
 }
 

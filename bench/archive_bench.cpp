@@ -24,13 +24,28 @@ archive::FileContents sample_contents() {
 
 void BM_ArchiveReadForInfo(benchmark::State& state) {
   const archive::FileContents contents = sample_contents();
+  const archive::FieldList fields = *archive::pick_fields({});
   for (auto _ : state) {
     const archive::PictureRecord record =
         archive::record_of("im920305", contents, {});
-    benchmark::DoNotOptimize(archive::info_json(record));
+    benchmark::DoNotOptimize(archive::info_json(record, fields));
   }
 }
 BENCHMARK(BM_ArchiveReadForInfo)->Unit(benchmark::kMicrosecond);
+
+// The info line alone, of a record already read: JSON Lines (0) or CSV
+// (1), both written from the one field table.
+void BM_ArchiveInfoLine(benchmark::State& state) {
+  const archive::PictureRecord record =
+      archive::record_of("im920305", sample_contents(), {});
+  const archive::FieldList fields = *archive::pick_fields({});
+  const bool csv = state.range(0) == 1;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        csv ? archive::info_csv(record, fields, archive::CsvTexts::as_they_are)
+            : archive::info_json(record, fields));
+}
+BENCHMARK(BM_ArchiveInfoLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ArchiveReadWithPicture(benchmark::State& state) {
   const archive::FileContents contents = sample_contents();

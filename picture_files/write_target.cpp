@@ -63,7 +63,7 @@ class TargetSearch {
       }
       struct stat info {};
       if (::fstat(entry.get(), &info) != 0) return failure_of(errno);
-      if (!replace_) return Failure{kTargetExists};
+      if (!replace_) return target_exists();
       if (S_ISREG(info.st_mode))
         return new_file(std::move(dir_), std::move(name_), true,
                         info.st_mode & 0777);
@@ -226,7 +226,7 @@ Done WriteTarget::write_new(std::span<const uint8_t> bytes) {
   if (replace_) return (*file)->rename_to(name_);
   const Outcome<bool> linked = (*file)->link_to(name_);
   if (!linked) return linked.failure();
-  if (!*linked) return Failure{kTargetExists};
+  if (!*linked) return target_exists();
   return {};
 }
 

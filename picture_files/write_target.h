@@ -29,9 +29,12 @@
 
 namespace ccd {
 
-// Why an existing name was kept.
-inline constexpr const char* kTargetExists =
-    "the file exists (--export-force replaces it)";
+// Why an existing name was kept: find and write fail so, with the kind
+// FailureKind::file_exists, so that each caller can say how to replace it.
+inline constexpr const char* kTargetExists = "the file exists";
+inline Failure target_exists() {
+  return Failure{kTargetExists, FailureKind::file_exists};
+}
 
 class WriteTarget {
  public:

@@ -13,8 +13,15 @@
 
 namespace ccd {
 
+// The few failures that a caller tells apart by more than their words.
+enum class FailureKind {
+  other,
+  file_exists,  // a file to be written is there and was kept
+};
+
 struct Failure {
   std::string reason;
+  FailureKind kind = FailureKind::other;
 };
 
 template <class T>

@@ -547,7 +547,9 @@ TEST(ExportFile, NameTakenMeanwhileIsNotReplaced) {
     dir.write("late.png", {'m', 'i', 'n', 'e'});
     const Done written = target->write(picture, {});
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.reason(), "the file exists (--export-force replaces it)");
+    // The caller tells it by its kind and says how to replace it.
+    EXPECT_EQ(written.failure().kind, FailureKind::file_exists);
+    EXPECT_EQ(written.reason(), "the file exists");
   }
   EXPECT_EQ(read_whole("late.png"), "mine");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 1);

@@ -159,7 +159,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
       ./usr/share/ccdpic/samples/im920305 ./usr/share/doc/ccdpic/copyright \
       ./usr/share/doc/ccdpic/changelog.gz ./etc/xdg/ccdpic/special.cfg
     # The pictures the installed README shows, where it links them.
-    grep -o '](\(samples\|docs\)/[^)]*)' "$repo/README.md" | tr -d '()]' |
+    grep -o '](\(samples\|docs\)/[^)#]*' "$repo/README.md" | tr -d '(]' |
       while read -r picture; do
         package_holds "$deb" "./usr/share/doc/ccdpic/$picture"
       done
@@ -176,6 +176,12 @@ if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
     fi
     [[ "$depends" != *SDL* && "$depends" != *sdl* ]] ||
       fail "ccdpic depends on SDL: '$depends'"
+    # The description names the archive tool and what it makes.
+    description=$(dpkg-deb -f "$deb" Description | sed 's/^ //' | tr '\n' ' ')
+    for words in "ccdpic, the archive tool" FITS "contact sheet"; do
+      [[ "$description" == *"$words"* ]] ||
+        fail "the package's Description does not name $words"
+    done
     [[ "$(dpkg-deb -f "$deb" Recommends)" == *ccdpic-window* ]] ||
       fail "ccdpic does not recommend ccdpic-window"
     if [[ -n "$window_deb" ]]; then

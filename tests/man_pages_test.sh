@@ -101,5 +101,28 @@ for program_name in ccdpic5 ccdpic4; do
   done <<<"$documented"
 done
 
+# Each program's page points to the other and to the archive tool.
+for pair in "ccdpic5 ccdpic4" "ccdpic4 ccdpic5"; do
+  read -r program_name other <<<"$pair"
+  see_also=$(MANWIDTH=80 man -E UTF-8 -l "$repo/man/$program_name.1" 2>/dev/null |
+    sed -n '/^SEE ALSO/,$p')
+  for page in "ccdpic(1)" "$other(1)"; do
+    grep -q -F "$page" <<<"$see_also" ||
+      fail "$program_name.1: SEE ALSO names no $page"
+  done
+done
+
+# The archive tool's page renders cleanly, and its SYNOPSIS has every
+# option that --help names.
+page="$repo/man/ccdpic.1"
+warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$work/page.txt")
+[[ -z "$warnings" ]] || fail "$page: $warnings"
+synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' "$work/page.txt")
+for option in $("$build_dir/ccdpic" --help | grep -o -E -- '--[a-z-]+|-[a-z]\b' |
+  sort -u); do
+  grep -q -F -- "$option" <<<"$synopsis" ||
+    fail "ccdpic.1: SYNOPSIS has no $option of ccdpic --help"
+done
+
 [[ $failures -eq 0 ]] && echo "all checks passed"
 exit $((failures > 0))

@@ -30,11 +30,15 @@ constexpr int kBadOptionStatus = 2;
 constexpr int kExportFailedStatus = 2;
 constexpr int kSnapshotFailedStatus = 2;
 
+// An existing file is kept unless the command line asks for it to go.
 std::string export_failure(const std::string& program,
                            const std::filesystem::path& path,
-                           const std::string& error) {
+                           const Failure& failure) {
+  const char* remedy = failure.kind == FailureKind::file_exists
+                           ? " (--export-force replaces it)"
+                           : "";
   return program + ": cannot export the picture to '" + path.string() +
-         "': " + error;
+         "': " + failure.reason + remedy;
 }
 
 // Where a run writes: the text screen to screen, live when that is a
@@ -168,7 +172,7 @@ class HostedRun final : public LoadedPictureSink {
     if (!export_) return;
     const Done written = export_->write(std::move(picture), texts);
     if (written) return;
-    tell(export_failure(program_, export_->name(), written.reason()));
+    tell(export_failure(program_, export_->name(), written.failure()));
     throw ProcessExit{kExportFailedStatus};
   }
 
@@ -213,9 +217,9 @@ int refuse(const HostInfo& info, StandardStream& err,
 }
 
 int refuse_export(const HostInfo& info, StandardStream& err,
-                  const std::string& path, const std::string& error) {
+                  const std::string& path, const Failure& failure) {
   write_escaped_line(err,
-                     export_failure(std::string(info.program), path, error));
+                     export_failure(std::string(info.program), path, failure));
   return kExportFailedStatus;
 }
 
@@ -259,7 +263,7 @@ int run_with(const std::vector<std::string>& words, const HostInfo& info,
     Outcome<PictureExport> claimed = PictureExport::claim(
         options.export_path, options.export_force, fileno(streams.out));
     if (!claimed)
-      return refuse_export(info, err, options.export_path, claimed.reason());
+      return refuse_export(info, err, options.export_path, claimed.failure());
     picture_export.emplace(claimed.take());
   }
   // A picture on standard output ("-", or /dev/stdout) keeps it to itself:
