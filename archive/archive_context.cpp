@@ -11,6 +11,7 @@
 #include "archive/file_contents.h"
 #include "archive/file_sniff.h"
 #include "archive/fits_export.h"  // fits_runs_in_parallel
+#include "archive/parallel_files.h"
 
 namespace ccd::archive {
 
@@ -25,6 +26,7 @@ ArchiveRun::ArchiveRun(const ArchiveOptions& options,
       progress_(err, inputs_.size(),
                 !options.quiet && ::isatty(::fileno(err.file()))),
       encoders_(std::max<size_t>(1, std::min<size_t>(jobs(), inputs_.size()))) {
+  for (size_t i = 0; i < inputs_.size(); ++i) inputs_[i].index = i;
 }
 
 void ArchiveRun::fail(const std::string& reason) {
@@ -32,8 +34,41 @@ void ArchiveRun::fail(const std::string& reason) {
   progress_.message(std::string(kArchiveProgram) + ": " + reason);
 }
 
-void ArchiveRun::note(const std::string& message) {
-  progress_.message(std::string(kArchiveProgram) + ": " + message);
+void ArchiveRun::fail(const InputFile& input, const std::string& reason) {
+  failed_ = true;
+  tell(input, std::string(kArchiveProgram) + ": " + input.path + ": " + reason);
+}
+
+void ArchiveRun::note(const InputFile& input, const std::string& reason) {
+  tell(input, std::string(kArchiveProgram) + ": " + input.path + ": " + reason);
+}
+
+void ArchiveRun::fail_in_turn(const InputFile& input,
+                              const std::string& message) {
+  failed_ = true;
+  tell(input, std::string(kArchiveProgram) + ": " + message);
+}
+
+void ArchiveRun::tell(const InputFile& input, std::string line) {
+  if (holding_ && input.index < held_.size())
+    held_[input.index].push_back(std::move(line));
+  else
+    progress_.message(line);
+}
+
+void ArchiveRun::each_input(
+    const std::function<std::string(size_t, unsigned)>& work,
+    const std::function<void(size_t, const std::string&)>& deliver) {
+  held_.assign(inputs_.size(), {});
+  holding_ = true;
+  for_each_file(inputs_.size(), jobs(), work,
+                [&](size_t i, const std::string& text) {
+                  for (const std::string& line : held_[i])
+                    progress_.message(line);
+                  held_[i].clear();
+                  deliver(i, text);
+                });
+  holding_ = false;
 }
 
 unsigned ArchiveRun::jobs() const {
@@ -55,11 +90,11 @@ Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
   if (!contents) return contents.failure();
   if (const std::optional<std::string> other =
           not_a_picture(contents->size, contents->bytes)) {
-    const std::string message = input.path + ": not a picture: " + *other;
+    const std::string reason = "not a picture: " + *other;
     if (!o.skip_others)
-      run.fail(message);
+      run.fail(input, reason);
     else if (!o.quiet)
-      run.note(message);
+      run.note(input, reason);
     return std::optional<PictureRecord>();
   }
   PictureRecord record = record_of(input.path, contents.take(),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,15 +30,21 @@ class ArchiveRun {
              std::optional<OutputFolder> to, StandardStream& out,
              StandardStream& err);
 
-  // A failure for one file, named.
-  void fail(const std::string& name, const std::string& reason) {
-    fail(name + ": " + reason);
-  }
-  // A failure that names its file itself.
+  // A failure of one input, named; a note is a message that is no failure
+  // (a file that is no picture, with --skip-others). While each_input
+  // runs, they wait for the input's turn, so that messages come in the
+  // inputs' order whatever -j says.
+  void fail(const InputFile& input, const std::string& reason);
+  void note(const InputFile& input, const std::string& reason);
+  // A failure of one input whose message names its own file.
+  void fail_in_turn(const InputFile& input, const std::string& message);
+  // A failure that names its file itself, or the run's own, told at once.
   void fail(const std::string& reason);
-  // A message that is no failure (a file that is no picture, with
-  // --skip-others).
-  void note(const std::string& message);
+  // work(i, worker) for every input on the run's threads; deliver(i, text)
+  // with each input's text in order, after its messages, one at a time.
+  void each_input(
+      const std::function<std::string(size_t, unsigned)>& work,
+      const std::function<void(size_t, const std::string&)>& deliver);
   void done() { progress_.file_done(); }
   bool failed() const { return failed_; }
   // A CFITSIO built without its reentrant option writes one file at a time.
@@ -59,6 +66,12 @@ class ArchiveRun {
   ProgressBar progress_;
   std::vector<PngEncoder> encoders_;
   std::atomic<bool> failed_{false};
+  // While each_input runs: each input's messages until its turn, every
+  // slot touched by the one worker of its input and then by deliver.
+  std::vector<std::vector<std::string>> held_;
+  bool holding_ = false;
+
+  void tell(const InputFile& input, std::string line);
 };
 
 // The input read as the run's options say: info wants the digest and no

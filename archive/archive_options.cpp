@@ -228,6 +228,10 @@ Outcome<ArchiveOptions> parse_archive_options(
   if (Done read = Reader(words, options).run(); !read) return read.failure();
   if (options.files.empty() && options.files_from.empty())
     return Failure{"no picture file given"};
+  if (options.command == Command::sheet && options.to == kToOutput)
+    return Failure{
+        "a sheet is a folder of files: --to=- (standard output) "
+        "is for export, ./- names a folder called -"};
   if (options.json && options.csv)
     return Failure{"--json and --csv cannot be given together"};
   if (!options.fields.empty()) {
@@ -267,7 +271,8 @@ std::string archive_usage() {
          "the fields\n"
          "export  the whole picture, 611 x 576, as PNG or FITS, one file each\n"
          "sheet   a contact sheet (index.html), montage pages and the exports\n"
-         "        they link to, sorted by exposure time; run again, it updates\n"
+         "        they link to, sorted by exposure time; run again, it "
+         "updates\n"
          "        the files its catalogue.csv names as its own\n"
          "thumbnail  one PNG thumbnail, SIZE pixels on its longer side (128),\n"
          "        for the desktop's file managers\n"

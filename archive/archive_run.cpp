@@ -1,5 +1,6 @@
 #include "archive/archive_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "archive/archive_context.h"
 #include "archive/archive_version.h"
+#include "archive/folder_tree.h"
 #include "archive/info_fields.h"
 #include "archive/info_lines.h"
 #include "archive/parallel_files.h"
@@ -43,20 +45,19 @@ int run_info(ArchiveRun& run) {
   const FieldList fields = *pick_fields(o.fields);
   const auto form = info_form(o, fields);
   if (o.csv) run.out().write(info_csv_header(fields));
-  for_each_file(
-      inputs.size(), run.jobs(),
+  run.each_input(
       [&](size_t i, unsigned) -> std::string {
         // Once the lines cannot be written, the other files need no reading.
         if (!run.out().written()) return "";
         const Outcome<std::optional<PictureRecord>> record =
             loaded(run, inputs[i], false);
         if (!record) {
-          run.fail(inputs[i].path, record.reason());
+          run.fail(inputs[i], record.reason());
           return "";
         }
         if (!*record) return "";
         const PictureRecord& r = **record;
-        if (r.ended) run.fail(inputs[i].path, *r.ended);
+        if (r.ended) run.fail(inputs[i], *r.ended);
         return form(r);
       },
       [&](size_t, const std::string& line) {
@@ -72,7 +73,7 @@ int run_export_to_output(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
   const InputFile& input = run.inputs()[0];
   const Outcome<std::optional<PictureRecord>> record = loaded(run, input, true);
-  if (!record) run.fail(input.path, record.reason());
+  if (!record) run.fail(input, record.reason());
   if (!record || !*record) return run.failed() ? 1 : 0;
   const Done done = with_export_bytes(
       **record, o.formats[0], run.encoder(0),
@@ -83,7 +84,7 @@ int run_export_to_output(ArchiveRun& run) {
             reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return Done();
       });
-  if (!done) run.fail(input.path, done.reason());
+  if (!done) run.fail(input, done.reason());
   run.done();
   return run.failed() ? 1 : 0;
 }
@@ -92,13 +93,12 @@ int run_export(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
   if (o.to == kToOutput) return run_export_to_output(run);
   const std::vector<InputFile>& inputs = run.inputs();
-  for_each_file(
-      inputs.size(), run.jobs(),
+  run.each_input(
       [&](size_t i, unsigned worker) -> std::string {
         const Outcome<std::optional<PictureRecord>> record =
             loaded(run, inputs[i], true);
         if (!record) {
-          run.fail(inputs[i].path, record.reason());
+          run.fail(inputs[i], record.reason());
           return "";
         }
         if (!*record) return "";
@@ -107,7 +107,7 @@ int run_export(ArchiveRun& run) {
                   export_one(**record, format, run.to(), for_export(o.force),
                              run.encoder(worker));
               !written)
-            run.fail(inputs[i].path, written.reason());
+            run.fail(inputs[i], written.reason());
         return "";
       },
       [&](size_t, const std::string&) { run.done(); });
@@ -121,7 +121,7 @@ int run_thumbnail(ArchiveRun& run) {
   const InputFile& input = run.inputs()[0];
   const Outcome<std::optional<PictureRecord>> record = loaded(run, input, true);
   if (!record) {
-    run.fail(input.path, record.reason());
+    run.fail(input, record.reason());
     return 1;
   }
   if (!*record) return 1;
@@ -131,7 +131,7 @@ int run_thumbnail(ArchiveRun& run) {
   const Done done = png ? write_file(o.files[1], Existing::replace, *png)
                         : Done(png.failure());
   if (!done) {
-    run.fail(input.path, done.reason());
+    run.fail(input, done.reason());
     return 1;
   }
   return 0;
@@ -158,6 +158,20 @@ std::optional<int> refuse_output(const ArchiveOptions& o, size_t files,
   return 1;
 }
 
+// The run's picture files; a walk with -r never enters the folder the run
+// writes into (a sheet kept inside its collection), whose files are the
+// run's own.
+InputList inputs_of(const ArchiveOptions& o, bool outputs,
+                    const std::optional<OutputFolder>& to) {
+  if (o.command == Command::thumbnail)
+    return {.files = {{o.files[0], o.files[0]}}, .failures = {}};
+  std::optional<FolderId> written_into;
+  struct stat info {};
+  if (to && ::fstat(to->fd(), &info) == 0)
+    written_into = FolderId{info.st_dev, info.st_ino};
+  return gather_inputs(o, outputs, written_into);
+}
+
 int run_command(const std::vector<std::string>& words, StandardStream& out,
                 StandardStream& err) {
   const Outcome<ArchiveOptions> options = parse_archive_options(words);
@@ -175,11 +189,12 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
     out.write(archive_version_line() + "\n");
     return 0;
   }
-  std::optional<OutputFolder> to;
+  const bool outputs = options->command == Command::export_files ||
+                       options->command == Command::sheet;
   const bool to_output =
       options->command == Command::export_files && options->to == kToOutput;
-  if (!to_output && (options->command == Command::export_files ||
-                     options->command == Command::sheet)) {
+  std::optional<OutputFolder> to;
+  if (outputs && !to_output) {
     Outcome<OutputFolder> opened = OutputFolder::open(options->to);
     if (!opened) {
       write_escaped_line(err,
@@ -188,13 +203,7 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
     }
     to.emplace(opened.take());
   }
-  const bool outputs = options->command == Command::export_files ||
-                       options->command == Command::sheet;
-  InputList inputs =
-      options->command == Command::thumbnail
-          ? InputList{.files = {{options->files[0], options->files[0]}},
-                      .failures = {}}
-          : gather_inputs(*options, outputs);
+  InputList inputs = inputs_of(*options, outputs, to);
   if (to_output)
     if (const std::optional<int> refused =
             refuse_output(*options, inputs.files.size(), err))

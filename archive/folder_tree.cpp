@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "support/outcome.h"
 #include "support/owned_fd.h"
 
 namespace ccd::archive {
@@ -20,13 +20,6 @@ struct Entry {
   unsigned char type;  // DT_REG, DT_DIR, DT_LNK, ... or DT_UNKNOWN
 };
 
-// A folder on the way down, to tell a link that leads back to it.
-struct FolderId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FolderId&) const = default;
-};
-
 unsigned char type_of(mode_t mode) {
   if (S_ISREG(mode)) return DT_REG;
   if (S_ISDIR(mode)) return DT_DIR;
@@ -34,7 +27,7 @@ unsigned char type_of(mode_t mode) {
   return DT_UNKNOWN;  // a pipe, socket or device: never taken
 }
 
-std::string reason_of(int error) { return std::strerror(error); }
+std::string reason_of(int error) { return failure_of(error).reason; }
 
 class TreeWalk {
  public:
@@ -46,7 +39,9 @@ class TreeWalk {
   void walk(int fd, const std::string& below) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(below, reason_of(errno));
-    up_.push_back({info.st_dev, info.st_ino});
+    const FolderId id{info.st_dev, info.st_ino};
+    if (choice_.left_out == id) return;
+    up_.push_back(id);
     std::vector<Entry> entries;
     if (!read_entries(fd, below, entries)) {
       up_.pop_back();
@@ -142,7 +137,7 @@ class TreeWalk {
 
   std::string folder_;
   const TreeChoice& choice_;
-  std::vector<FolderId> up_;
+  std::vector<FolderId> up_;  // the folders on the way down
   TreeFiles found_;
 };
 

@@ -5,14 +5,27 @@
 // devices are left out without a word.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ccd::archive {
 
+// A folder as the file system knows it, whatever its name.
+struct FolderId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderId&) const = default;
+};
+
 struct TreeChoice {
   bool hidden = false;        // enter and take names that start with '.'
   bool follow_links = false;  // walk the folders that links lead to
+  // A folder never entered: the one the run writes into, whose files
+  // are the run's own and no pictures.
+  std::optional<FolderId> left_out = std::nullopt;
 };
 
 struct TreeFile {

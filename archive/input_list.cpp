@@ -72,14 +72,16 @@ struct Found {
 // With -r, a name that opens as a folder is walked; any other name is
 // taken as it stands and read (or reported) as a file.
 void find_files(const std::string& name, const ArchiveOptions& options,
-                Found& found, std::vector<std::string>& failures) {
+                std::optional<FolderId> left_out, Found& found,
+                std::vector<std::string>& failures) {
   if (options.recursive) {
     const OwnedFd folder(
         ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid()) {
-      TreeFiles tree = walk_tree(
-          folder.get(), name,
-          {.hidden = options.hidden, .follow_links = options.follow_links});
+      TreeFiles tree = walk_tree(folder.get(), name,
+                                 {.hidden = options.hidden,
+                                  .follow_links = options.follow_links,
+                                  .left_out = left_out});
       for (TreeFile& file : tree.files) found.files.push_back(std::move(file));
       for (std::string& failure : tree.failures)
         failures.push_back(std::move(failure));
@@ -106,11 +108,12 @@ std::string common_folder(const std::vector<std::string>& paths,
   return joined.string();
 }
 
-InputList gather_inputs(const ArchiveOptions& options, bool outputs) {
+InputList gather_inputs(const ArchiveOptions& options, bool outputs,
+                        std::optional<FolderId> left_out) {
   InputList list;
   Found found;
   for (const std::string& name : named_inputs(options, list.failures))
-    find_files(name, options, found, list.failures);
+    find_files(name, options, left_out, found, list.failures);
   const fs::path base = common_folder(found.named, found.folders);
   std::set<std::string> taken;
   for (TreeFile& file : found.files) {

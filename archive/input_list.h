@@ -4,10 +4,12 @@
 // holds them all.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_options.h"
+#include "archive/folder_tree.h"
 
 namespace ccd::archive {
 
@@ -20,6 +22,7 @@ struct InputFile {
   // Found by -r as a regular file: opened without following a link, so
   // that a link put in its place since is refused.
   bool no_link = false;
+  size_t index = 0;  // its place in the run's list
 };
 
 struct InputList {
@@ -30,8 +33,9 @@ struct InputList {
 };
 
 // outputs: whether the run writes a file for each input (export, sheet),
-// which takes a file named twice once.
-InputList gather_inputs(const ArchiveOptions& options, bool outputs);
+// which takes a file named twice once. left_out: a folder -r never enters.
+InputList gather_inputs(const ArchiveOptions& options, bool outputs,
+                        std::optional<FolderId> left_out = std::nullopt);
 
 // The collection's folder: the deepest folder that holds every path and
 // every folder given to -r; paths made absolute from the working

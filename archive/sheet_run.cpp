@@ -125,20 +125,25 @@ OutputPlan plan_for(const std::string& output, const CatalogueRow& made_from,
   return plan;
 }
 
-// Puts one file in place; whether it is there to be linked.
+// Puts one file in place; whether it is there to be linked. input: the
+// picture it is made from, none for a page of the sheet.
 bool put(SheetPlace& place, SheetPart& part, OutputPlan plan,
-         const MakeBytes& bytes, const std::string& failing) {
+         const MakeBytes& bytes, const InputFile* input) {
   plan.recorded = recorded(place.catalogue, plan.output);
   plan.force = place.run.options().force;
   part.considered.push_back(plan.output);
   Outcome<PlacedOutput> placed = place_output(place.run.to(), plan, bytes);
   if (!placed) {
-    place.run.fail(failing, placed.reason());
+    if (input)
+      place.run.fail(*input, placed.reason());
+    else
+      place.run.fail("sheet: " + placed.reason());
     // A file that could not be replaced is as it was: still the sheet's.
     if (plan.recorded) part.rows.push_back(*plan.recorded);
     return false;
   }
-  if (placed->kept) place.run.fail(*placed->kept);
+  if (placed->kept && input) place.run.fail_in_turn(*input, *placed->kept);
+  if (placed->kept && !input) place.run.fail(*placed->kept);
   if (placed->row) part.rows.push_back(std::move(*placed->row));
   return true;
 }
@@ -193,7 +198,7 @@ SheetPart sheet_picture(SheetPlace& place, const InputFile& input,
   const Outcome<std::optional<PictureRecord>> loaded_record =
       loaded(run, input, true, true);
   if (!loaded_record) {
-    run.fail(input.path, loaded_record.reason());
+    run.fail(input, loaded_record.reason());
     return kept_as_it_was(place.catalogue, input);
   }
   SheetPart part;
@@ -207,14 +212,14 @@ SheetPart sheet_picture(SheetPlace& place, const InputFile& input,
         place, part,
         plan_for(export_name(input.relative, format), made_from,
                  OutputUse::export_file),
-        [&] { return export_bytes(record, format, encoder); }, input.path);
+        [&] { return export_bytes(record, format, encoder); }, &input);
     (format == Format::png ? entry.png : entry.fits) = there;
   }
   put(
       place, part,
       plan_for(kThumbs + input.relative + ".png", made_from,
                OutputUse::sheet_file),
-      [&] { return thumbnail_bytes(entry.thumbnail, encoder); }, input.path);
+      [&] { return thumbnail_bytes(entry.thumbnail, encoder); }, &input);
   part.entry = std::move(entry);
   return part;
 }
@@ -227,7 +232,7 @@ void put_page(SheetPlace& place, SheetPart& part, const std::string& name,
   put(
       place, part, std::move(plan),
       [&]() -> Outcome<std::vector<uint8_t>> { return std::move(bytes); },
-      "sheet");
+      nullptr);
 }
 
 // The page and its montage pages, each page encoded on a worker of its own.
@@ -252,7 +257,7 @@ SheetPart sheet_pages(SheetPlace& place, std::vector<SheetEntry>& entries) {
     if (pngs[i])
       put_page(place, part, names.back(), pngs[i].take());
     else
-      run.fail("sheet", pngs[i].reason());
+      run.fail("sheet: " + pngs[i].reason());
   }
   const std::string page = sheet_html(entries, names);
   put_page(place, part, kPageName,
@@ -303,9 +308,9 @@ std::vector<bool> clashing_outputs(ArchiveRun& run) {
       outputs.push_back(export_name(name, format));
     for (const std::string& output : outputs)
       if (const auto taken = owners.find(output); taken != owners.end()) {
-        run.fail(inputs[i].path, "its sheet file " + output +
-                                     " is already that of " + taken->second +
-                                     ", so it is left out");
+        run.fail(inputs[i], "its sheet file " + output +
+                                " is already that of " + taken->second +
+                                ", so it is left out");
         clashing[i] = true;
       }
     if (clashing[i]) continue;
@@ -327,8 +332,7 @@ int run_sheet(ArchiveRun& run) {
   const std::vector<InputFile>& inputs = run.inputs();
   std::vector<SheetPart> parts(inputs.size());
   const std::vector<bool> clashing = clashing_outputs(run);
-  for_each_file(
-      inputs.size(), run.jobs(),
+  run.each_input(
       [&](size_t i, unsigned worker) -> std::string {
         if (!clashing[i])
           parts[i] = sheet_picture(place, inputs[i], run.encoder(worker));

@@ -222,6 +222,16 @@ def test_recursive(folder):
     check(got.returncode == 0 and
           sorted(files_below(out)) == ["ccd92.act.png", "im0001.png"],
           f"export -r ./tree/pics/: {sorted(files_below(out))} {got.stderr!r}")
+    # A sheet kept inside the collection it walks: its own files are never
+    # taken as pictures (or as things that are not pictures) on a later run.
+    inside = folder / "tree" / "pics" / "sheet"
+    for attempt in ("first", "again"):
+        got = run([CCDPIC, "sheet", "-r", f"--to={inside}", "tree/pics"],
+                  cwd=folder)
+        check(got.returncode == 0 and "sheet/" not in got.stderr,
+              f"sheet inside its collection, {attempt}: {got.returncode} "
+              f"{got.stderr!r}")
+    shutil.rmtree(inside)
     # Without -r a folder is still no picture file.
     got, _ = info(["tree"], folder)
     check(got.returncode == 1 and "tree: it is a directory" in got.stderr,
@@ -321,6 +331,19 @@ def test_not_pictures(folder):
             line = f"ccdpic: mixed/{name}: not a picture: {words}"
             check((line in got.stderr) == told,
                   f"info {options}, {name}: {got.stderr!r}")
+    # The messages come in the files' order, whatever the threads do.
+    told = [f"ccdpic: mixed/{name}: not a picture: {words}"
+            for name, _, words in sorted(OTHERS)]
+    for command in (["info"], ["export", f"--to={folder / 'order_out'}"],
+                    ["sheet", f"--to={folder / 'order_sheet'}"]):
+        for attempt in range(5):
+            got = run([CCDPIC, *command, "-r", "-j", "15", "mixed"],
+                      cwd=folder)
+            lines = [line for line in got.stderr.splitlines()
+                     if "not a picture" in line]
+            if not check(lines == told, f"{command[0]}: messages out of "
+                         f"order: {lines}"):
+                break
     out = folder / "mixed_out"
     got = run([CCDPIC, "export", "-r", "--skip-others", f"--to={out}",
                "mixed"], cwd=folder)
@@ -354,6 +377,10 @@ def test_standard_output(folder):
               got.stdout == (out / f"im0001.{form}").read_bytes(),
               f"--to=- {form}: {got.returncode} {got.stderr!r}")
     check(not (pics / "-").exists(), "--to=- made a folder named -")
+    got = run([CCDPIC, "sheet", "--to=-", "im0001"], cwd=pics)
+    check(got.returncode == 2 and "--to=- (standard output) is for export"
+          in got.stderr and not (pics / "-").exists(),
+          f"sheet --to=-: {got.returncode} {got.stderr!r}")
     for words, why in [
             (["im0001", "im0002"], "--to=- writes one picture file, not 2"),
             (["-r", "."], "--to=- writes one picture file, not 2"),
