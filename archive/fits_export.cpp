@@ -70,7 +70,6 @@ class FitsWriter {
     int flag = value ? 1 : 0;
     fits_.write_key(file_, TLOGICAL, key, &flag, comment, &status_);
   }
-  void date() { fits_.write_date(file_, &status_); }
   // FITS counts rows from the bottom: the picture's last line goes first.
   void pixels(const GreyPicture& picture) {
     std::vector<uint8_t> bottom_up(picture.pixels.size());
@@ -81,7 +80,26 @@ class FitsWriter {
     fits_.write_img(file_, TBYTE, 1, static_cast<LONGLONG>(bottom_up.size()),
                     bottom_up.data(), &status_);
   }
-  void checksums() { fits_.write_chksum(file_, &status_); }
+  // DATASUM and CHECKSUM as the FITS checksum convention has them, but
+  // with comments of fixed words: the library's own call dates them, and
+  // the same picture is to give the same file on every run. The header is
+  // summed with CHECKSUM at zeros, DATASUM in place; each sum is taken of
+  // what was flushed.
+  void checksums() {
+    text("CHECKSUM", "0000000000000000", "HDU checksum");
+    text("DATASUM", "0", "data unit checksum");
+    unsigned long data_sum = 0, hdu_sum = 0;
+    fits_.flush_file(file_, &status_);
+    fits_.get_chksum(file_, &data_sum, &hdu_sum, &status_);
+    // "&" keeps the card's comment.
+    fits_.modify_key_str(file_, "DATASUM", std::to_string(data_sum).c_str(),
+                         "&", &status_);
+    fits_.flush_file(file_, &status_);
+    fits_.get_chksum(file_, &data_sum, &hdu_sum, &status_);
+    char encoded[17] = "";
+    fits_.encode_chksum(hdu_sum, 1, encoded);
+    fits_.modify_key_str(file_, "CHECKSUM", encoded, "&", &status_);
+  }
 
   Outcome<std::vector<uint8_t>> finish() {
     LONGLONG head = 0, data = 0, end = 0;
@@ -112,7 +130,6 @@ void describe(FitsWriter& fits, const PictureRecord& r) {
   fits.text("TELESCOP", "UoSat Oscar 22", "satellite");
   fits.text("INSTRUME", "CCD camera", "");
   fits.text("ORIGIN", kArchiveProgram, "written by");
-  fits.date();
   fits.text("CREATOR", archive_version_line(), "program and version");
   fits.long_text("FILENAME", r.name, "picture file as named");
   fits.number("FILELEN", static_cast<long>(r.size),

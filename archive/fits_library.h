@@ -16,9 +16,11 @@ struct FitsLibrary {
   decltype(&ffcrim) create_img;
   decltype(&ffpky) write_key;
   decltype(&ffpkls) write_key_longstr;
-  decltype(&ffpdat) write_date;
   decltype(&ffppr) write_img;
-  decltype(&ffpcks) write_chksum;
+  decltype(&ffmkys) modify_key_str;
+  decltype(&ffflus) flush_file;
+  decltype(&ffgcks) get_chksum;
+  decltype(&ffesum) encode_chksum;
   decltype(&ffghadll) get_hduaddrll;
   decltype(&ffclos) close_file;
   decltype(&ffgerr) get_errstatus;

@@ -16,7 +16,6 @@ import json
 import os
 import pathlib
 import pty
-import re
 import shutil
 import subprocess
 import sys
@@ -55,20 +54,6 @@ def files_below(folder):
     """Every file below folder, by its path there, with its bytes."""
     return {str(p.relative_to(folder)): p.read_bytes()
             for p in sorted(folder.rglob("*")) if p.is_file()}
-
-
-def without_write_time(data):
-    """A FITS file's bytes with the cards that hold the time it was written
-    (DATE, and CHECKSUM with the comments that date it) blanked; any other
-    file as it is."""
-    if not data.startswith(b"SIMPLE  ="):
-        return data
-    end = data.index(b"END     ") + 80
-    cards = [data[i:i + 80] for i in range(0, end, 80)]
-    kept = [b" " * 80 if c.startswith((b"DATE    =", b"CHECKSUM=")) else
-            re.sub(rb"updated \d{4}-\d\d-\d\dT[\d:]{8}", b"updated", c)
-            for c in cards]
-    return b"".join(kept) + data[end:]
 
 
 # A folder path longer than the 32 characters the programs' test reads,
@@ -144,8 +129,7 @@ def test_same_names(folder):
             got = run([CCDPIC, command, "-r", "-j", jobs, formats,
                        f"--to={out}", "a", "b"], cwd=top)
             check(got.returncode == 0, f"{command} -j {jobs}: {got.stderr}")
-            written = {name: without_write_time(data)
-                       for name, data in files_below(out).items()}
+            written = files_below(out)
             if turn == 0:
                 seen[command] = written
                 wanted = {f"{s}/{n}.{e}" for s in "ab" for e in ("png",)
