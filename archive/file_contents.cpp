@@ -1,13 +1,12 @@
 #include "archive/file_contents.h"
 
 #include <fcntl.h>
-#include <nettle/sha2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
+#include "archive/file_digest.h"
 #include "program/intake/intake.h"
 #include "support/owned_fd.h"
 
@@ -17,22 +16,10 @@ namespace {
 // The loader stops at the 600th row: a longer file's later bytes are never
 // looked at, but for the digest.
 constexpr size_t kMostUsed = kActHeader + size_t{kRowsAllocated} * kRowPixels;
-constexpr size_t kChunk = 1 << 16;
-
-std::string hex(const uint8_t* bytes, size_t n) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 15];
-  }
-  return out;
-}
 
 // Reads into out until it is full or the file ends; a shorter file leaves
 // out at what it gave. The digest, if any, takes every byte.
-Done read_into(int fd, std::vector<uint8_t>& out, size_t most,
-               sha256_ctx* digest) {
+Done read_into(int fd, std::vector<uint8_t>& out, size_t most, Sha256* digest) {
   out.resize(most);
   size_t have = 0;
   while (have < most) {
@@ -40,40 +27,25 @@ Done read_into(int fd, std::vector<uint8_t>& out, size_t most,
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return failure_of(errno);
     if (got == 0) break;
-    if (digest)
-      sha256_update(digest, static_cast<size_t>(got), out.data() + have);
+    if (digest) digest->add({out.data() + have, static_cast<size_t>(got)});
     have += static_cast<size_t>(got);
   }
   out.resize(have);
   return {};
 }
 
-// The rest of the file, past what loading uses, for the digest alone.
-Done digest_rest(int fd, sha256_ctx& digest) {
-  std::vector<uint8_t> chunk(kChunk);
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failure_of(errno);
-    if (got == 0) return {};
-    sha256_update(&digest, static_cast<size_t>(got), chunk.data());
-  }
-}
-
 Outcome<FileContents> read_all(int fd, uint64_t size, bool digest) {
   FileContents contents;
   contents.size = size;
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_ctx* const sum_of = digest ? &context : nullptr;
+  Sha256 sum;
+  Sha256* const sum_of = digest ? &sum : nullptr;
   if (Done read = read_into(fd, contents.bytes, kMostUsed, sum_of); !read)
     return read.failure();
   if (!digest) return contents;
+  // The rest of the file, past what loading uses, for the digest alone.
   if (contents.bytes.size() == kMostUsed)
-    if (Done rest = digest_rest(fd, context); !rest) return rest.failure();
-  std::array<uint8_t, SHA256_DIGEST_SIZE> sum;
-  sha256_digest(&context, sum.size(), sum.data());
-  contents.sha256 = hex(sum.data(), sum.size());
+    if (Done rest = add_to_end(fd, sum); !rest) return rest.failure();
+  contents.sha256 = sum.hex();
   return contents;
 }
 

@@ -1,7 +1,6 @@
 #include "archive/file_digest.h"
 
 #include <fcntl.h>
-#include <nettle/sha2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +11,9 @@
 #include "support/owned_fd.h"
 
 namespace ccd::archive {
-namespace {
 
-std::string hex_of(const sha256_ctx& finished) {
-  sha256_ctx context = finished;
+std::string Sha256::hex() const {
+  sha256_ctx context = context_;
   std::array<uint8_t, SHA256_DIGEST_SIZE> sum;
   sha256_digest(&context, sum.size(), sum.data());
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -27,13 +25,21 @@ std::string hex_of(const sha256_ctx& finished) {
   return out;
 }
 
-}  // namespace
-
 std::string sha256_hex(std::span<const uint8_t> bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), bytes.data());
-  return hex_of(context);
+  Sha256 digest;
+  digest.add(bytes);
+  return digest.hex();
+}
+
+Done add_to_end(int fd, Sha256& digest) {
+  std::vector<uint8_t> chunk(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failure_of(errno);
+    if (got == 0) return {};
+    digest.add({chunk.data(), static_cast<size_t>(got)});
+  }
 }
 
 Outcome<FoundFile> found_file(int folder_fd, const std::string& name) {
@@ -50,17 +56,9 @@ Outcome<FoundFile> found_file(int folder_fd, const std::string& name) {
   if (::fstat(file.get(), &info) != 0) return failure_of(errno);
   if (!S_ISREG(info.st_mode))
     return FoundFile{.is = FoundFile::Is::other, .sha256 = {}};
-  sha256_ctx context;
-  sha256_init(&context);
-  std::vector<uint8_t> chunk(1 << 16);
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failure_of(errno);
-    if (got == 0) break;
-    sha256_update(&context, static_cast<size_t>(got), chunk.data());
-  }
-  return FoundFile{.is = FoundFile::Is::regular, .sha256 = hex_of(context)};
+  Sha256 digest;
+  if (Done read = add_to_end(file.get(), digest); !read) return read.failure();
+  return FoundFile{.is = FoundFile::Is::regular, .sha256 = digest.hex()};
 }
 
 }  // namespace ccd::archive
