@@ -107,4 +107,13 @@ Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
   return std::optional<PictureRecord>(std::move(record));
 }
 
+std::optional<PictureRecord> loaded_or_told(ArchiveRun& run,
+                                            const InputFile& input,
+                                            bool picture) {
+  Outcome<std::optional<PictureRecord>> record = loaded(run, input, picture);
+  if (record) return record.take();
+  run.fail(input, record.reason());
+  return std::nullopt;
+}
+
 }  // namespace ccd::archive

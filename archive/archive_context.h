@@ -83,5 +83,10 @@ class ArchiveRun {
 Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
                                              const InputFile& input,
                                              bool picture, bool digest = false);
+// The same with a failure reported as the input's: none for a file that
+// failed or was left out.
+std::optional<PictureRecord> loaded_or_told(ArchiveRun& run,
+                                            const InputFile& input,
+                                            bool picture);
 
 }  // namespace ccd::archive

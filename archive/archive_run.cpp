@@ -49,16 +49,11 @@ int run_info(ArchiveRun& run) {
       [&](size_t i, unsigned) -> std::string {
         // Once the lines cannot be written, the other files need no reading.
         if (!run.out().written()) return "";
-        const Outcome<std::optional<PictureRecord>> record =
-            loaded(run, inputs[i], false);
-        if (!record) {
-          run.fail(inputs[i], record.reason());
-          return "";
-        }
-        if (!*record) return "";
-        const PictureRecord& r = **record;
-        if (r.ended) run.fail(inputs[i], *r.ended);
-        return form(r);
+        const std::optional<PictureRecord> record =
+            loaded_or_told(run, inputs[i], false);
+        if (!record) return "";
+        if (record->ended) run.fail(inputs[i], *record->ended);
+        return form(*record);
       },
       [&](size_t, const std::string& line) {
         run.out().write(line);
@@ -72,11 +67,10 @@ int run_info(ArchiveRun& run) {
 int run_export_to_output(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
   const InputFile& input = run.inputs()[0];
-  const Outcome<std::optional<PictureRecord>> record = loaded(run, input, true);
-  if (!record) run.fail(input, record.reason());
-  if (!record || !*record) return run.failed() ? 1 : 0;
+  const std::optional<PictureRecord> record = loaded_or_told(run, input, true);
+  if (!record) return run.failed() ? 1 : 0;
   const Done done = with_export_bytes(
-      **record, o.formats[0], run.encoder(0),
+      *record, o.formats[0], run.encoder(0),
       [&](std::span<const uint8_t> bytes) {
         // A write that fails is told once, with the other lost output's,
         // at the end of the run.
@@ -95,16 +89,12 @@ int run_export(ArchiveRun& run) {
   const std::vector<InputFile>& inputs = run.inputs();
   run.each_input(
       [&](size_t i, unsigned worker) -> std::string {
-        const Outcome<std::optional<PictureRecord>> record =
-            loaded(run, inputs[i], true);
-        if (!record) {
-          run.fail(inputs[i], record.reason());
-          return "";
-        }
-        if (!*record) return "";
+        const std::optional<PictureRecord> record =
+            loaded_or_told(run, inputs[i], true);
+        if (!record) return "";
         for (const Format format : o.formats)
           if (const Done written =
-                  export_one(**record, format, run.to(), for_export(o.force),
+                  export_one(*record, format, run.to(), for_export(o.force),
                              run.encoder(worker));
               !written)
             run.fail(inputs[i], written.reason());
@@ -119,13 +109,9 @@ int run_export(ArchiveRun& run) {
 int run_thumbnail(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
   const InputFile& input = run.inputs()[0];
-  const Outcome<std::optional<PictureRecord>> record = loaded(run, input, true);
-  if (!record) {
-    run.fail(input, record.reason());
-    return 1;
-  }
-  if (!*record) return 1;
-  const GreyPicture thumb = fitted_thumbnail((*record)->picture, o.size);
+  const std::optional<PictureRecord> record = loaded_or_told(run, input, true);
+  if (!record) return 1;
+  const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
   const PngFileBytes png = run.encoder(0).grey_png(
       {thumb.width, thumb.height, thumb.pixels}, {}, kSheetFilter);
   const Done done = png ? write_file(o.files[1], Existing::replace, *png)

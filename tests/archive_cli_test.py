@@ -28,6 +28,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
+from terminal_pty import run_with_terminal  # noqa: E402
 from other_users import as_user, tree, victim_and_planter  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
@@ -355,20 +356,10 @@ def test_command_line(folder):
 def test_progress_on_a_terminal(folder):
     """The progress line goes to stderr when it is a terminal, and is
     cleared at the end; --quiet leaves it out there too."""
-    import pty
     for quiet, wanted in ((False, True), (True, False)):
-        master, slave = pty.openpty()
         words = [CCDPIC, "info", "--json"] + (["--quiet"] if quiet else [])
-        got = subprocess.run([str(w) for w in words + ["im_1991", "im_1998"]],
-                             cwd=folder, stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        seen = b""
-        try:
-            while chunk := os.read(master, 4096):
-                seen += chunk
-        except OSError:
-            pass  # the terminal's other end is closed
-        os.close(master)
+        got, seen = run_with_terminal(words + ["im_1991", "im_1998"], folder,
+                                      stream="stderr")
         drawn = b"2/2 files" in seen and seen.endswith(b"\r\x1b[K")
         check(drawn == wanted and got.returncode == 0 and
               len(got.stdout.splitlines()) == 2,

@@ -30,6 +30,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
+from terminal_pty import run_with_terminal  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 CCDPIC = BUILD / "ccdpic"
@@ -193,20 +194,9 @@ def test_fields_option(folder):
 def test_csv_on_a_terminal(folder):
     """No control byte of a name reaches a terminal raw; in a pipe the
     name keeps its bytes."""
-    import pty
     name = b"im\x1b[2J"
-    master, slave = pty.openpty()
-    got = subprocess.run([os.fsencode(CCDPIC), b"info", b"--csv",
-                          b"--fields=name,stamp_report", name], cwd=folder,
-                         stdout=slave, stderr=subprocess.PIPE)
-    os.close(slave)
-    seen = b""
-    try:
-        while chunk := os.read(master, 4096):
-            seen += chunk
-    except OSError:
-        pass  # the terminal's other end is closed
-    os.close(master)
+    got, seen = run_with_terminal([CCDPIC, "info", "--csv",
+                                   "--fields=name,stamp_report", name], folder)
     check(got.returncode == 0 and b"\x1b" not in seen and
           b"im\\x1B[2J" in seen and b"IM\\x1B[2J" in seen,
           f"CSV on a terminal: {seen!r}")

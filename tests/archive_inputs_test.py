@@ -15,7 +15,6 @@ Usage: tests/archive_inputs_test.py BUILD_DIR
 import json
 import os
 import pathlib
-import pty
 import shutil
 import subprocess
 import sys
@@ -23,6 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
+from terminal_pty import run_with_terminal  # noqa: E402
 from other_users import as_user, cannot_run, spare_uids  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
@@ -383,16 +383,8 @@ def test_standard_output(folder):
                                  cwd=pics, stdout=full, stderr=subprocess.PIPE)
         check(got.returncode == 1 and got.stderr.count(b"No space left") == 1,
               f"--to=- on a full disk: {got.returncode} {got.stderr!r}")
-    master, slave = pty.openpty()
-    got = subprocess.run([str(CCDPIC), "export", "--to=-", "im0001"],
-                         cwd=pics, stdout=slave, stderr=subprocess.PIPE)
-    os.close(slave)
-    os.set_blocking(master, False)
-    try:
-        shown = os.read(master, 4096)
-    except OSError:
-        shown = b""
-    os.close(master)
+    got, shown = run_with_terminal([CCDPIC, "export", "--to=-", "im0001"],
+                                   pics)
     check(got.returncode == 1 and shown == b"" and
           b"will not write a picture to a terminal" in got.stderr,
           f"--to=- on a terminal: {got.returncode} {shown!r} {got.stderr!r}")

@@ -4,7 +4,9 @@ sixel picture, and the other strings a terminal takes whole (kitty's and
 iTerm2's images), each found once as it comes; waits end when what they
 wait for has come or the program has ended. Also the sample folder the
 terminal tests share, and the failure list of checks.py for them. Used by
-the terminal tests, the README's commands and the latency benchmark."""
+the terminal tests, the README's commands and the latency benchmark; and
+one run of a program with one of its streams on a terminal, for the
+archive tool's tests."""
 
 import contextlib
 import fcntl
@@ -15,11 +17,32 @@ import select
 import signal
 import shutil
 import struct
+import subprocess
 import tempfile
 import termios
 import time
 
 from checks import fail, failures  # noqa: F401 (for the terminal tests)
+
+def run_with_terminal(args, cwd, stream="stdout"):
+    """Runs args to their end with stdout or stderr (stream) on a new
+    pseudo-terminal and the other captured; the run and every byte that
+    reached the terminal."""
+    master, slave = pty.openpty()
+    other = "stderr" if stream == "stdout" else "stdout"
+    got = subprocess.run([os.fsencode(str(a)) if not isinstance(a, bytes)
+                          else a for a in args], cwd=cwd,
+                         **{stream: slave, other: subprocess.PIPE})
+    os.close(slave)
+    seen = b""
+    try:
+        while chunk := os.read(master, 4096):
+            seen += chunk
+    except OSError:
+        pass  # the terminal's other end is closed
+    os.close(master)
+    return got, seen
+
 
 # What terminals send for the keys the tests type.
 KEY_BYTES = {
