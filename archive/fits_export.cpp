@@ -17,7 +17,9 @@ constexpr size_t kFitsBlock = 2880;
 // A FITS header holds printable ASCII alone. Any other byte of a file name
 // (UTF-8, a byte of no character set, a control byte) is written as \xHH,
 // as messages show control bytes, and a backslash as \\, so that the name
-// can be told back byte for byte.
+// can be told back byte for byte. The quote and the ampersand are written
+// as \xHH too: readers differ on a doubled quote and on a last ampersand
+// in the CONTINUE cards of a long name.
 std::string header_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -25,7 +27,7 @@ std::string header_text(std::string_view text) {
     const auto byte = static_cast<uint8_t>(ch);
     if (byte == '\\')
       out += "\\\\";
-    else if (byte >= 0x20 && byte < 0x7F)
+    else if (byte >= 0x20 && byte < 0x7F && byte != '\'' && byte != '&')
       out += ch;
     else
       append_hex_escape(byte, out);
