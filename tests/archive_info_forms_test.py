@@ -245,7 +245,7 @@ def test_fits_names(folder):
         header = copy.read_bytes()[:2880]
         check(all(0x20 <= b < 0x7F for b in header),
               f"{name!r}: the header is printable ASCII")
-        verify = subprocess.run(["fitsverify", "-e", str(copy)],
+        verify = subprocess.run(["fitsverify", str(copy)],
                                 capture_output=True, text=True)
         check("0 warning(s) and 0 error(s)" in verify.stdout,
               f"{name!r}: fitsverify: {verify.stdout}")
