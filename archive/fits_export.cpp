@@ -13,11 +13,15 @@ namespace ccd::archive {
 namespace {
 
 constexpr size_t kFitsBlock = 2880;
+// The characters of a string value one header card holds.
+constexpr size_t kCardText = 68;
 
 // A FITS header holds printable ASCII alone. Any other byte of a file name
 // (UTF-8, a byte of no character set, a control byte) is written as \xHH,
 // as messages show control bytes, and a backslash as \\, so that the name
-// can be told back byte for byte.
+// can be told back byte for byte. The quote and the ampersand are written
+// as \xHH too: readers differ on a doubled quote and on a last ampersand
+// in the CONTINUE cards of a long name.
 std::string header_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -25,7 +29,7 @@ std::string header_text(std::string_view text) {
     const auto byte = static_cast<uint8_t>(ch);
     if (byte == '\\')
       out += "\\\\";
-    else if (byte >= 0x20 && byte < 0x7F)
+    else if (byte >= 0x20 && byte < 0x7F && byte != '\'' && byte != '&')
       out += ch;
     else
       append_hex_escape(byte, out);
@@ -57,11 +61,14 @@ class FitsWriter {
     fits_.write_key(file_, TSTRING, key, copy.data(), comment, &status_);
   }
   // A text that may be longer than one card holds (68 characters): carried
-  // on in CONTINUE cards.
+  // on in CONTINUE cards, under the LONGSTRN keyword that names their
+  // convention for readers (fitsverify warns without it). The escaped text
+  // holds no quote, so its length is what the card holds of it.
   void long_text(const char* key, const std::string& value,
                  const char* comment) {
-    fits_.write_key_longstr(file_, key, header_text(value).c_str(), comment,
-                            &status_);
+    const std::string escaped = header_text(value);
+    if (escaped.size() > kCardText) fits_.write_key_longwarn(file_, &status_);
+    fits_.write_key_longstr(file_, key, escaped.c_str(), comment, &status_);
   }
   void number(const char* key, long value, const char* comment) {
     fits_.write_key(file_, TLONG, key, &value, comment, &status_);

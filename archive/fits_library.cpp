@@ -12,6 +12,7 @@ Outcome<FitsLibrary> open_library() {
       .find("ffcrim", fits.create_img)
       .find("ffpky", fits.write_key)
       .find("ffpkls", fits.write_key_longstr)
+      .find("ffplsw", fits.write_key_longwarn)
       .find("ffppr", fits.write_img)
       .find("ffmkys", fits.modify_key_str)
       .find("ffflus", fits.flush_file)

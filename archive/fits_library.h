@@ -16,6 +16,7 @@ struct FitsLibrary {
   decltype(&ffcrim) create_img;
   decltype(&ffpky) write_key;
   decltype(&ffpkls) write_key_longstr;
+  decltype(&ffplsw) write_key_longwarn;
   decltype(&ffppr) write_img;
   decltype(&ffmkys) modify_key_str;
   decltype(&ffflus) flush_file;

@@ -76,8 +76,6 @@ std::string known_names() {
 
 }  // namespace
 
-std::span<const InfoField> info_fields() { return kFields; }
-
 Outcome<FieldList> pick_fields(const std::vector<std::string>& names) {
   FieldList picked;
   if (names.empty()) {

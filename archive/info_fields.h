@@ -4,7 +4,6 @@
 // the same rows.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,9 +24,6 @@ struct InfoField {
   // JSON leaves the field out rather than write null ("ended").
   bool omitted_when_null = false;
 };
-
-// Every field, in the order of a line with all of them.
-std::span<const InfoField> info_fields();
 
 using FieldList = std::vector<const InfoField*>;
 

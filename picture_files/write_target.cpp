@@ -63,11 +63,12 @@ class TargetSearch {
       }
       struct stat info {};
       if (::fstat(entry.get(), &info) != 0) return failure_of(errno);
+      // A directory is no file to keep or replace, with or without force.
+      if (S_ISDIR(info.st_mode)) return failure_of(EISDIR);
       if (!replace_) return target_exists();
       if (S_ISREG(info.st_mode))
         return new_file(std::move(dir_), std::move(name_), true,
                         info.st_mode & 0777);
-      if (S_ISDIR(info.st_mode)) return failure_of(EISDIR);
       if (writable_in_place(info.st_mode)) {
         std::optional<Outcome<WriteTarget>> opened = open_in_place(info);
         if (opened) return std::move(*opened);

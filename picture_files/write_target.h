@@ -2,7 +2,8 @@
 // and never looked up by name again. The name is opened as it stands
 // (without following a link) and what was opened decides:
 // - nothing there: a new file, put in place once it is whole;
-// - anything there: kept, unless replacing was asked for;
+// - a directory: refused (EISDIR), replacing or not;
+// - anything else there: kept, unless replacing was asked for;
 // - a regular file: replaced by a new file with its permission bits;
 // - a pipe or character device (a terminal too): written into where it
 //   stands, opened at once, without waiting for a reader;

@@ -225,7 +225,9 @@ def unescaped(text):
 
 def test_fits_names(folder):
     names = [b"im\xc3\xa9t\xc3\xa9", b"im\xe9", b"im\x1b[2J\x7f",
-             b"im\\back'slash", b"im\nnewline", b"im_" + b"x" * 100]
+             b"im\\back'slash", b"im\nnewline", b"im_" + b"x" * 100,
+             # quotes and a last ampersand on a CONTINUE card
+             b"im_" + b"q" * 70 + b"'''q'", b"im_" + b"a" * 70 + b"&&"]
     for name in names[2:4] + names[5:]:
         make(folder, name, "im", GOOD, 699800865)
     out = folder / "fits"
@@ -243,7 +245,7 @@ def test_fits_names(folder):
         header = copy.read_bytes()[:2880]
         check(all(0x20 <= b < 0x7F for b in header),
               f"{name!r}: the header is printable ASCII")
-        verify = subprocess.run(["fitsverify", "-e", str(copy)],
+        verify = subprocess.run(["fitsverify", str(copy)],
                                 capture_output=True, text=True)
         check("0 warning(s) and 0 error(s)" in verify.stdout,
               f"{name!r}: fitsverify: {verify.stdout}")

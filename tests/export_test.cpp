@@ -492,6 +492,7 @@ TEST(ExportFile, UnwritablePlacesGiveStatusTwoAndChangeNothing) {
   std::vector<Case> cases = {
       {"missing/out.png", "No such file or directory"},
       {"plain/out.png", "Not a directory"},
+      {"locked", "Is a directory"},  // which no --export-force replaces
   };
   // Permissions bind only those who are not root.
   if (geteuid() != 0) cases.push_back({"locked/out.png", "Permission denied"});
