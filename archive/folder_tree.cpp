@@ -40,7 +40,14 @@ class TreeWalk {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(below, reason_of(errno));
     const FolderId id{info.st_dev, info.st_ino};
-    if (choice_.left_out == id) return;
+    // Below, it is passed over; given to -r itself, the run would find
+    // nothing in it without a word.
+    if (choice_.left_out == id) {
+      if (below.empty())
+        fail(below,
+             "it is the folder written into (--to), so it is not walked");
+      return;
+    }
     up_.push_back(id);
     std::vector<Entry> entries;
     if (!read_entries(fd, below, entries)) {
