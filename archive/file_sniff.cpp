@@ -1,9 +1,11 @@
 #include "archive/file_sniff.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "program/intake/intake.h"
+#include "support/utf8.h"
 
 namespace ccd::archive {
 namespace {
@@ -41,23 +43,18 @@ bool text_control(uint8_t byte) {
   return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
 }
 
-// The length of the UTF-8 sequence that starts at head[at], or 0 when none
-// does there. A sequence cut off by the end of head counts as whole: the
-// look-ahead may end inside a character.
-size_t utf8_length(std::span<const uint8_t> head, size_t at) {
-  const uint8_t lead = head[at];
-  size_t length = 0;
-  if (lead >= 0xc2 && lead <= 0xdf)
-    length = 2;
-  else if (lead >= 0xe0 && lead <= 0xef)
-    length = 3;
-  else if (lead >= 0xf0 && lead <= 0xf4)
-    length = 4;
-  else
-    return 0;
-  for (size_t i = 1; i < length && at + i < head.size(); ++i)
-    if ((head[at + i] & 0xc0) != 0x80) return 0;
-  return length;
+// Whether rest, shorter than the longest UTF-8 sequence, is the start of
+// one that the end of the look-ahead cut off. Continuation bytes make it
+// whole: 0x80 or 0xBF, since a lead that allows only part of their range
+// in the second byte (E0, ED, F0, F4) allows one of its ends.
+bool cut_sequence(std::string_view rest) {
+  if (rest.size() >= 4) return false;
+  for (const char follow : {'\x80', '\xbf'}) {
+    std::string whole(rest);
+    whole.resize(4, follow);
+    if (utf8_sequence(whole) > rest.size()) return true;
+  }
+  return false;
 }
 
 // Plain text: no control byte but TAB, LF, FF and CR, no DEL, valid UTF-8
@@ -75,8 +72,10 @@ bool plain_text(std::span<const uint8_t> head) {
       ++at;
       continue;
     }
-    const size_t length = utf8_length(head, at);
-    if (length == 0) return false;
+    const std::string_view rest(reinterpret_cast<const char*>(&head[at]),
+                                head.size() - at);
+    const size_t length = utf8_sequence(rest);
+    if (length == 0) return cut_sequence(rest) && line_end;
     at += length;
   }
   return line_end;

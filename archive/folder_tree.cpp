@@ -36,11 +36,22 @@ class TreeWalk {
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
   }
 
-  void walk(int fd, const std::string& below) {
+  // by_link: entered through a link, which may lead back up. The folder is
+  // known by its open descriptor, whatever the link says by now.
+  void walk(int fd, const std::string& below, bool by_link = false) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(below, reason_of(errno));
     const FolderId id{info.st_dev, info.st_ino};
-    if (choice_.left_out == id) return;
+    if (by_link && std::find(up_.begin(), up_.end(), id) != up_.end())
+      return fail(below, "the link leads back to a folder it is in");
+    // Below, it is passed over; given to -r itself, the run would find
+    // nothing in it without a word.
+    if (choice_.left_out == id) {
+      if (below.empty())
+        fail(below,
+             "it is the folder written into (--to), so it is not walked");
+      return;
+    }
     up_.push_back(id);
     std::vector<Entry> entries;
     if (!read_entries(fd, below, entries)) {
@@ -101,7 +112,7 @@ class TreeWalk {
       type = type_of(info.st_mode);
     }
     if (type == DT_REG) return found_.files.push_back({path, true});
-    if (type == DT_DIR) return enter(fd, path, entry.name, O_NOFOLLOW);
+    if (type == DT_DIR) return enter(fd, path, entry.name, false);
     if (type == DT_LNK) return link(fd, path, entry.name);
   }
 
@@ -115,18 +126,16 @@ class TreeWalk {
     }
     if (S_ISREG(target.st_mode)) return found_.files.push_back({path, false});
     if (!S_ISDIR(target.st_mode) || !choice_.follow_links) return;
-    const FolderId id{target.st_dev, target.st_ino};
-    if (std::find(up_.begin(), up_.end(), id) != up_.end())
-      return fail(path, "the link leads back to a folder it is in");
-    enter(fd, path, name, 0);
+    enter(fd, path, name, true);
   }
 
   void enter(int fd, const std::string& path, const std::string& name,
-             int no_follow) {
+             bool by_link) {
     const OwnedFd inner(::openat(
-        fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_follow));
+        fd, name.c_str(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC | (by_link ? 0 : O_NOFOLLOW)));
     if (!inner.valid()) return fail(path, reason_of(errno));
-    walk(inner.get(), path + "/");
+    walk(inner.get(), path + "/", by_link);
   }
 
   void fail(const std::string& below, const std::string& reason) {

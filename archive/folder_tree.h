@@ -24,7 +24,8 @@ struct TreeChoice {
   bool hidden = false;        // enter and take names that start with '.'
   bool follow_links = false;  // walk the folders that links lead to
   // A folder never entered: the one the run writes into, whose files
-  // are the run's own and no pictures.
+  // are the run's own and no pictures. Given as the folder to walk, it is
+  // reported.
   std::optional<FolderId> left_out = std::nullopt;
 };
 

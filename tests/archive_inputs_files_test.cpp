@@ -58,6 +58,9 @@ TEST(FileSniff, TellsEachKindOfOtherFileAndTakesTheRestAsPictures) {
       {"a lone \xff byte\n"sv, nullptr},
       {"a cut \xc3 sequence\n"sv, nullptr},
       {"an overlong \xc0\xaf slash\n"sv, nullptr},
+      {"an overlong \xe0\x80\xaf slash\n"sv, nullptr},
+      {"a surrogate \xed\xa0\x80 half\n"sv, nullptr},
+      {"past U+10FFFF \xf4\x90\x80\x80\n"sv, nullptr},
       // Too short to be any signature: the start of a short picture.
       {"PK\3"sv, nullptr},
       {"\x1f\x8b"sv, nullptr},

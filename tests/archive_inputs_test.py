@@ -216,6 +216,15 @@ def test_recursive(folder):
               f"sheet inside its collection, {attempt}: {got.returncode} "
               f"{got.stderr!r}")
     shutil.rmtree(inside)
+    # The folder given to -r is the one written into: told, not passed over
+    # as if it held nothing.
+    own = folder / "own"
+    make(own / "im0001")
+    got = run([CCDPIC, "export", "-r", "."], cwd=own)
+    check(got.returncode == 1 and "ccdpic: .: it is the folder written "
+          "into (--to), so it is not walked" in got.stderr and
+          sorted(files_below(own)) == ["im0001"],
+          f"export -r . into .: {got.returncode} {got.stderr!r}")
     # Without -r a folder is still no picture file.
     got, _ = info(["tree"], folder)
     check(got.returncode == 1 and "tree: it is a directory" in got.stderr,
