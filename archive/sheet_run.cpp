@@ -8,17 +8,16 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "archive/contact_sheet.h"
-#include "archive/fits_export.h"
 #include "archive/info_lines.h"
 #include "archive/parallel_files.h"
 #include "archive/sheet_catalogue.h"
 #include "archive/sheet_outputs.h"
-#include "picture_files/picture_export.h"
 #include "support/owned_fd.h"
 
 namespace ccd::archive {
@@ -148,13 +147,18 @@ bool put(SheetPlace& place, SheetPart& part, OutputPlan plan,
   return true;
 }
 
+// The export's bytes as export writes them, kept for the catalogue's
+// digest.
 Outcome<std::vector<uint8_t>> export_bytes(const PictureRecord& record,
                                            Format format, PngEncoder& encoder) {
-  if (format == Format::fits) return encode_fits(record);
-  const PngFileBytes png =
-      encode_export_png(record.picture, record.texts, encoder);
-  if (!png) return png.failure();
-  return std::vector<uint8_t>(png->begin(), png->end());
+  std::vector<uint8_t> bytes;
+  const Done made = with_export_bytes(record, format, encoder,
+                                      [&](std::span<const uint8_t> made) {
+                                        bytes.assign(made.begin(), made.end());
+                                        return Done{};
+                                      });
+  if (!made) return made.failure();
+  return bytes;
 }
 
 Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
