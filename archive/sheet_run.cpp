@@ -24,7 +24,6 @@ namespace ccd::archive {
 namespace {
 
 constexpr const char* kPageName = "index.html";
-constexpr const char* kThumbs = "thumbs/";
 
 // How the kind of each picture is found: it changes what is exported.
 std::string read_as(const ArchiveOptions& o) {
@@ -171,7 +170,6 @@ Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
 
 SheetEntry entry_of(const PictureRecord& r, const InputFile& input) {
   return {.name = input.relative,
-          .file_stem = input.relative,
           .time = time_words(r),
           .verdict = r.good_length ? "a known good length"
                                    : "another length, may be corrupted",
@@ -221,7 +219,7 @@ SheetPart sheet_picture(SheetPlace& place, const InputFile& input,
   }
   put(
       place, part,
-      plan_for(kThumbs + input.relative + ".png", made_from,
+      plan_for(thumbnail_name(input.relative), made_from,
                OutputUse::sheet_file),
       [&] { return thumbnail_bytes(entry.thumbnail, encoder); }, &input);
   part.entry = std::move(entry);
@@ -341,7 +339,7 @@ std::vector<bool> clashing_outputs(ArchiveRun& run) {
   std::vector<bool> clashing(inputs.size(), false);
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i].relative;
-    std::vector<std::string> outputs = {kThumbs + name + ".png"};
+    std::vector<std::string> outputs = {thumbnail_name(name)};
     for (const Format format : run.options().formats)
       outputs.push_back(export_name(name, format));
     for (const std::string& output : outputs)

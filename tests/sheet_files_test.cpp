@@ -175,7 +175,7 @@ TEST(SheetMontage, LabelsOfLongNamesStayInTheirCells) {
 
 TEST(SheetPage, NamesAreEscapedInTextAndLinks) {
   archive::SheetEntry e;
-  e.name = e.file_stem = "a\"b<c&d'e";
+  e.name = "a\"b<c&d'e";
   e.png = e.fits = true;
   e.thumbnail = {152, 144, {}};
   const std::string page = archive::sheet_html({e}, {"montage-001.png"});
