@@ -80,11 +80,12 @@ std::string export_links(const SheetEntry& e, const std::string& stem) {
 }
 
 std::string figure(const SheetEntry& e) {
-  const std::string stem = url_escaped(e.file_stem);
-  const std::string image = "<img src=\"thumbs/" + stem + ".png\" width=\"" +
-                            std::to_string(e.thumbnail.width) + "\" height=\"" +
-                            std::to_string(e.thumbnail.height) + "\" alt=\"" +
-                            html_escaped(e.name) + "\">";
+  const std::string stem = url_escaped(e.name);
+  const std::string image =
+      "<img src=\"" + url_escaped(thumbnail_name(e.name)) + "\" width=\"" +
+      std::to_string(e.thumbnail.width) + "\" height=\"" +
+      std::to_string(e.thumbnail.height) + "\" alt=\"" + html_escaped(e.name) +
+      "\">";
   const std::string target =
       e.png ? stem + ".png" : (e.fits ? stem + ".fits" : "");
   return "<figure>\n" +
@@ -140,6 +141,10 @@ void place(GreyPicture& page, const GreyPicture& thumb, const MontageCell& c) {
 }
 
 }  // namespace
+
+std::string thumbnail_name(const std::string& relative) {
+  return "thumbs/" + relative + ".png";
+}
 
 GreyPicture thumbnail_of(const GreyPicture& picture) {
   return box_downscale(picture, picture.width / kShrink,

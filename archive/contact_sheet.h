@@ -13,10 +13,10 @@
 namespace ccd::archive {
 
 struct SheetEntry {
-  std::string name;          // the picture file below the collection folder
-  std::string file_stem;     // its exports are file_stem.png and .fits
-  std::string time;          // the exposure time for people, or why none
-  std::string verdict;       // the length verdict in a few words
+  std::string name;     // the picture file below the collection folder; its
+                        // exports are name.png and name.fits
+  std::string time;     // the exposure time for people, or why none
+  std::string verdict;  // the length verdict in a few words
   bool good_length = false;  // the programs' "no Data Corruption" verdict
   bool has_time = false;     // a plausible time stamp, which orders the sheet
   std::string sort_time;     // RFC 3339, for ordering
@@ -26,6 +26,10 @@ struct SheetEntry {
   bool fits = false;         // and its FITS export
   GreyPicture thumbnail;
 };
+
+// The thumbnail of the picture whose path below the collection's folder
+// is relative: thumbs/RELATIVE.png.
+std::string thumbnail_name(const std::string& relative);
 
 // A quarter of the picture each way.
 GreyPicture thumbnail_of(const GreyPicture& picture);
@@ -37,7 +41,8 @@ void sort_by_time(std::vector<SheetEntry>& entries);
 // The montage's pages: montage-001.png, montage-002.png, ...
 std::string montage_page_name(size_t page);
 
-// The page; thumbnails at thumbs/STEM.png, linking each montage page.
+// The page, linking each picture's thumbnail and exports and each montage
+// page.
 std::string sheet_html(const std::vector<SheetEntry>& entries,
                        const std::vector<std::string>& montage_pages);
 

@@ -19,9 +19,13 @@ bool is_digest(const std::string& text) {
          });
 }
 
-// An output stays below the sheet's folder: no absolute name, no "..".
+// An output stays below the sheet's folder: no absolute name, no "..",
+// and no NUL, at which the system's calls would end the name ("..\0/x"
+// is ../x to them).
 bool is_inner_name(const std::string& name) {
-  if (name.empty() || name.front() == '/') return false;
+  if (name.empty() || name.front() == '/' ||
+      name.find('\0') != std::string::npos)
+    return false;
   size_t start = 0;
   while (start <= name.size()) {
     const size_t end = std::min(name.find('/', start), name.size());

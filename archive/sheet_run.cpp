@@ -8,24 +8,22 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "archive/contact_sheet.h"
-#include "archive/fits_export.h"
 #include "archive/info_lines.h"
 #include "archive/parallel_files.h"
 #include "archive/sheet_catalogue.h"
 #include "archive/sheet_outputs.h"
-#include "picture_files/picture_export.h"
 #include "support/owned_fd.h"
 
 namespace ccd::archive {
 namespace {
 
 constexpr const char* kPageName = "index.html";
-constexpr const char* kThumbs = "thumbs/";
 
 // How the kind of each picture is found: it changes what is exported.
 std::string read_as(const ArchiveOptions& o) {
@@ -148,13 +146,18 @@ bool put(SheetPlace& place, SheetPart& part, OutputPlan plan,
   return true;
 }
 
+// The export's bytes as export writes them, kept for the catalogue's
+// digest.
 Outcome<std::vector<uint8_t>> export_bytes(const PictureRecord& record,
                                            Format format, PngEncoder& encoder) {
-  if (format == Format::fits) return encode_fits(record);
-  const PngFileBytes png =
-      encode_export_png(record.picture, record.texts, encoder);
-  if (!png) return png.failure();
-  return std::vector<uint8_t>(png->begin(), png->end());
+  std::vector<uint8_t> bytes;
+  const Done made = with_export_bytes(record, format, encoder,
+                                      [&](std::span<const uint8_t> made) {
+                                        bytes.assign(made.begin(), made.end());
+                                        return Done{};
+                                      });
+  if (!made) return made.failure();
+  return bytes;
 }
 
 Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
@@ -167,7 +170,6 @@ Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
 
 SheetEntry entry_of(const PictureRecord& r, const InputFile& input) {
   return {.name = input.relative,
-          .file_stem = input.relative,
           .time = time_words(r),
           .verdict = r.good_length ? "a known good length"
                                    : "another length, may be corrupted",
@@ -217,7 +219,7 @@ SheetPart sheet_picture(SheetPlace& place, const InputFile& input,
   }
   put(
       place, part,
-      plan_for(kThumbs + input.relative + ".png", made_from,
+      plan_for(thumbnail_name(input.relative), made_from,
                OutputUse::sheet_file),
       [&] { return thumbnail_bytes(entry.thumbnail, encoder); }, &input);
   part.entry = std::move(entry);
@@ -290,31 +292,63 @@ void write_catalogue(ArchiveRun& run, const FoundCatalogue& found,
     run.fail(written.reason());
 }
 
-// The files of each picture, which must be its alone: an input "thumbs/x"
-// would export onto the thumbnail of "x", one called "montage-001" onto
-// the first montage page. A picture whose file is taken, by the sheet's
-// own pages or by a picture before it, is left out and reported.
+// Who a name below the sheet's folder is taken by: a file of the page, of
+// the montage or of a picture, or a folder that a picture's files are in.
+struct Claim {
+  std::string owner;
+  bool folder = false;
+};
+using Claims = std::map<std::string, Claim>;
+
+// Why output cannot be the picture's: none while the name and the folders
+// on its way are free, or folders only.
+std::optional<std::string> taken(const Claims& claims,
+                                 const std::string& output) {
+  if (const auto claim = claims.find(output); claim != claims.end())
+    return "its sheet file " + output + " is already " +
+           (claim->second.folder ? "a folder, for the files of " : "that of ") +
+           claim->second.owner;
+  for (size_t slash = output.find('/'); slash != std::string::npos;
+       slash = output.find('/', slash + 1))
+    if (const auto claim = claims.find(output.substr(0, slash));
+        claim != claims.end() && !claim->second.folder)
+      return "its sheet file " + output + " would be in " + claim->first +
+             ", a file of " + claim->second.owner;
+  return std::nullopt;
+}
+
+void claim(Claims& claims, const std::string& output,
+           const std::string& owner) {
+  claims.emplace(output, Claim{owner, false});
+  for (size_t slash = output.find('/'); slash != std::string::npos;
+       slash = output.find('/', slash + 1))
+    claims.emplace(output.substr(0, slash), Claim{owner, true});
+}
+
+// The files of each picture, which must be its alone, and stand where no
+// other file of the sheet's is a folder: an input "thumbs/x" would export
+// onto the thumbnail of "x", one called "montage-001" onto the first
+// montage page, "index.html/x" into a folder where the page belongs. A
+// picture whose file is taken, by the sheet's own pages or by a picture
+// before it, is left out and reported, before any worker writes.
 std::vector<bool> clashing_outputs(ArchiveRun& run) {
   const std::vector<InputFile>& inputs = run.inputs();
-  std::map<std::string, std::string> owners = {{kPageName, "the page"},
-                                               {kCatalogueName, "the page"}};
+  Claims claims = {{kPageName, {"the page"}}, {kCatalogueName, {"the page"}}};
   for (size_t page = 0; page < montage_page_count(inputs.size()); ++page)
-    owners.emplace(montage_page_name(page), "the montage");
+    claims.emplace(montage_page_name(page), Claim{"the montage"});
   std::vector<bool> clashing(inputs.size(), false);
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i].relative;
-    std::vector<std::string> outputs = {kThumbs + name + ".png"};
+    std::vector<std::string> outputs = {thumbnail_name(name)};
     for (const Format format : run.options().formats)
       outputs.push_back(export_name(name, format));
     for (const std::string& output : outputs)
-      if (const auto taken = owners.find(output); taken != owners.end()) {
-        run.fail(inputs[i], "its sheet file " + output +
-                                " is already that of " + taken->second +
-                                ", so it is left out");
+      if (const std::optional<std::string> why = taken(claims, output)) {
+        run.fail(inputs[i], *why + ", so it is left out");
         clashing[i] = true;
       }
     if (clashing[i]) continue;
-    for (const std::string& output : outputs) owners.emplace(output, name);
+    for (const std::string& output : outputs) claim(claims, output, name);
   }
   return clashing;
 }

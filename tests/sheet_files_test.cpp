@@ -109,6 +109,10 @@ TEST(SheetCatalogue, ReadsBackAsWrittenAndRefusesWhatIsNoCatalogue) {
       {"an absolute output",
        header + "im1," + kDigestA + ",/etc/x," + kDigestB + ",p,name\r\n"},
       {"an output twice", header + "i," + digests + "j," + digests},
+      // The system's calls end a name at its NUL: "..\0/x" would be ../x.
+      {"an output with a NUL", header + "im1," + kDigestA + "," +
+                                   std::string("..\0/x.png", 9) + "," +
+                                   kDigestB + ",p,name\r\n"},
   };
   for (const auto& b : broken)
     EXPECT_FALSE(archive::parse_catalogue(b.text)) << b.what;
@@ -171,7 +175,7 @@ TEST(SheetMontage, LabelsOfLongNamesStayInTheirCells) {
 
 TEST(SheetPage, NamesAreEscapedInTextAndLinks) {
   archive::SheetEntry e;
-  e.name = e.file_stem = "a\"b<c&d'e";
+  e.name = "a\"b<c&d'e";
   e.png = e.fits = true;
   e.thumbnail = {152, 144, {}};
   const std::string page = archive::sheet_html({e}, {"montage-001.png"});

@@ -222,6 +222,27 @@ def test_clashing_names(folder):
     check(again.returncode == 0, f"after clashing names: {again.stderr!r}")
 
 
+def test_file_in_a_folders_place(folder):
+    """A picture whose file would stand where another's folder is (y.png
+    where y.png/z exports into y.png/), or whose folder would be a file
+    of the sheet's (index.html/x), is left out and reported, whatever the
+    order the workers take them in; the page is written."""
+    top = folder / "folders"
+    names = ["y.png/z", "y", "index.html/x"]
+    for name in names:
+        make(top / name, 699800865)
+    out = top / "sheet"
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], top)
+    _, inputs = catalogue(out)
+    check(got.returncode == 1 and inputs == {"y.png/z"}
+          and "y: its sheet file y.png is already" in got.stderr
+          and "index.html/x: its sheet file index.html/x.png" in got.stderr
+          and (out / "index.html").is_file()
+          and page_names(out) == {"y.png/z"},
+          f"a file in a folder's place: {got.returncode} {got.stderr!r} "
+          f"{inputs}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
@@ -229,6 +250,7 @@ def main():
         test_formats_and_pages(folder)
         test_catalogue_lost_or_broken(folder)
         test_clashing_names(folder)
+        test_file_in_a_folders_place(folder)
     return 1 if failures else 0
 
 
