@@ -330,24 +330,23 @@ void claim(Claims& claims, const std::string& output,
 // onto the thumbnail of "x", one called "montage-001" onto the first
 // montage page, "index.html/x" into a folder where the page belongs. A
 // picture whose file is taken, by the sheet's own pages or by a picture
-// before it, is left out and reported, before any worker writes.
-std::vector<bool> clashing_outputs(ArchiveRun& run) {
+// before it, is left out, found before any worker writes: why, for each
+// picture left out, reported in the picture's turn.
+std::vector<std::vector<std::string>> clashing_outputs(ArchiveRun& run) {
   const std::vector<InputFile>& inputs = run.inputs();
   Claims claims = {{kPageName, {"the page"}}, {kCatalogueName, {"the page"}}};
   for (size_t page = 0; page < montage_page_count(inputs.size()); ++page)
     claims.emplace(montage_page_name(page), Claim{"the montage"});
-  std::vector<bool> clashing(inputs.size(), false);
+  std::vector<std::vector<std::string>> clashing(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string& name = inputs[i].relative;
     std::vector<std::string> outputs = {thumbnail_name(name)};
     for (const Format format : run.options().formats)
       outputs.push_back(export_name(name, format));
     for (const std::string& output : outputs)
-      if (const std::optional<std::string> why = taken(claims, output)) {
-        run.fail(inputs[i], *why + ", so it is left out");
-        clashing[i] = true;
-      }
-    if (clashing[i]) continue;
+      if (const std::optional<std::string> why = taken(claims, output))
+        clashing[i].push_back(*why + ", so it is left out");
+    if (!clashing[i].empty()) continue;
     for (const std::string& output : outputs) claim(claims, output, name);
   }
   return clashing;
@@ -365,10 +364,11 @@ int run_sheet(ArchiveRun& run) {
   SheetPlace place{run, found->rows, read_as(o)};
   const std::vector<InputFile>& inputs = run.inputs();
   std::vector<SheetPart> parts(inputs.size());
-  const std::vector<bool> clashing = clashing_outputs(run);
+  const std::vector<std::vector<std::string>> clashing = clashing_outputs(run);
   run.each_input(
       [&](size_t i, unsigned worker) -> std::string {
-        if (!clashing[i])
+        for (const std::string& why : clashing[i]) run.fail(inputs[i], why);
+        if (clashing[i].empty())
           parts[i] = sheet_picture(place, inputs[i], run.encoder(worker));
         return "";
       },

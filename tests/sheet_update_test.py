@@ -210,14 +210,19 @@ def test_clashing_names(folder):
     top = folder / "clash"
     for name in ("x", "thumbs/x", "montage-001"):
         make(top / name, 699800865)
+    (top / "notes").write_text("not a picture\n")
     out = top / "sheet"
-    names = ["x", "thumbs/x", "montage-001"]
+    names = ["x", "thumbs/x", "notes", "montage-001"]
     got = run([CCDPIC, "sheet", f"--to={out}", *names], top)
     _, inputs = catalogue(out)
     check(got.returncode == 1 and inputs == {"x"}
           and "thumbs/x: its sheet file thumbs/x.png is already that of x"
           in got.stderr and "montage-001: its sheet file" in got.stderr,
           f"clashing names: {got.returncode} {got.stderr!r} {inputs}")
+    # Told in the pictures' order, beside the other messages of a picture.
+    told = [line.split(":")[1].strip() for line in got.stderr.splitlines()]
+    check(told == ["thumbs/x", "notes", "montage-001"],
+          f"clashing names in the pictures' order: {told}")
     again = run([CCDPIC, "sheet", f"--to={out}", "x"], top)
     check(again.returncode == 0, f"after clashing names: {again.stderr!r}")
 
