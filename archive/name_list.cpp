@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "support/owned_fd.h"
+#include "support/whole_read.h"
 
 namespace ccd::archive {
 namespace {
@@ -15,15 +16,7 @@ Outcome<std::string> read_whole(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return failure_of(errno);
   if (S_ISDIR(info.st_mode)) return Failure{"it is a directory"};
-  std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failure_of(errno);
-    if (got == 0) return text;
-    text.append(chunk, static_cast<size_t>(got));
-  }
+  return read_to_end(fd);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "archive/sheet_catalogue.h"
 #include "archive/sheet_outputs.h"
 #include "support/owned_fd.h"
+#include "support/whole_read.h"
 
 namespace ccd::archive {
 namespace {
@@ -65,15 +66,9 @@ Outcome<std::optional<std::string>> catalogue_bytes(const OutputFolder& to) {
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failure_of(errno);
   if (!S_ISREG(info.st_mode)) return Failure{"it is not a regular file"};
-  std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failure_of(errno);
-    if (got == 0) return std::optional<std::string>(std::move(text));
-    text.append(chunk, static_cast<size_t>(got));
-  }
+  Outcome<std::string> text = read_to_end(file.get());
+  if (!text) return text.failure();
+  return std::optional<std::string>(text.take());
 }
 
 // Missing: a first run. Unreadable: nothing is taken as the sheet's own,
