@@ -23,6 +23,7 @@ ArchiveRun::ArchiveRun(const ArchiveOptions& options,
       inputs_(std::move(inputs)),
       to_(std::move(to)),
       out_(out),
+      out_shares_screen_(::isatty(::fileno(out.file())) != 0),
       progress_(err, inputs_.size(),
                 !options.quiet && ::isatty(::fileno(err.file()))),
       encoders_(std::max<size_t>(1, std::min<size_t>(jobs(), inputs_.size()))) {

@@ -55,6 +55,10 @@ class ArchiveRun {
   // The folder of --to, opened before the run.
   const OutputFolder& to() const { return *to_; }
   StandardStream& out() { return out_; }
+  // Text for standard output, never mixed with the progress line.
+  void write_out(std::string_view text) {
+    progress_.output(out_, out_shares_screen_, text);
+  }
   // The PNG encoder of one worker thread.
   PngEncoder& encoder(unsigned worker) { return encoders_[worker]; }
 
@@ -63,6 +67,7 @@ class ArchiveRun {
   std::vector<InputFile> inputs_;
   std::optional<OutputFolder> to_;
   StandardStream& out_;
+  bool out_shares_screen_;  // standard output is a terminal too
   ProgressBar progress_;
   std::vector<PngEncoder> encoders_;
   std::atomic<bool> failed_{false};

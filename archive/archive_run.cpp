@@ -44,7 +44,7 @@ int run_info(ArchiveRun& run) {
   // The names were checked with the command line.
   const FieldList fields = *pick_fields(o.fields);
   const auto form = info_form(o, fields);
-  if (o.csv) run.out().write(info_csv_header(fields));
+  if (o.csv) run.write_out(info_csv_header(fields));
   run.each_input(
       [&](size_t i, unsigned) -> std::string {
         // Once the lines cannot be written, the other files need no reading.
@@ -56,7 +56,7 @@ int run_info(ArchiveRun& run) {
         return form(*record);
       },
       [&](size_t, const std::string& line) {
-        run.out().write(line);
+        run.write_out(line);
         run.done();
       });
   return run.failed() ? 1 : 0;

@@ -35,6 +35,19 @@ void ProgressBar::message(std::string_view line) {
   if (shown_) draw();
 }
 
+void ProgressBar::output(StandardStream& out, bool same_screen,
+                         std::string_view text) {
+  if (!shown_ || !same_screen) {
+    out.write(text);
+    return;
+  }
+  const std::lock_guard<std::mutex> held(lock_);
+  const bool was_drawn = on_screen_;
+  clear();
+  out.write(text);
+  if (was_drawn) draw();
+}
+
 void ProgressBar::draw() {
   drawn_ = Clock::now();
   const double seconds = std::chrono::duration<double>(drawn_ - start_).count();

@@ -23,6 +23,10 @@ class ProgressBar {
   void file_done();
   // One line on the stream, escaped, above the bar.
   void message(std::string_view line);
+  // Text for another stream, out; when that is the same terminal (shares
+  // the screen with the bar), the bar is taken away first and drawn again
+  // below it.
+  void output(StandardStream& out, bool same_screen, std::string_view text);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -364,6 +364,34 @@ def test_progress_on_a_terminal(folder):
         check(drawn == wanted and got.returncode == 0 and
               len(got.stdout.splitlines()) == 2,
               f"progress on a terminal, quiet={quiet}: {seen!r}")
+    # With standard output on the same terminal, every line stands alone:
+    # the bar is taken away before a line and drawn again after it.
+    got, seen = run_with_terminal([CCDPIC, "info", "im_1991", "im_1998",
+                                   "im_1999"], folder, stream="both")
+    shown = screen_lines(seen)
+    check(got.returncode == 0 and
+          [line.split(":")[0] for line in shown] ==
+          ["im_1991", "im_1998", "im_1999"],
+          f"info and its progress on one terminal: {shown!r}")
+
+
+def screen_lines(seen):
+    """The lines a terminal shows for bytes of text, carriage returns and
+    erasures to the end of the line, the empty last one left out."""
+    lines, line, column = [], "", 0
+    text = seen.decode(errors="replace").replace("\x1b[K", "\0")
+    for ch in text:
+        if ch == "\r":
+            column = 0
+        elif ch == "\0":
+            line = line[:column]
+        elif ch == "\n":
+            lines.append(line)
+            line, column = "", 0
+        else:
+            line = line[:column] + ch + line[column + 1:]
+            column += 1
+    return lines + ([line] if line else [])
 
 
 def test_thumbnail(folder):

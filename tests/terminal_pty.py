@@ -26,13 +26,16 @@ from checks import fail, failures  # noqa: F401 (for the terminal tests)
 
 def run_with_terminal(args, cwd, stream="stdout"):
     """Runs args to their end with stdout or stderr (stream) on a new
-    pseudo-terminal and the other captured; the run and every byte that
-    reached the terminal."""
+    pseudo-terminal and the other captured, or both on it ("both"); the
+    run and every byte that reached the terminal."""
     master, slave = pty.openpty()
-    other = "stderr" if stream == "stdout" else "stdout"
+    if stream == "both":
+        streams = {"stdout": slave, "stderr": slave}
+    else:
+        other = "stderr" if stream == "stdout" else "stdout"
+        streams = {stream: slave, other: subprocess.PIPE}
     got = subprocess.run([os.fsencode(str(a)) if not isinstance(a, bytes)
-                          else a for a in args], cwd=cwd,
-                         **{stream: slave, other: subprocess.PIPE})
+                          else a for a in args], cwd=cwd, **streams)
     os.close(slave)
     seen = b""
     try:
