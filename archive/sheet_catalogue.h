@@ -1,8 +1,9 @@
 // The catalogue a contact sheet keeps beside its page, catalogue.csv: one
 // row for each file the sheet wrote and still holds as its own, with the
-// file's SHA-256, and for an export or thumbnail the picture it was made
-// from. A later sheet in the same folder replaces or removes a file only
-// while it still has the digest recorded here: a file someone else wrote
+// file's SHA-256 as written, and for an export or thumbnail the picture it
+// was made from. A file changed since keeps its row, so that every run
+// finds it changed. A later sheet in the same folder replaces or removes a file
+// only while it still has the digest recorded here: a file someone else wrote
 // or changed is never the sheet's to touch without --force.
 #pragma once
 

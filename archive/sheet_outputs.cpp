@@ -56,6 +56,11 @@ Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
     case OutputStep::keep_foreign:
       return placed;
     case OutputStep::refuse_changed:
+      // Its row stays as it was, so that the next run finds it changed
+      // again and says so, rather than taking it for someone else's.
+      placed.row = *plan.recorded;
+      placed.kept = shown.string() + ": " + kept_reason(placed.step);
+      return placed;
     case OutputStep::refuse_foreign:
       placed.kept = shown.string() + ": " + kept_reason(placed.step);
       return placed;

@@ -35,7 +35,9 @@ struct OutputPlan {
 
 struct PlacedOutput {
   OutputStep step = OutputStep::write_new;
-  std::optional<CatalogueRow> row;  // the sheet's own after this run
+  // The sheet's own after this run; for a file changed since the sheet
+  // wrote it, the row recorded, kept as it was.
+  std::optional<CatalogueRow> row;
   std::optional<std::string> kept;  // why a file in the way was kept
 };
 

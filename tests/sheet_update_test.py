@@ -6,7 +6,8 @@ the new set on the page and in catalogue.csv; what is unchanged is not
 written again (its modification time, set to an old one, stays); a
 changed picture's exports are replaced; a removed one's files are gone; a
 file in the way that the sheet did not write, and a file of the sheet's
-that someone changed, are kept and reported. --formats=png writes no FITS
+that someone changed, are kept and reported, the changed one on every
+run, its catalogue row kept as it was. --formats=png writes no FITS
 file; the montage comes in pages of 48; a catalogue that is no catalogue
 stops the run before anything changes; a picture whose file would be
 another's is left out.
@@ -95,6 +96,7 @@ def test_second_run(folder):
     check(sha(out / "a/im1.png") != sha(out / "b/im1.png"),
           "a/im1 and b/im1 share one export")
     x_png = sha(out / "im_x.png")
+    fits_row = rows["a/im1.fits"]
     age(out)
     make(folder / "im_x", 714400000)            # changed
     make(folder / "im_new", 699800869)          # added; im_y removed
@@ -120,7 +122,8 @@ def test_second_run(folder):
         ("foreign", ["thumbs/im_new.png"],
          lambda p: p.read_bytes() == b"someone else's\n" and o not in rows),
         ("changed by hand", ["a/im1.fits"],
-         lambda p: p.read_bytes() == b"changed by hand\n" and o not in rows),
+         lambda p: p.read_bytes() == b"changed by hand\n"
+         and rows.get(o) == fits_row),
         ("page", ["index.html", "montage-001.png", "catalogue.csv"],
          lambda p: not untouched(p)),
     ]
@@ -128,26 +131,33 @@ def test_second_run(folder):
         for o in outputs:
             check(holds(out / o), f"second sheet, {what}: {o}")
     check(sha(out / "im_x.png") != x_png, "the changed picture's PNG is as it was")
-    # The same set again, the foreign file gone: only the thumbnail is new.
+    # The same set again, the foreign file gone: only the thumbnail is new,
+    # and the file changed by hand is told of again.
+    changed = "a/im1.fits: changed since the sheet wrote it, kept"
     (out / "thumbs" / "im_new.png").unlink()
     age(out)
     third = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
     fresh = sorted(str(p.relative_to(out)) for p in out.rglob("*")
                    if p.is_file() and not untouched(p))
-    check(third.returncode == 0 and fresh == ["catalogue.csv", "thumbs/im_new.png"],
+    check(third.returncode == 1 and changed in third.stderr
+          and fresh == ["catalogue.csv", "thumbs/im_new.png"],
           f"third sheet: {third.returncode} {third.stderr!r}, written {fresh}")
-    # Read another way, every picture's exports are made again.
+    # Read another way, every picture's exports are made again, but not the
+    # one changed by hand.
     age(out)
     kind = run([CCDPIC, "sheet", "--kind=im", f"--to={out}", *names], folder)
-    check(kind.returncode == 0 and not untouched(out / "b/im1.png")
-          and untouched(out / "a/im1.fits"),
+    check(kind.returncode == 1 and changed in kind.stderr
+          and not untouched(out / "b/im1.png")
+          and untouched(out / "a/im1.fits")
+          and catalogue(out)[0].get("a/im1.fits") == fits_row,
           f"sheet --kind=im: {kind.returncode} {kind.stderr!r}")
     # Only PNG now: the sheet's FITS files go, the one changed by hand stays.
     png = run([CCDPIC, "sheet", "--kind=im", "--formats=png", f"--to={out}",
                *names], folder)
     rows, _ = catalogue(out)
     fits = sorted(str(p.relative_to(out)) for p in out.rglob("*.fits"))
-    check(png.returncode == 0 and fits == ["a/im1.fits"]
+    check(png.returncode == 1 and fits == ["a/im1.fits"]
+          and "kept though the sheet no longer has it" in png.stderr
           and ".fits" not in (out / "index.html").read_text()
           and not any(o.endswith(".fits") for o in rows),
           f"sheet --formats=png: {png.returncode} {png.stderr!r} {fits}")
