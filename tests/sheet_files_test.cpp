@@ -29,6 +29,7 @@ struct StepCase {
   bool force;
   OutputUse use;
   OutputStep wanted;
+  bool made_matches = false;  // it holds the bytes the run makes now
 };
 
 TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
@@ -58,6 +59,15 @@ TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
        OutputStep::refuse_foreign},
       {"a folder in an export's place", false, Is::other, nullptr, false, false,
        kExport, OutputStep::keep_foreign},
+      // A run cut short before it wrote the catalogue, or an export run's.
+      {"no row, the bytes made now", false, Is::regular, &kDigestA, false,
+       false, kSheet, OutputStep::adopt, true},
+      {"no row, an export's bytes, --force", false, Is::regular, &kDigestA,
+       false, true, kExport, OutputStep::adopt, true},
+      {"changed to the bytes made now", true, Is::regular, &kDigestB, false,
+       false, kSheet, OutputStep::adopt, true},
+      {"a link, whatever it leads to", false, Is::other, nullptr, false, false,
+       kSheet, OutputStep::refuse_foreign, true},
   };
   for (const StepCase& c : cases) {
     const CatalogueRow row{"im1", kDigestB, "im1.png", kDigestA, "im1", "name"};
@@ -65,9 +75,16 @@ TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
         .recorded = c.recorded ? &row : nullptr,
         .found = {.is = c.found, .sha256 = c.on_disk ? *c.on_disk : ""},
         .same_content = c.same_content,
+        .made_matches = c.made_matches,
         .force = c.force,
         .use = c.use};
     EXPECT_EQ(archive::output_step(check), c.wanted) << c.what;
+    // The bytes are made to compare only with a regular file that is not
+    // as recorded.
+    const bool as_recorded = c.recorded && c.on_disk == &kDigestA;
+    EXPECT_EQ(archive::compares_made_bytes(check),
+              c.found == Is::regular && !as_recorded)
+        << c.what;
   }
 }
 

@@ -191,25 +191,48 @@ def test_formats_and_pages(folder):
 
 def test_catalogue_lost_or_broken(folder):
     """A catalogue that is no catalogue stops the run with nothing changed;
-    --force starts afresh. Without a catalogue nothing is the sheet's own."""
+    --force starts afresh. Without a catalogue (a run cut short before it
+    wrote one) a file that holds the very bytes the sheet makes is taken as
+    its own and recorded, not written again: an export's too; a file with
+    other bytes is not the sheet's."""
     out = folder / "broken"
     make(folder / "im_one", 699800865)
-    run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    make(folder / "im_two", 699800866)
+    names = ["im_one", "im_two"]
+    exported = run([CCDPIC, "export", f"--to={out}", "im_two"], folder)
+    age(out)
+    first = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    before, _ = catalogue(out)
+    check(exported.returncode == 0 and first.returncode == 0
+          and untouched(out / "im_two.png")
+          and recorded(before, "im_two.png") == sha(out / "im_two.png"),
+          f"an export's own bytes: {first.returncode} {first.stderr!r}")
     (out / "catalogue.csv").write_bytes(b"not,a\r\n\"catalogue")
     age(out)
-    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
     changed = [p for p in out.rglob("*") if p.is_file() and not untouched(p)]
     check(got.returncode == 1 and "catalogue.csv: it is not CSV" in got.stderr
           and not changed, f"a broken catalogue: {got.returncode} {got.stderr!r}")
     (out / "catalogue.csv").unlink()
-    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
-    check(got.returncode == 1 and "index.html: the file exists" in got.stderr
-          and untouched(out / "index.html"),
-          f"no catalogue: {got.returncode} {got.stderr!r}")
-    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", "im_one"], folder)
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    rows, _ = catalogue(out)
+    fresh = [str(p.relative_to(out)) for p in out.rglob("*")
+             if p.is_file() and not untouched(p)]
+    check(got.returncode == 0 and rows == before and fresh == ["catalogue.csv"],
+          f"no catalogue: {got.returncode} {got.stderr!r} written {fresh}")
+    (out / "catalogue.csv").unlink()
+    (out / "thumbs" / "im_one.png").write_bytes(b"someone else's\n")
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    rows, _ = catalogue(out)
+    check(got.returncode == 1
+          and "thumbs/im_one.png: the file exists and is not the sheet's own"
+          in got.stderr and "thumbs/im_one.png" not in rows
+          and set(rows) == set(before) - {"thumbs/im_one.png"},
+          f"no catalogue, a file of other bytes: {got.returncode} "
+          f"{got.stderr!r} {sorted(rows)}")
+    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", *names], folder)
     rows, inputs = catalogue(out)
-    check(forced.returncode == 0 and inputs == {"im_one"}
-          and "thumbs/im_one.png" in rows,
+    check(forced.returncode == 0 and rows == before,
           f"--force: {forced.returncode} {forced.stderr!r}")
 
 
