@@ -25,6 +25,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
+from other_users import as_user, cannot_run, spare_uids  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 CCDPIC = BUILD / "ccdpic"
@@ -32,9 +33,10 @@ MAKE_SAMPLE = BUILD / "make_sample"
 OLD = 1_000_000_000  # a modification time long past
 
 
-def run(args, cwd):
+def run(args, cwd, user=None):
     return subprocess.run([str(a) for a in args], cwd=cwd, capture_output=True,
-                          text=True, errors="replace")
+                          text=True, errors="replace",
+                          preexec_fn=as_user(user) if user else None)
 
 
 def make(path, time, length=351937):
@@ -236,6 +238,44 @@ def test_catalogue_lost_or_broken(folder):
           f"--force: {forced.returncode} {forced.stderr!r}")
 
 
+def test_catalogue_unreadable(folder):
+    """A catalogue its user cannot read stops the run before anything
+    changes, saying why; --force puts a new one in its place, of the mode
+    the sheet's other files have. As root the sheet is another user's."""
+    top = folder / "unreadable"
+    make(top / "im_one", 699800865)
+    users = spare_uids(1)
+    user = users[0] if users else None
+    if user is not None:
+        reason = cannot_run(CCDPIC, user)
+        if reason:
+            print(f"note: {reason}; an unreadable catalogue is not tried")
+            return
+        os.chmod(folder, 0o755)
+        os.chown(top, user, user)
+        os.chown(top / "im_one", user, user)
+    out = top / "sheet"
+    first = run([CCDPIC, "sheet", f"--to={out}", "im_one"], top, user)
+    (out / "catalogue.csv").chmod(0)
+    age(out)
+    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], top, user)
+    changed = [p for p in out.rglob("*") if p.is_file() and not untouched(p)]
+    check(first.returncode == 0 and got.returncode == 1
+          and "catalogue.csv: it cannot be read (Permission denied)"
+          in got.stderr and "exists" not in got.stderr and not changed,
+          f"an unreadable catalogue: {got.returncode} {got.stderr!r} {changed}")
+    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", "im_one"], top,
+                 user)
+    now = (out / "catalogue.csv").stat()
+    _, inputs = catalogue(out)
+    again = run([CCDPIC, "sheet", f"--to={out}", "im_one"], top, user)
+    check(forced.returncode == 0 and again.returncode == 0
+          and now.st_mode == (out / "index.html").stat().st_mode
+          and inputs == {"im_one"},
+          f"--force over an unreadable catalogue: {forced.returncode} "
+          f"{forced.stderr!r} mode {now.st_mode:o}")
+
+
 def test_clashing_names(folder):
     """A picture whose file would be another's (thumbs/x exports onto the
     thumbnail of x, montage-001 onto the first montage page) is left out
@@ -287,6 +327,7 @@ def main():
         test_second_run(folder)
         test_formats_and_pages(folder)
         test_catalogue_lost_or_broken(folder)
+        test_catalogue_unreadable(folder)
         test_clashing_names(folder)
         test_file_in_a_folders_place(folder)
     return 1 if failures else 0
