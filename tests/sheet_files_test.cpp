@@ -1,6 +1,7 @@
 // The contact sheet's own rules: which files are its to replace, keep or
 // refuse; the catalogue read back as written and a broken one refused;
-// montage labels that never leave their cells; the page's texts escaped.
+// montage labels that never leave their cells; the page's texts escaped,
+// valid UTF-8 without control bytes whatever the names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "archive/contact_sheet.h"
 #include "archive/sheet_catalogue.h"
+#include "support/utf8.h"
 
 namespace ccd::test {
 namespace {
@@ -205,6 +207,52 @@ TEST(SheetPage, NamesAreEscapedInTextAndLinks) {
   EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, "
                       "initial-scale=1\">"),
             std::string::npos);
+}
+
+// Whether text is valid UTF-8 holding no control byte but the line break.
+bool plain_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    size_t used = 1;
+    if (byte >= 0x80) {
+      used = utf8_sequence(text);
+      if (used == 0 || starts_with_c1_control(text)) return false;
+    } else if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      return false;
+    }
+    text.remove_prefix(used);
+  }
+  return true;
+}
+
+// Names are shown as the messages show them; links keep the name's bytes.
+TEST(SheetPage, NamesReadAsUtf8WithoutControlBytes) {
+  const struct {
+    std::string name, shown, link;
+  } cases[] = {
+      {"latin\xE9"
+       "bad",
+       "latin\\xE9bad", "latin%E9bad"},
+      {"ctl\x01\x1B[31mred", "ctl\\x01\\x1B[31mred", "ctl%01%1B%5B31mred"},
+      {"caf\xC3\xA9 <b>", "caf\xC3\xA9 &lt;b&gt;", "caf%C3%A9%20%3Cb%3E"},
+  };
+  for (const auto& c : cases) {
+    archive::SheetEntry e;
+    e.name = c.name;
+    e.png = true;
+    e.thumbnail = {152, 144, {}};
+    const std::string page = archive::sheet_html({e}, {});
+    EXPECT_TRUE(plain_utf8(page)) << c.shown;
+    EXPECT_NE(page.find("<b class=\"name\">" + c.shown + "</b>"),
+              std::string::npos)
+        << c.shown;
+    EXPECT_NE(page.find("alt=\"" + c.shown + "\""), std::string::npos)
+        << c.shown;
+    EXPECT_NE(page.find("<a href=\"" + c.link + ".png\">"), std::string::npos)
+        << c.shown;
+    EXPECT_NE(page.find("src=\"thumbs/" + c.link + ".png\""), std::string::npos)
+        << c.shown;
+  }
 }
 
 }  // namespace
