@@ -74,8 +74,8 @@ std::string badges(const SheetEntry& e) {
   std::string out;
   if (!e.good_length)
     out += "<span class=\"badge\">length: may be corrupted</span>\n";
-  if (!e.has_time)
-    out += "<span class=\"badge\">" + html_escaped(e.time) + "</span>\n";
+  if (!e.time_badge.empty())
+    out += "<span class=\"badge\">" + html_escaped(e.time_badge) + "</span>\n";
   return out.empty() ? out : out + "<br>\n";
 }
 

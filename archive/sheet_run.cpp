@@ -32,10 +32,15 @@ std::string read_as(const ArchiveOptions& o) {
   return o.dos_names ? "dos" : "name";
 }
 
+// The time an implausible stamp gives is shown too, as info shows it,
+// beside the badge that says it is implausible.
 std::string time_words(const PictureRecord& r) {
+  return r.stamp ? rfc3339_of(*r.stamp) : "no time stamp";
+}
+
+std::string time_badge(const PictureRecord& r) {
   if (!r.stamp) return "no time stamp";
-  if (!r.plausible) return "implausible time stamp";
-  return rfc3339_of(*r.stamp);
+  return r.plausible ? "" : "implausible time stamp";
 }
 
 // "1992-03-05 13:07:45" from "1992-03-05T13:07:45Z".
@@ -178,6 +183,7 @@ Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
 SheetEntry entry_of(const PictureRecord& r, const InputFile& input) {
   return {.name = input.relative,
           .time = time_words(r),
+          .time_badge = time_badge(r),
           .verdict = r.good_length ? "a known good length"
                                    : "another length, may be corrupted",
           .good_length = r.good_length,

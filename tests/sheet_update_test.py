@@ -10,7 +10,8 @@ that someone changed, are kept and reported, the changed one on every
 run, its catalogue row kept as it was. --formats=png writes no FITS
 file; the montage comes in pages of 48; a catalogue that is no catalogue
 stops the run before anything changes; a picture whose file would be
-another's is left out.
+another's is left out; an implausible time stamp's caption gives the
+time it would mean beside its badge.
 
 Usage: tests/sheet_update_test.py BUILD_DIR
 """
@@ -321,6 +322,18 @@ def test_file_in_a_folders_place(folder):
           f"{inputs}")
 
 
+def test_implausible_caption(folder):
+    """The caption of a picture whose stamp is implausible gives the time
+    the stamp would mean, as info does, beside the badge that says so."""
+    top = folder / "implausible"
+    make(top / "im_zero", 0)
+    got = run([CCDPIC, "sheet", f"--to={top / 'sheet'}", "im_zero"], top)
+    page = (top / "sheet" / "index.html").read_text()
+    check(got.returncode == 0 and "<time>1970-01-01T00:00:00Z</time>" in page
+          and '<span class="badge">implausible time stamp</span>' in page,
+          f"an implausible stamp's caption: {got.returncode} {got.stderr!r}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
@@ -330,6 +343,7 @@ def main():
         test_catalogue_unreadable(folder)
         test_clashing_names(folder)
         test_file_in_a_folders_place(folder)
+        test_implausible_caption(folder)
     return 1 if failures else 0
 
 

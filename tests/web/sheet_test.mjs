@@ -82,6 +82,7 @@ try {
           (a) => decodeURIComponent(a.getAttribute('href'))),
       times: [...document.querySelectorAll('figure time')].map(
           (t) => t.getAttribute('datetime')),
+      timeTexts: [...document.querySelectorAll('figure time')].map((t) => t.textContent),
       links: [...document.querySelectorAll('figure figcaption a')].map(
           (a) => decodeURIComponent(a.getAttribute('href'))),
     };
@@ -111,6 +112,9 @@ try {
   const dated = seen.times.filter((t) => t !== null);
   check(dated.length === 6 && dated.every((t, i) => i === 0 || dated[i - 1] < t),
         `times ${seen.times}`);
+  // An implausible stamp still says what time it would mean.
+  check(seen.timeTexts[EXPECTED.indexOf('im_bad')] === '1970-01-01T00:00:00Z',
+        `the time of im_bad: ${seen.timeTexts[EXPECTED.indexOf('im_bad')]}`);
   for (const link of seen.links)
     check(existsSync(join(sheet, link)), `link to a missing ${link}`);
   check(JSON.stringify(seen.links) === JSON.stringify(
