@@ -6,6 +6,7 @@
 #include "archive/thumbnail.h"
 #include "pc/bgi/bgi_font.h"
 #include "pc/machine/loaded_picture.h"
+#include "support/escaped_message.h"
 
 namespace ccd::archive {
 namespace {
@@ -44,6 +45,13 @@ std::string html_escaped(const std::string& text) {
   return out;
 }
 
+// A picture's name as the messages show it (a control byte or one that is
+// not UTF-8 as \xHH), so that the page is UTF-8 as it says and carries no
+// control byte to a terminal that shows it.
+std::string shown_name(const std::string& name) {
+  return html_escaped(escape_control_bytes(name));
+}
+
 // A relative link to a file name: every byte but unreserved ones encoded.
 std::string url_escaped(const std::string& text) {
   std::string out;
@@ -66,8 +74,8 @@ std::string badges(const SheetEntry& e) {
   std::string out;
   if (!e.good_length)
     out += "<span class=\"badge\">length: may be corrupted</span>\n";
-  if (!e.has_time)
-    out += "<span class=\"badge\">" + html_escaped(e.time) + "</span>\n";
+  if (!e.time_badge.empty())
+    out += "<span class=\"badge\">" + html_escaped(e.time_badge) + "</span>\n";
   return out.empty() ? out : out + "<br>\n";
 }
 
@@ -84,14 +92,14 @@ std::string figure(const SheetEntry& e) {
   const std::string image =
       "<img src=\"" + url_escaped(thumbnail_name(e.name)) + "\" width=\"" +
       std::to_string(e.thumbnail.width) + "\" height=\"" +
-      std::to_string(e.thumbnail.height) + "\" alt=\"" + html_escaped(e.name) +
+      std::to_string(e.thumbnail.height) + "\" alt=\"" + shown_name(e.name) +
       "\">";
   const std::string target =
       e.png ? stem + ".png" : (e.fits ? stem + ".fits" : "");
   return "<figure>\n" +
          (target.empty() ? image
                          : "<a href=\"" + target + "\">" + image + "</a>") +
-         "\n<figcaption><b class=\"name\">" + html_escaped(e.name) +
+         "\n<figcaption><b class=\"name\">" + shown_name(e.name) +
          "</b><br>\n<time" +
          (e.has_time ? " datetime=\"" + e.sort_time + "\"" : std::string()) +
          ">" + html_escaped(e.time) + "</time><br>\n" +

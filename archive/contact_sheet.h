@@ -13,10 +13,13 @@
 namespace ccd::archive {
 
 struct SheetEntry {
-  std::string name;     // the picture file below the collection folder; its
-                        // exports are name.png and name.fits
-  std::string time;     // the exposure time for people, or why none
-  std::string verdict;  // the length verdict in a few words
+  std::string name;  // the picture file below the collection folder; its
+                     // exports are name.png and name.fits
+  std::string time;  // the time the stamp gives (RFC 3339), or why none
+  // Why the time does not order the sheet, shown as a badge: "no time
+  // stamp", "implausible time stamp"; empty for a plausible one.
+  std::string time_badge;
+  std::string verdict;       // the length verdict in a few words
   bool good_length = false;  // the programs' "no Data Corruption" verdict
   bool has_time = false;     // a plausible time stamp, which orders the sheet
   std::string sort_time;     // RFC 3339, for ordering

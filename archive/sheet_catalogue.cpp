@@ -74,12 +74,25 @@ Outcome<Catalogue> parse_catalogue(std::string_view text) {
   return catalogue;
 }
 
+namespace {
+
+bool holds_recorded(const OutputCheck& c) {
+  return c.found.is == FoundFile::Is::regular && c.recorded &&
+         c.recorded->output_sha256 == c.found.sha256;
+}
+
+}  // namespace
+
+bool compares_made_bytes(const OutputCheck& c) {
+  return c.found.is == FoundFile::Is::regular && !holds_recorded(c);
+}
+
 OutputStep output_step(const OutputCheck& c) {
   using Is = FoundFile::Is;
   if (c.found.is == Is::missing) return OutputStep::write_new;
-  const bool ours = c.found.is == Is::regular && c.recorded &&
-                    c.recorded->output_sha256 == c.found.sha256;
-  if (ours) return c.same_content ? OutputStep::keep_ours : OutputStep::replace;
+  if (holds_recorded(c))
+    return c.same_content ? OutputStep::keep_ours : OutputStep::replace;
+  if (c.made_matches && compares_made_bytes(c)) return OutputStep::adopt;
   if (c.force) return OutputStep::replace;
   if (c.recorded && c.found.is == Is::regular)
     return OutputStep::refuse_changed;

@@ -1,8 +1,9 @@
 // The catalogue a contact sheet keeps beside its page, catalogue.csv: one
 // row for each file the sheet wrote and still holds as its own, with the
-// file's SHA-256, and for an export or thumbnail the picture it was made
-// from. A later sheet in the same folder replaces or removes a file only
-// while it still has the digest recorded here: a file someone else wrote
+// file's SHA-256 as written, and for an export or thumbnail the picture it
+// was made from. A file changed since keeps its row, so that every run
+// finds it changed. A later sheet in the same folder replaces or removes a file
+// only while it still has the digest recorded here: a file someone else wrote
 // or changed is never the sheet's to touch without --force.
 #pragma once
 
@@ -46,6 +47,9 @@ struct OutputCheck {
   // The bytes the run would write are the ones recorded: the same picture
   // read the same way, or a page of the same digest.
   bool same_content = false;
+  // The file found holds the very bytes the run makes now; known only
+  // where compares_made_bytes says they are made to compare.
+  bool made_matches = false;
   bool force = false;
   OutputUse use = OutputUse::sheet_file;
 };
@@ -54,10 +58,17 @@ enum class OutputStep {
   write_new,       // nothing there
   replace,         // the sheet's own, out of date; or --force
   keep_ours,       // the sheet's own, up to date: not written again
+  adopt,           // the bytes the sheet makes now, not as recorded (no
+                   // row: a run cut short): recorded, not written again
   keep_foreign,    // an export the sheet did not write, kept and linked
   refuse_changed,  // the sheet's once, changed since: kept, reported
   refuse_foreign,  // someone else's file in the way: kept, reported
 };
+
+// Whether the run makes the file's bytes to compare them with the file's:
+// only for a regular file that does not hold what the catalogue records,
+// so that what is up to date costs no encoding.
+bool compares_made_bytes(const OutputCheck& check);
 
 OutputStep output_step(const OutputCheck& check);
 

@@ -43,19 +43,43 @@ Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
   const std::filesystem::path shown = sheet.path() / name;
   Outcome<FoundFile> found = found_file(holder->fd(), leaf);
   if (!found) return Failure{shown.string() + ": " + found.reason()};
+  OutputCheck check{.recorded = plan.recorded,
+                    .found = *found,
+                    .same_content = same_content(plan),
+                    .force = plan.force,
+                    .use = plan.use};
+  // Made once: to compare with a file that is not as recorded, then to
+  // write when it differs.
+  std::optional<std::vector<uint8_t>> made;
+  if (compares_made_bytes(check)) {
+    if (plan.page_sha256) {
+      check.made_matches = *plan.page_sha256 == found->sha256;
+    } else {
+      Outcome<std::vector<uint8_t>> compared = bytes();
+      if (!compared) return Failure{shown.string() + ": " + compared.reason()};
+      check.made_matches = sha256_hex(*compared) == found->sha256;
+      made = compared.take();
+    }
+  }
   PlacedOutput placed;
-  placed.step = output_step({.recorded = plan.recorded,
-                             .found = *found,
-                             .same_content = same_content(plan),
-                             .force = plan.force,
-                             .use = plan.use});
+  placed.step = output_step(check);
   switch (placed.step) {
     case OutputStep::keep_ours:
       placed.row = *plan.recorded;
       return placed;
+    case OutputStep::adopt:
+      placed.row = plan.made_from;
+      placed.row->output = plan.output;
+      placed.row->output_sha256 = found->sha256;
+      return placed;
     case OutputStep::keep_foreign:
       return placed;
     case OutputStep::refuse_changed:
+      // Its row stays as it was, so that the next run finds it changed
+      // again and says so, rather than taking it for someone else's.
+      placed.row = *plan.recorded;
+      placed.kept = shown.string() + ": " + kept_reason(placed.step);
+      return placed;
     case OutputStep::refuse_foreign:
       placed.kept = shown.string() + ": " + kept_reason(placed.step);
       return placed;
@@ -63,8 +87,11 @@ Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
     case OutputStep::replace:
       break;
   }
-  Outcome<std::vector<uint8_t>> made = bytes();
-  if (!made) return Failure{shown.string() + ": " + made.reason()};
+  if (!made) {
+    Outcome<std::vector<uint8_t>> fresh = bytes();
+    if (!fresh) return Failure{shown.string() + ": " + fresh.reason()};
+    made = fresh.take();
+  }
   // Something that appeared since it was looked at is not replaced.
   const Existing existing =
       placed.step == OutputStep::replace ? Existing::replace : Existing::refuse;

@@ -1,7 +1,8 @@
 // The files of a contact sheet put in place by the catalogue's rule
 // (sheet_catalogue.h): written when missing, replaced or removed while
-// they are still the sheet's own, left alone when up to date, and kept
-// and reported when they are someone else's.
+// they are still the sheet's own, left alone when up to date, taken as
+// the sheet's when they hold the bytes it makes now, and kept and
+// reported when they are someone else's.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,9 @@ struct OutputPlan {
 
 struct PlacedOutput {
   OutputStep step = OutputStep::write_new;
-  std::optional<CatalogueRow> row;  // the sheet's own after this run
+  // The sheet's own after this run; for a file changed since the sheet
+  // wrote it, the row recorded, kept as it was.
+  std::optional<CatalogueRow> row;
   std::optional<std::string> kept;  // why a file in the way was kept
 };
 

@@ -32,10 +32,15 @@ std::string read_as(const ArchiveOptions& o) {
   return o.dos_names ? "dos" : "name";
 }
 
+// The time an implausible stamp gives is shown too, as info shows it,
+// beside the badge that says it is implausible.
 std::string time_words(const PictureRecord& r) {
+  return r.stamp ? rfc3339_of(*r.stamp) : "no time stamp";
+}
+
+std::string time_badge(const PictureRecord& r) {
   if (!r.stamp) return "no time stamp";
-  if (!r.plausible) return "implausible time stamp";
-  return rfc3339_of(*r.stamp);
+  return r.plausible ? "" : "implausible time stamp";
 }
 
 // "1992-03-05 13:07:45" from "1992-03-05T13:07:45Z".
@@ -54,6 +59,9 @@ struct FoundCatalogue {
   Catalogue rows;
   Existing existing = Existing::refuse;
   std::string text;  // as read, so that an unchanged one is not rewritten
+  // One that could not be read (--force): removed before the new one is
+  // written, which then has the mode of a new file, not the old one's.
+  bool unreadable = false;
 };
 
 Outcome<std::optional<std::string>> catalogue_bytes(const OutputFolder& to) {
@@ -71,13 +79,24 @@ Outcome<std::optional<std::string>> catalogue_bytes(const OutputFolder& to) {
   return std::optional<std::string>(text.take());
 }
 
-// Missing: a first run. Unreadable: nothing is taken as the sheet's own,
-// and the file is replaced only with --force. Not a catalogue: the run
-// stops before it changes anything, unless --force starts afresh.
+constexpr const char* kNothingChanged =
+    ", so nothing was changed (--force makes the sheet afresh, replacing "
+    "what is in the way)";
+
+// Missing: a first run. Unreadable or not a catalogue: the run stops
+// before it changes anything, unless --force starts afresh; rewriting it
+// would lose what it says, and it may be someone's file of that name.
 Outcome<FoundCatalogue> read_catalogue(const OutputFolder& to, bool force) {
   const std::string shown = (to.path() / kCatalogueName).string();
   Outcome<std::optional<std::string>> text = catalogue_bytes(to);
-  if (!text) return FoundCatalogue{{}, for_export(force), {}};
+  if (!text && force)
+    return FoundCatalogue{.rows = {},
+                          .existing = Existing::refuse,
+                          .text = {},
+                          .unreadable = true};
+  if (!text)
+    return Failure{shown + ": it cannot be read (" + text.reason() + ")" +
+                   kNothingChanged};
   if (!*text) return FoundCatalogue{};
   Outcome<Catalogue> rows = parse_catalogue(**text);
   if (rows)
@@ -85,9 +104,7 @@ Outcome<FoundCatalogue> read_catalogue(const OutputFolder& to, bool force) {
                           .existing = Existing::replace,
                           .text = std::move(**text)};
   if (force) return FoundCatalogue{{}, Existing::replace, {}};
-  return Failure{shown + ": " + rows.reason() +
-                 ", so nothing was changed (--force makes the sheet afresh, "
-                 "replacing what is in the way)"};
+  return Failure{shown + ": " + rows.reason() + kNothingChanged};
 }
 
 const CatalogueRow* recorded(const Catalogue& catalogue,
@@ -166,6 +183,7 @@ Outcome<std::vector<uint8_t>> thumbnail_bytes(const GreyPicture& t,
 SheetEntry entry_of(const PictureRecord& r, const InputFile& input) {
   return {.name = input.relative,
           .time = time_words(r),
+          .time_badge = time_badge(r),
           .verdict = r.good_length ? "a known good length"
                                    : "another length, may be corrupted",
           .good_length = r.good_length,
@@ -281,6 +299,12 @@ void write_catalogue(ArchiveRun& run, const FoundCatalogue& found,
                      const std::vector<CatalogueRow>& rows) {
   const std::string text = catalogue_text(rows);
   if (found.existing == Existing::replace && text == found.text) return;
+  if (found.unreadable && ::unlinkat(run.to().fd(), kCatalogueName, 0) != 0 &&
+      errno != ENOENT) {
+    run.fail((run.to().path() / kCatalogueName).string() +
+             ": it cannot be replaced: " + failure_of(errno).reason);
+    return;
+  }
   if (Done written = write_file(run.to(), kCatalogueName, found.existing,
                                 std::vector<uint8_t>(text.begin(), text.end()));
       !written)

@@ -1,6 +1,7 @@
 // The contact sheet's own rules: which files are its to replace, keep or
 // refuse; the catalogue read back as written and a broken one refused;
-// montage labels that never leave their cells; the page's texts escaped.
+// montage labels that never leave their cells; the page's texts escaped,
+// valid UTF-8 without control bytes whatever the names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "archive/contact_sheet.h"
 #include "archive/sheet_catalogue.h"
+#include "support/utf8.h"
 
 namespace ccd::test {
 namespace {
@@ -29,6 +31,7 @@ struct StepCase {
   bool force;
   OutputUse use;
   OutputStep wanted;
+  bool made_matches = false;  // it holds the bytes the run makes now
 };
 
 TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
@@ -58,6 +61,15 @@ TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
        OutputStep::refuse_foreign},
       {"a folder in an export's place", false, Is::other, nullptr, false, false,
        kExport, OutputStep::keep_foreign},
+      // A run cut short before it wrote the catalogue, or an export run's.
+      {"no row, the bytes made now", false, Is::regular, &kDigestA, false,
+       false, kSheet, OutputStep::adopt, true},
+      {"no row, an export's bytes, --force", false, Is::regular, &kDigestA,
+       false, true, kExport, OutputStep::adopt, true},
+      {"changed to the bytes made now", true, Is::regular, &kDigestB, false,
+       false, kSheet, OutputStep::adopt, true},
+      {"a link, whatever it leads to", false, Is::other, nullptr, false, false,
+       kSheet, OutputStep::refuse_foreign, true},
   };
   for (const StepCase& c : cases) {
     const CatalogueRow row{"im1", kDigestB, "im1.png", kDigestA, "im1", "name"};
@@ -65,9 +77,16 @@ TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
         .recorded = c.recorded ? &row : nullptr,
         .found = {.is = c.found, .sha256 = c.on_disk ? *c.on_disk : ""},
         .same_content = c.same_content,
+        .made_matches = c.made_matches,
         .force = c.force,
         .use = c.use};
     EXPECT_EQ(archive::output_step(check), c.wanted) << c.what;
+    // The bytes are made to compare only with a regular file that is not
+    // as recorded.
+    const bool as_recorded = c.recorded && c.on_disk == &kDigestA;
+    EXPECT_EQ(archive::compares_made_bytes(check),
+              c.found == Is::regular && !as_recorded)
+        << c.what;
   }
 }
 
@@ -188,6 +207,52 @@ TEST(SheetPage, NamesAreEscapedInTextAndLinks) {
   EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, "
                       "initial-scale=1\">"),
             std::string::npos);
+}
+
+// Whether text is valid UTF-8 holding no control byte but the line break.
+bool plain_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    size_t used = 1;
+    if (byte >= 0x80) {
+      used = utf8_sequence(text);
+      if (used == 0 || starts_with_c1_control(text)) return false;
+    } else if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      return false;
+    }
+    text.remove_prefix(used);
+  }
+  return true;
+}
+
+// Names are shown as the messages show them; links keep the name's bytes.
+TEST(SheetPage, NamesReadAsUtf8WithoutControlBytes) {
+  const struct {
+    std::string name, shown, link;
+  } cases[] = {
+      {"latin\xE9"
+       "bad",
+       "latin\\xE9bad", "latin%E9bad"},
+      {"ctl\x01\x1B[31mred", "ctl\\x01\\x1B[31mred", "ctl%01%1B%5B31mred"},
+      {"caf\xC3\xA9 <b>", "caf\xC3\xA9 &lt;b&gt;", "caf%C3%A9%20%3Cb%3E"},
+  };
+  for (const auto& c : cases) {
+    archive::SheetEntry e;
+    e.name = c.name;
+    e.png = true;
+    e.thumbnail = {152, 144, {}};
+    const std::string page = archive::sheet_html({e}, {});
+    EXPECT_TRUE(plain_utf8(page)) << c.shown;
+    EXPECT_NE(page.find("<b class=\"name\">" + c.shown + "</b>"),
+              std::string::npos)
+        << c.shown;
+    EXPECT_NE(page.find("alt=\"" + c.shown + "\""), std::string::npos)
+        << c.shown;
+    EXPECT_NE(page.find("<a href=\"" + c.link + ".png\">"), std::string::npos)
+        << c.shown;
+    EXPECT_NE(page.find("src=\"thumbs/" + c.link + ".png\""), std::string::npos)
+        << c.shown;
+  }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@ the new set on the page and in catalogue.csv; what is unchanged is not
 written again (its modification time, set to an old one, stays); a
 changed picture's exports are replaced; a removed one's files are gone; a
 file in the way that the sheet did not write, and a file of the sheet's
-that someone changed, are kept and reported. --formats=png writes no FITS
+that someone changed, are kept and reported, the changed one on every
+run, its catalogue row kept as it was. --formats=png writes no FITS
 file; the montage comes in pages of 48; a catalogue that is no catalogue
 stops the run before anything changes; a picture whose file would be
-another's is left out.
+another's is left out; an implausible time stamp's caption gives the
+time it would mean beside its badge.
 
 Usage: tests/sheet_update_test.py BUILD_DIR
 """
@@ -24,6 +26,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
+from other_users import as_user, cannot_run, spare_uids  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 CCDPIC = BUILD / "ccdpic"
@@ -31,9 +34,10 @@ MAKE_SAMPLE = BUILD / "make_sample"
 OLD = 1_000_000_000  # a modification time long past
 
 
-def run(args, cwd):
+def run(args, cwd, user=None):
     return subprocess.run([str(a) for a in args], cwd=cwd, capture_output=True,
-                          text=True, errors="replace")
+                          text=True, errors="replace",
+                          preexec_fn=as_user(user) if user else None)
 
 
 def make(path, time, length=351937):
@@ -95,6 +99,7 @@ def test_second_run(folder):
     check(sha(out / "a/im1.png") != sha(out / "b/im1.png"),
           "a/im1 and b/im1 share one export")
     x_png = sha(out / "im_x.png")
+    fits_row = rows["a/im1.fits"]
     age(out)
     make(folder / "im_x", 714400000)            # changed
     make(folder / "im_new", 699800869)          # added; im_y removed
@@ -120,7 +125,8 @@ def test_second_run(folder):
         ("foreign", ["thumbs/im_new.png"],
          lambda p: p.read_bytes() == b"someone else's\n" and o not in rows),
         ("changed by hand", ["a/im1.fits"],
-         lambda p: p.read_bytes() == b"changed by hand\n" and o not in rows),
+         lambda p: p.read_bytes() == b"changed by hand\n"
+         and rows.get(o) == fits_row),
         ("page", ["index.html", "montage-001.png", "catalogue.csv"],
          lambda p: not untouched(p)),
     ]
@@ -128,26 +134,33 @@ def test_second_run(folder):
         for o in outputs:
             check(holds(out / o), f"second sheet, {what}: {o}")
     check(sha(out / "im_x.png") != x_png, "the changed picture's PNG is as it was")
-    # The same set again, the foreign file gone: only the thumbnail is new.
+    # The same set again, the foreign file gone: only the thumbnail is new,
+    # and the file changed by hand is told of again.
+    changed = "a/im1.fits: changed since the sheet wrote it, kept"
     (out / "thumbs" / "im_new.png").unlink()
     age(out)
     third = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
     fresh = sorted(str(p.relative_to(out)) for p in out.rglob("*")
                    if p.is_file() and not untouched(p))
-    check(third.returncode == 0 and fresh == ["catalogue.csv", "thumbs/im_new.png"],
+    check(third.returncode == 1 and changed in third.stderr
+          and fresh == ["catalogue.csv", "thumbs/im_new.png"],
           f"third sheet: {third.returncode} {third.stderr!r}, written {fresh}")
-    # Read another way, every picture's exports are made again.
+    # Read another way, every picture's exports are made again, but not the
+    # one changed by hand.
     age(out)
     kind = run([CCDPIC, "sheet", "--kind=im", f"--to={out}", *names], folder)
-    check(kind.returncode == 0 and not untouched(out / "b/im1.png")
-          and untouched(out / "a/im1.fits"),
+    check(kind.returncode == 1 and changed in kind.stderr
+          and not untouched(out / "b/im1.png")
+          and untouched(out / "a/im1.fits")
+          and catalogue(out)[0].get("a/im1.fits") == fits_row,
           f"sheet --kind=im: {kind.returncode} {kind.stderr!r}")
     # Only PNG now: the sheet's FITS files go, the one changed by hand stays.
     png = run([CCDPIC, "sheet", "--kind=im", "--formats=png", f"--to={out}",
                *names], folder)
     rows, _ = catalogue(out)
     fits = sorted(str(p.relative_to(out)) for p in out.rglob("*.fits"))
-    check(png.returncode == 0 and fits == ["a/im1.fits"]
+    check(png.returncode == 1 and fits == ["a/im1.fits"]
+          and "kept though the sheet no longer has it" in png.stderr
           and ".fits" not in (out / "index.html").read_text()
           and not any(o.endswith(".fits") for o in rows),
           f"sheet --formats=png: {png.returncode} {png.stderr!r} {fits}")
@@ -181,26 +194,87 @@ def test_formats_and_pages(folder):
 
 def test_catalogue_lost_or_broken(folder):
     """A catalogue that is no catalogue stops the run with nothing changed;
-    --force starts afresh. Without a catalogue nothing is the sheet's own."""
+    --force starts afresh. Without a catalogue (a run cut short before it
+    wrote one) a file that holds the very bytes the sheet makes is taken as
+    its own and recorded, not written again: an export's too; a file with
+    other bytes is not the sheet's."""
     out = folder / "broken"
     make(folder / "im_one", 699800865)
-    run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    make(folder / "im_two", 699800866)
+    names = ["im_one", "im_two"]
+    exported = run([CCDPIC, "export", f"--to={out}", "im_two"], folder)
+    age(out)
+    first = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    before, _ = catalogue(out)
+    check(exported.returncode == 0 and first.returncode == 0
+          and untouched(out / "im_two.png")
+          and recorded(before, "im_two.png") == sha(out / "im_two.png"),
+          f"an export's own bytes: {first.returncode} {first.stderr!r}")
     (out / "catalogue.csv").write_bytes(b"not,a\r\n\"catalogue")
     age(out)
-    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
     changed = [p for p in out.rglob("*") if p.is_file() and not untouched(p)]
     check(got.returncode == 1 and "catalogue.csv: it is not CSV" in got.stderr
           and not changed, f"a broken catalogue: {got.returncode} {got.stderr!r}")
     (out / "catalogue.csv").unlink()
-    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], folder)
-    check(got.returncode == 1 and "index.html: the file exists" in got.stderr
-          and untouched(out / "index.html"),
-          f"no catalogue: {got.returncode} {got.stderr!r}")
-    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", "im_one"], folder)
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    rows, _ = catalogue(out)
+    fresh = [str(p.relative_to(out)) for p in out.rglob("*")
+             if p.is_file() and not untouched(p)]
+    check(got.returncode == 0 and rows == before and fresh == ["catalogue.csv"],
+          f"no catalogue: {got.returncode} {got.stderr!r} written {fresh}")
+    (out / "catalogue.csv").unlink()
+    (out / "thumbs" / "im_one.png").write_bytes(b"someone else's\n")
+    got = run([CCDPIC, "sheet", f"--to={out}", *names], folder)
+    rows, _ = catalogue(out)
+    check(got.returncode == 1
+          and "thumbs/im_one.png: the file exists and is not the sheet's own"
+          in got.stderr and "thumbs/im_one.png" not in rows
+          and set(rows) == set(before) - {"thumbs/im_one.png"},
+          f"no catalogue, a file of other bytes: {got.returncode} "
+          f"{got.stderr!r} {sorted(rows)}")
+    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", *names], folder)
     rows, inputs = catalogue(out)
-    check(forced.returncode == 0 and inputs == {"im_one"}
-          and "thumbs/im_one.png" in rows,
+    check(forced.returncode == 0 and rows == before,
           f"--force: {forced.returncode} {forced.stderr!r}")
+
+
+def test_catalogue_unreadable(folder):
+    """A catalogue its user cannot read stops the run before anything
+    changes, saying why; --force puts a new one in its place, of the mode
+    the sheet's other files have. As root the sheet is another user's."""
+    top = folder / "unreadable"
+    make(top / "im_one", 699800865)
+    users = spare_uids(1)
+    user = users[0] if users else None
+    if user is not None:
+        reason = cannot_run(CCDPIC, user)
+        if reason:
+            print(f"note: {reason}; an unreadable catalogue is not tried")
+            return
+        os.chmod(folder, 0o755)
+        os.chown(top, user, user)
+        os.chown(top / "im_one", user, user)
+    out = top / "sheet"
+    first = run([CCDPIC, "sheet", f"--to={out}", "im_one"], top, user)
+    (out / "catalogue.csv").chmod(0)
+    age(out)
+    got = run([CCDPIC, "sheet", f"--to={out}", "im_one"], top, user)
+    changed = [p for p in out.rglob("*") if p.is_file() and not untouched(p)]
+    check(first.returncode == 0 and got.returncode == 1
+          and "catalogue.csv: it cannot be read (Permission denied)"
+          in got.stderr and "exists" not in got.stderr and not changed,
+          f"an unreadable catalogue: {got.returncode} {got.stderr!r} {changed}")
+    forced = run([CCDPIC, "sheet", "--force", f"--to={out}", "im_one"], top,
+                 user)
+    now = (out / "catalogue.csv").stat()
+    _, inputs = catalogue(out)
+    again = run([CCDPIC, "sheet", f"--to={out}", "im_one"], top, user)
+    check(forced.returncode == 0 and again.returncode == 0
+          and now.st_mode == (out / "index.html").stat().st_mode
+          and inputs == {"im_one"},
+          f"--force over an unreadable catalogue: {forced.returncode} "
+          f"{forced.stderr!r} mode {now.st_mode:o}")
 
 
 def test_clashing_names(folder):
@@ -248,14 +322,28 @@ def test_file_in_a_folders_place(folder):
           f"{inputs}")
 
 
+def test_implausible_caption(folder):
+    """The caption of a picture whose stamp is implausible gives the time
+    the stamp would mean, as info does, beside the badge that says so."""
+    top = folder / "implausible"
+    make(top / "im_zero", 0)
+    got = run([CCDPIC, "sheet", f"--to={top / 'sheet'}", "im_zero"], top)
+    page = (top / "sheet" / "index.html").read_text()
+    check(got.returncode == 0 and "<time>1970-01-01T00:00:00Z</time>" in page
+          and '<span class="badge">implausible time stamp</span>' in page,
+          f"an implausible stamp's caption: {got.returncode} {got.stderr!r}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
         test_second_run(folder)
         test_formats_and_pages(folder)
         test_catalogue_lost_or_broken(folder)
+        test_catalogue_unreadable(folder)
         test_clashing_names(folder)
         test_file_in_a_folders_place(folder)
+        test_implausible_caption(folder)
     return 1 if failures else 0
 
 

@@ -6,11 +6,14 @@
 // scroll sideways and its captions are at least 12 px; pictures of another
 // length or without a plausible time carry a badge in words; a name with
 // quotes, '<' and '&' reads as it is and links to its own files; every
-// montage page is linked.
+// montage page is linked. Names with control bytes or bytes that are not
+// UTF-8 read as the messages show them, on a page that decodes as UTF-8,
+// and their thumbnails still load.
 //
 // Usage: node tests/web/sheet_test.mjs NATIVE_BUILD_DIR
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync}
+  from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -79,6 +82,7 @@ try {
           (a) => decodeURIComponent(a.getAttribute('href'))),
       times: [...document.querySelectorAll('figure time')].map(
           (t) => t.getAttribute('datetime')),
+      timeTexts: [...document.querySelectorAll('figure time')].map((t) => t.textContent),
       links: [...document.querySelectorAll('figure figcaption a')].map(
           (a) => decodeURIComponent(a.getAttribute('href'))),
     };
@@ -108,12 +112,55 @@ try {
   const dated = seen.times.filter((t) => t !== null);
   check(dated.length === 6 && dated.every((t, i) => i === 0 || dated[i - 1] < t),
         `times ${seen.times}`);
+  // An implausible stamp still says what time it would mean.
+  check(seen.timeTexts[EXPECTED.indexOf('im_bad')] === '1970-01-01T00:00:00Z',
+        `the time of im_bad: ${seen.timeTexts[EXPECTED.indexOf('im_bad')]}`);
   for (const link of seen.links)
     check(existsSync(join(sheet, link)), `link to a missing ${link}`);
   check(JSON.stringify(seen.links) === JSON.stringify(
             EXPECTED.flatMap((n) => [`${n}.png`, `${n}.fits`])),
         `links ${seen.links}`);
   check(page.errors.length === 0, `page errors: ${page.errors}`);
+
+  // Names given through a list, which holds any bytes: one not UTF-8.
+  const odd = join(work, 'odd');
+  const ODD = [[Buffer.from('ctl\x01\x1b[31mred'), 'ctl\\x01\\x1B[31mred'],
+               [Buffer.from([...Buffer.from('latin'), 0xe9, ...Buffer.from('bad')]),
+                'latin\\xE9bad']];
+  execFileSync('mkdir', [odd]);
+  ODD.forEach(([raw], i) => {
+    const made = join(odd, `made${i}`);
+    execFileSync(join(build, 'make_sample'),
+                 ['--kind=im', '--length=351937', `--time=${699800865 + i}`, '-o', made]);
+    renameSync(made, Buffer.concat([Buffer.from(odd + '/'), raw]));
+  });
+  writeFileSync(join(odd, 'list'), Buffer.concat(ODD.flatMap(([raw]) => [raw, Buffer.from([0])])));
+  execFileSync(join(build, 'ccdpic'), ['sheet', '--files-from=list', '--to=sheet'], {cwd: odd});
+  const bytes = readFileSync(join(odd, 'sheet', 'index.html'));
+  let text = '';
+  try {
+    text = new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+  } catch (error) {
+    failures.push(`the page of odd names is not UTF-8: ${error}`);
+  }
+  check(!/[\x00-\x09\x0b-\x1f\x7f-\x9f]/.test(text),
+        'the page of odd names carries control characters');
+  await page.navigate(pathToFileURL(join(odd, 'sheet', 'index.html')).href);
+  const shown = await page.evaluate(`(async () => {
+    await Promise.allSettled([...document.images].map((img) => img.decode()));
+    return {
+      charset: document.characterSet,
+      names: [...document.querySelectorAll('figure .name')].map((n) => n.textContent),
+      alts: [...document.images].map((img) => img.alt),
+      widths: [...document.images].map((img) => img.naturalWidth),
+    };
+  })()`);
+  const wanted = JSON.stringify(ODD.map(([, seen]) => seen));
+  check(shown.charset === 'UTF-8' && JSON.stringify(shown.names) === wanted &&
+            JSON.stringify(shown.alts) === wanted,
+        `odd names shown as ${JSON.stringify(shown)}`);
+  check(JSON.stringify(shown.widths) === '[152,152]',
+        `thumbnails of odd names ${shown.widths}`);
 } finally {
   await browser.close();
   rmSync(work, {recursive: true, force: true});
