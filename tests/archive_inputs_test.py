@@ -259,6 +259,35 @@ def test_unreadable_folder(top):
     shutil.rmtree(closed)
 
 
+def test_walk_failures_in_order(folder):
+    """A link that leads nowhere and a folder that cannot be read are told
+    in their turn among the files' messages, for any -j."""
+    top = folder / "in_order"
+    top.mkdir()
+    (top / "a_readme").write_text("hi\n")
+    (top / "b_dangling").symlink_to("nowhere")
+    (top / "c_readme").write_text("hi\n")
+    told = ["ccdpic: in_order/a_readme: not a picture: it is plain text",
+            "ccdpic: in_order/b_dangling: the link leads nowhere",
+            "ccdpic: in_order/c_readme: not a picture: it is plain text"]
+    user = {}
+    uids = spare_uids(1)
+    if uids is not None and cannot_run(CCDPIC, uids[0]) is None and \
+            os.stat(folder.parent).st_mode & 0o001:
+        (top / "e_unread").mkdir(mode=0)
+        os.chmod(folder, 0o755)
+        os.chmod(top, 0o755)
+        told.append("ccdpic: in_order/e_unread: Permission denied")
+        user = {"preexec_fn": as_user(uids[0])}
+    else:
+        print("note: no other user; an unreadable folder is not tried")
+    for jobs in ("1", "15"):
+        got = run([CCDPIC, "info", "-r", "-j", jobs, "in_order"], cwd=folder,
+                  **user)
+        check(got.returncode == 1 and got.stderr.splitlines() == told,
+              f"walk failures -j {jobs}: {got.stderr!r}")
+
+
 def test_files_from(folder):
     lists = folder / "lists"
     make(lists / "one\nline")  # a name with a line end in it
@@ -436,6 +465,7 @@ def main():
         test_own_names(folder)
         test_same_names(folder)
         test_recursive(folder)
+        test_walk_failures_in_order(folder)
         test_files_from(folder)
         test_not_pictures(folder)
         test_standard_output(folder)
