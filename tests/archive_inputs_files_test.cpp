@@ -186,7 +186,11 @@ TEST(NameList, SplitsByNulWhenThereIsOneElseByLineEnd) {
   const Case cases[] = {
       {"a\nb/c\n"sv, {"a", "b/c"}},
       {"a\n\n\nb"sv, {"a", "b"}},
-      {"with space\r\n"sv, {"with space\r"}},
+      // A CR before the LF ends the line with it, as DOS wrote lists.
+      {"with space\r\nim0160\r\n"sv, {"with space", "im0160"}},
+      {"cr\r\r\nlast\r"sv, {"cr\r", "last\r"}},
+      {"\r\n\r\n"sv, {}},
+      {"nul\r\n\0kept\r\n"sv, {"nul\r\n", "kept\r\n"}},
       {"one\0two\nlines\0\0"sv, {"one", "two\nlines"}},
       {"\0"sv, {}},
       {""sv, {}},

@@ -294,12 +294,15 @@ def test_files_from(folder):
     make(lists / "im0002")
     make(lists / "im0003")
     (lists / "names.txt").write_text("lists/im0003\n\nlists/im0002\n")
+    (lists / "dos.txt").write_bytes(b"lists/im0002\r\nlists/im0003\r\n")
     nul_list = b"lists/one\nline\0lists/im0002\0"
     for words, stdin, wanted, status in [
             (["--files-from=-"], nul_list, ["lists/one\nline", "lists/im0002"],
              0),
             (["--files-from", "lists/names.txt"], b"",
              ["lists/im0003", "lists/im0002"], 0),
+            (["--files-from=lists/dos.txt"], b"",
+             ["lists/im0002", "lists/im0003"], 0),
             # The command line's names first, then each list in turn.
             (["--files-from=lists/names.txt", "--files-from=-",
               "lists/im0002"], nul_list,
