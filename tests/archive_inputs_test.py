@@ -402,6 +402,15 @@ def test_standard_output(folder):
               got.stdout == (out / f"im0001.{form}").read_bytes(),
               f"--to=- {form}: {got.returncode} {got.stderr!r}")
     check(not (pics / "-").exists(), "--to=- made a folder named -")
+    # --format and --formats both given: which one is meant is not guessed.
+    for words in (["--format=fits", "--formats=png"],
+                  ["--formats=png,fits", "--format=png"]):
+        out = folder / "both_formats"
+        got = run([CCDPIC, "export", *words, f"--to={out}", "im0001"],
+                  cwd=pics)
+        check(got.returncode == 2 and "give one" in got.stderr and
+              not out.exists(), f"export {words}: {got.returncode} "
+              f"{got.stderr!r} {sorted(files_below(out))}")
     got = run([CCDPIC, "sheet", "--to=-", "im0001"], cwd=pics)
     check(got.returncode == 2 and "--to=- (standard output) is for export"
           in got.stderr and not (pics / "-").exists(),
