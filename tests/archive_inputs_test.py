@@ -449,6 +449,21 @@ print(done.stdout, end="")
 """
 
 
+def test_counts_in_words(folder):
+    """info's words count one of a thing in the singular."""
+    tiny = folder / "tiny"
+    tiny.mkdir()
+    (tiny / "one_byte").write_bytes(b"A")
+    make(tiny / "one_row", "plain", 700)
+    make(tiny / "two_rows", "plain", 1300)
+    got = run([CCDPIC, "info", "one_byte", "one_row", "two_rows"], cwd=tiny)
+    lines = got.stdout.splitlines()
+    check(len(lines) == 3 and ", 1 byte (another length), 0 rows," in lines[0]
+          and ", 700 bytes (another length), 1 row," in lines[1]
+          and ", 1300 bytes (another length), 2 rows," in lines[2],
+          f"info's counts: {lines}")
+
+
 def test_sparse_file(folder):
     """Past 4 GiB, a length whose lower 32 bits are a good one is another
     length; the file is hashed as it is read, never held whole."""
@@ -481,6 +496,7 @@ def main():
         test_files_from(folder)
         test_not_pictures(folder)
         test_standard_output(folder)
+        test_counts_in_words(folder)
         test_sparse_file(folder)
     return 1 if failures else 0
 
