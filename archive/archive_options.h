@@ -14,7 +14,7 @@ namespace ccd::archive {
 enum class Command { info, export_files, sheet, thumbnail, help, version };
 enum class Format { png, fits };
 
-// --to=- for export: standard output.
+// --to=- for export, and "-" as thumbnail's output: standard output.
 inline constexpr const char* kToOutput = "-";
 
 struct ArchiveOptions {

@@ -108,6 +108,17 @@ int run_export(ArchiveRun& run) {
   return run.failed() ? 1 : 0;
 }
 
+// The thumbnail's bytes into the file named, replaced, or on standard
+// output for "-", which the command line has checked is no terminal.
+Done write_thumbnail(ArchiveRun& run, const std::string& output,
+                     std::span<const uint8_t> png) {
+  if (output != kToOutput) return write_file(output, Existing::replace, png);
+  // A write that fails is told at the end of the run.
+  run.out().write(
+      std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return Done();
+}
+
 // The desktop's thumbnailer asks for one picture at a time, into a file of
 // its own choosing, which is replaced.
 int run_thumbnail(ArchiveRun& run) {
@@ -118,13 +129,23 @@ int run_thumbnail(ArchiveRun& run) {
   const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
   const PngFileBytes png = run.encoder(0).grey_png(
       {thumb.width, thumb.height, thumb.pixels}, {}, kSheetFilter);
-  const Done done = png ? write_file(o.files[1], Existing::replace, *png)
-                        : Done(png.failure());
+  const Done done =
+      png ? write_thumbnail(run, o.files[1], *png) : Done(png.failure());
   if (!done) {
     run.fail(input, done.reason());
     return 1;
   }
   return 0;
+}
+
+// A picture's bytes would reach a terminal raw: export --to=- and thumbnail
+// to "-" refuse standard output when it is one. The status that refuses it.
+std::optional<int> refuse_terminal(StandardStream& err) {
+  if (!::isatty(STDOUT_FILENO)) return std::nullopt;
+  write_escaped_line(err, std::string(kArchiveProgram) +
+                              ": standard output is a terminal: will not "
+                              "write a picture to a terminal");
+  return 1;
 }
 
 // export --to=- writes one file's one export, and never to a terminal:
@@ -141,11 +162,7 @@ std::optional<int> refuse_output(const ArchiveOptions& o, size_t files,
                                 " (ccdpic --help tells more)");
     return 2;
   }
-  if (!::isatty(STDOUT_FILENO)) return std::nullopt;
-  write_escaped_line(err, std::string(kArchiveProgram) +
-                              ": standard output is a terminal: will not "
-                              "write a picture to a terminal");
-  return 1;
+  return refuse_terminal(err);
 }
 
 // The inputs but the entries -r could not take.
@@ -204,6 +221,9 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
   if (to_output)
     if (const std::optional<int> refused =
             refuse_output(*options, pictures_named(inputs.files), err))
+      return *refused;
+  if (options->command == Command::thumbnail && options->files[1] == kToOutput)
+    if (const std::optional<int> refused = refuse_terminal(err))
       return *refused;
   ArchiveRun run(*options, std::move(inputs.files), std::move(to), out, err);
   for (const std::string& failure : inputs.failures) run.fail(failure);
