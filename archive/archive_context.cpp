@@ -85,6 +85,8 @@ unsigned ArchiveRun::jobs() const {
 Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,
                                              const InputFile& input,
                                              bool picture, bool digest) {
+  // An entry the walk could not take fails in its turn.
+  if (input.failure) return Failure{*input.failure};
   const ArchiveOptions& o = run.options();
   Outcome<FileContents> contents = read_file_contents(
       input.path, {.digest = digest || !picture, .no_link = input.no_link});

@@ -240,10 +240,14 @@ Outcome<ArchiveOptions> parse_archive_options(
     if (const Outcome<FieldList> known = pick_fields(options.fields); !known)
       return known.failure();
   }
+  if (options.format && !options.formats.empty())
+    return Failure{
+        "--format and --formats both say what export writes: give one"};
   if (options.formats.empty())
-    options.formats = options.command == Command::sheet
-                          ? std::vector<Format>{Format::png, Format::fits}
-                          : std::vector<Format>{options.format};
+    options.formats =
+        options.command == Command::sheet
+            ? std::vector<Format>{Format::png, Format::fits}
+            : std::vector<Format>{options.format.value_or(Format::png)};
   if (options.command == Command::thumbnail && options.files.size() != 2)
     return Failure{"thumbnail takes a picture file and the file to write"};
   return options;

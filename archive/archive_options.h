@@ -14,7 +14,7 @@ namespace ccd::archive {
 enum class Command { info, export_files, sheet, thumbnail, help, version };
 enum class Format { png, fits };
 
-// --to=- for export: standard output.
+// --to=- for export, and "-" as thumbnail's output: standard output.
 inline constexpr const char* kToOutput = "-";
 
 struct ArchiveOptions {
@@ -22,9 +22,9 @@ struct ArchiveOptions {
   bool json = false;
   bool csv = false;                 // info: CSV with a header row
   std::vector<std::string> fields;  // info: the fields asked for, or all
-  Format format = Format::png;
-  // export and sheet: what is written; export's default is its --format,
-  // the sheet's PNG and FITS.
+  std::optional<Format> format;     // export's --format, when given
+  // export and sheet: what is written; export's default is its --format
+  // (PNG), the sheet's PNG and FITS. Export takes one of the two options.
   std::vector<Format> formats;
   std::string to = ".";
   unsigned jobs = 0;  // 0: one a core

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -63,23 +64,26 @@ int run_info(ArchiveRun& run) {
 }
 
 // export --to=-: the one picture's one export on standard output, which
-// the command line has checked is no terminal.
+// the command line has checked is no terminal; the entries -r could not
+// take are told in their turn.
 int run_export_to_output(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
-  const InputFile& input = run.inputs()[0];
-  const std::optional<PictureRecord> record = loaded_or_told(run, input, true);
-  if (!record) return run.failed() ? 1 : 0;
-  const Done done = with_export_bytes(
-      *record, o.formats[0], run.encoder(0),
-      [&](std::span<const uint8_t> bytes) {
-        // A write that fails is told once, with the other lost output's,
-        // at the end of the run.
-        run.out().write(std::string_view(
-            reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        return Done();
-      });
-  if (!done) run.fail(input, done.reason());
-  run.done();
+  for (const InputFile& input : run.inputs()) {
+    const std::optional<PictureRecord> record =
+        loaded_or_told(run, input, true);
+    if (!record) continue;
+    const Done done = with_export_bytes(
+        *record, o.formats[0], run.encoder(0),
+        [&](std::span<const uint8_t> bytes) {
+          // A write that fails is told once, with the other lost output's,
+          // at the end of the run.
+          run.out().write(std::string_view(
+              reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+          return Done();
+        });
+    if (!done) run.fail(input, done.reason());
+    run.done();
+  }
   return run.failed() ? 1 : 0;
 }
 
@@ -104,6 +108,17 @@ int run_export(ArchiveRun& run) {
   return run.failed() ? 1 : 0;
 }
 
+// The thumbnail's bytes into the file named, replaced, or on standard
+// output for "-", which the command line has checked is no terminal.
+Done write_thumbnail(ArchiveRun& run, const std::string& output,
+                     std::span<const uint8_t> png) {
+  if (output != kToOutput) return write_file(output, Existing::replace, png);
+  // A write that fails is told at the end of the run.
+  run.out().write(
+      std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return Done();
+}
+
 // The desktop's thumbnailer asks for one picture at a time, into a file of
 // its own choosing, which is replaced.
 int run_thumbnail(ArchiveRun& run) {
@@ -114,13 +129,23 @@ int run_thumbnail(ArchiveRun& run) {
   const GreyPicture thumb = fitted_thumbnail(record->picture, o.size);
   const PngFileBytes png = run.encoder(0).grey_png(
       {thumb.width, thumb.height, thumb.pixels}, {}, kSheetFilter);
-  const Done done = png ? write_file(o.files[1], Existing::replace, *png)
-                        : Done(png.failure());
+  const Done done =
+      png ? write_thumbnail(run, o.files[1], *png) : Done(png.failure());
   if (!done) {
     run.fail(input, done.reason());
     return 1;
   }
   return 0;
+}
+
+// A picture's bytes would reach a terminal raw: export --to=- and thumbnail
+// to "-" refuse standard output when it is one. The status that refuses it.
+std::optional<int> refuse_terminal(StandardStream& err) {
+  if (!::isatty(STDOUT_FILENO)) return std::nullopt;
+  write_escaped_line(err, std::string(kArchiveProgram) +
+                              ": standard output is a terminal: will not "
+                              "write a picture to a terminal");
+  return 1;
 }
 
 // export --to=- writes one file's one export, and never to a terminal:
@@ -137,11 +162,13 @@ std::optional<int> refuse_output(const ArchiveOptions& o, size_t files,
                                 " (ccdpic --help tells more)");
     return 2;
   }
-  if (!::isatty(STDOUT_FILENO)) return std::nullopt;
-  write_escaped_line(err, std::string(kArchiveProgram) +
-                              ": standard output is a terminal: will not "
-                              "write a picture to a terminal");
-  return 1;
+  return refuse_terminal(err);
+}
+
+// The inputs but the entries -r could not take.
+size_t pictures_named(const std::vector<InputFile>& inputs) {
+  return std::count_if(inputs.begin(), inputs.end(),
+                       [](const InputFile& input) { return !input.failure; });
 }
 
 // The run's picture files; a walk with -r never enters the folder the run
@@ -150,7 +177,8 @@ std::optional<int> refuse_output(const ArchiveOptions& o, size_t files,
 InputList inputs_of(const ArchiveOptions& o, bool outputs,
                     const std::optional<OutputFolder>& to) {
   if (o.command == Command::thumbnail)
-    return {.files = {{o.files[0], o.files[0]}}, .failures = {}};
+    return {.files = {{.path = o.files[0], .relative = o.files[0]}},
+            .failures = {}};
   std::optional<FolderId> written_into;
   struct stat info {};
   if (to && ::fstat(to->fd(), &info) == 0)
@@ -192,7 +220,10 @@ int run_command(const std::vector<std::string>& words, StandardStream& out,
   InputList inputs = inputs_of(*options, outputs, to);
   if (to_output)
     if (const std::optional<int> refused =
-            refuse_output(*options, inputs.files.size(), err))
+            refuse_output(*options, pictures_named(inputs.files), err))
+      return *refused;
+  if (options->command == Command::thumbnail && options->files[1] == kToOutput)
+    if (const std::optional<int> refused = refuse_terminal(err))
       return *refused;
   ArchiveRun run(*options, std::move(inputs.files), std::move(to), out, err);
   for (const std::string& failure : inputs.failures) run.fail(failure);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "program/intake/intake.h"
-#include "support/utf8.h"
 
 namespace ccd::archive {
 namespace {
@@ -43,40 +42,23 @@ bool text_control(uint8_t byte) {
   return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
 }
 
-// Whether rest, shorter than the longest UTF-8 sequence, is the start of
-// one that the end of the look-ahead cut off. Continuation bytes make it
-// whole: 0x80 or 0xBF, since a lead that allows only part of their range
-// in the second byte (E0, ED, F0, F4) allows one of its ends.
-bool cut_sequence(std::string_view rest) {
-  if (rest.size() >= 4) return false;
-  for (const char follow : {'\x80', '\xbf'}) {
-    std::string whole(rest);
-    whole.resize(4, follow);
-    if (utf8_sequence(whole) > rest.size()) return true;
-  }
-  return false;
-}
+// The end of a DOS text file, written by its editors.
+constexpr uint8_t kCtrlZ = 0x1a;
 
-// Plain text: no control byte but TAB, LF, FF and CR, no DEL, valid UTF-8
-// (ASCII included), and at least one line end. A picture's pixels are 6-bit
-// grey levels, most of them below 0x20, and its header holds binary
-// numbers, so its first bytes are rarely all of that kind; the line end
-// keeps a file of one repeated level (such as all 0x20) a picture.
-bool plain_text(std::span<const uint8_t> head) {
+// Plain text: no control byte but TAB, LF, FF and CR (and a Ctrl-Z as the
+// file's last byte), no DEL, and at least one line end. Bytes past 0x7F are
+// letters, of UTF-8 or of an 8-bit code page (Latin-1, CP437). A picture's
+// pixels are 6-bit grey levels four times over, most of them dark and below
+// 0x20, and its header holds binary numbers, so its first bytes are rarely
+// all of that kind; the line end keeps a file of one repeated level (such
+// as all 0x20, or all bright) a picture. whole: head is the whole file.
+bool plain_text(std::span<const uint8_t> head, bool whole) {
+  if (whole && !head.empty() && head.back() == kCtrlZ)
+    head = head.first(head.size() - 1);
   bool line_end = false;
-  for (size_t at = 0; at < head.size();) {
-    const uint8_t byte = head[at];
+  for (const uint8_t byte : head) {
     if (byte == 0x7f || (byte < 0x20 && !text_control(byte))) return false;
     if (byte == '\n') line_end = true;
-    if (byte < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::string_view rest(reinterpret_cast<const char*>(&head[at]),
-                                head.size() - at);
-    const size_t length = utf8_sequence(rest);
-    if (length == 0) return cut_sequence(rest) && line_end;
-    at += length;
   }
   return line_end;
 }
@@ -91,8 +73,9 @@ std::optional<std::string> not_a_picture(uint64_t size,
   for (const Signature& signature : kSignatures)
     if (starts_with(head, signature.start))
       return std::string("it starts like ") + signature.what;
-  if (plain_text(head.first(std::min(head.size(), kTextLookahead))))
-    return "it is plain text";
+  const std::span<const uint8_t> ahead =
+      head.first(std::min(head.size(), kTextLookahead));
+  if (plain_text(ahead, ahead.size() == size)) return "it is plain text";
   return std::nullopt;
 }
 

@@ -66,7 +66,11 @@ class TreeWalk {
     std::sort(
         found_.files.begin(), found_.files.end(),
         [](const TreeFile& a, const TreeFile& b) { return a.path < b.path; });
-    for (TreeFile& file : found_.files) file.path = folder_ + file.path;
+    for (TreeFile& file : found_.files) {
+      file.path = folder_ + file.path;
+      // The folder given, which failed itself.
+      if (file.path.size() > 1 && file.path.back() == '/') file.path.pop_back();
+    }
     return std::move(found_);
   }
 
@@ -111,7 +115,8 @@ class TreeWalk {
         return fail(path, reason_of(errno));
       type = type_of(info.st_mode);
     }
-    if (type == DT_REG) return found_.files.push_back({path, true});
+    if (type == DT_REG)
+      return found_.files.push_back({.path = path, .no_link = true});
     if (type == DT_DIR) return enter(fd, path, entry.name, false);
     if (type == DT_LNK) return link(fd, path, entry.name);
   }
@@ -124,7 +129,8 @@ class TreeWalk {
       if (errno == ENOENT) return fail(path, "the link leads nowhere");
       return fail(path, reason_of(errno));
     }
-    if (S_ISREG(target.st_mode)) return found_.files.push_back({path, false});
+    if (S_ISREG(target.st_mode))
+      return found_.files.push_back({.path = path, .no_link = false});
     if (!S_ISDIR(target.st_mode) || !choice_.follow_links) return;
     enter(fd, path, name, true);
   }
@@ -138,10 +144,12 @@ class TreeWalk {
     walk(inner.get(), path + "/", by_link);
   }
 
-  void fail(const std::string& below, const std::string& reason) {
-    std::string name = folder_ + below;
-    if (name.size() > 1 && name.back() == '/') name.pop_back();
-    found_.failures.push_back(name + ": " + reason);
+  // Sorted with the files by the path below the folder, without the
+  // slash a folder's path ends in.
+  void fail(std::string below, const std::string& reason) {
+    if (!below.empty() && below.back() == '/') below.pop_back();
+    found_.files.push_back(
+        {.path = std::move(below), .no_link = false, .failure = reason});
   }
 
   std::string folder_;

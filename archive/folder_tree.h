@@ -34,16 +34,17 @@ struct TreeFile {
   // Found as a regular file rather than through a link: it is opened
   // without following one, so that a link put there since is refused.
   bool no_link = true;
+  // An entry that could not be walked or taken, and why: an unreadable
+  // folder, a link that leads nowhere, a loop of links. It keeps its place
+  // among the files, so that it is told in its turn; the rest of the tree
+  // is walked all the same.
+  std::optional<std::string> failure = std::nullopt;
 };
 
 struct TreeFiles {
   // Sorted byte by byte by the path below the folder, so that any run
-  // takes them in the same order.
+  // takes them, and tells their failures, in the same order.
   std::vector<TreeFile> files;
-  // An entry that could not be walked or taken, named, with why: an
-  // unreadable folder, a link that leads nowhere, a loop of links. The
-  // rest of the tree is walked all the same.
-  std::vector<std::string> failures;
 };
 
 // folder_fd: the folder, open; folder: its name as given.

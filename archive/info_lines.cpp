@@ -64,6 +64,12 @@ std::string bar_words(const std::vector<int>& rows) {
   return format("bar rows %d and %d", rows[0], rows[1]);
 }
 
+// "1 byte", "2 bytes": a count and its noun.
+template <typename Count>
+std::string counted(Count count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 std::string rfc3339_of(uint32_t stamp) {
@@ -99,9 +105,9 @@ std::string info_csv(const PictureRecord& record, const FieldList& fields,
 
 std::string info_text(const PictureRecord& r) {
   std::string line =
-      r.name + ": " + kind_name(r.kind) + ", " + std::to_string(r.size) +
-      " bytes (" + (r.good_length ? "a known good length" : "another length") +
-      "), " + std::to_string(r.rows) + " rows, " + bar_words(r.bar_rows) +
+      r.name + ": " + kind_name(r.kind) + ", " + counted(r.size, "byte") +
+      " (" + (r.good_length ? "a known good length" : "another length") +
+      "), " + counted(r.rows, "row") + ", " + bar_words(r.bar_rows) +
       ", mean " + std::to_string(r.mean);
   if (r.stamp)
     line += ", exposed " + rfc3339_of(*r.stamp) +

@@ -72,8 +72,7 @@ struct Found {
 // With -r, a name that opens as a folder is walked; any other name is
 // taken as it stands and read (or reported) as a file.
 void find_files(const std::string& name, const ArchiveOptions& options,
-                std::optional<FolderId> left_out, Found& found,
-                std::vector<std::string>& failures) {
+                std::optional<FolderId> left_out, Found& found) {
   if (options.recursive) {
     const OwnedFd folder(
         ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -83,8 +82,6 @@ void find_files(const std::string& name, const ArchiveOptions& options,
                                   .follow_links = options.follow_links,
                                   .left_out = left_out});
       for (TreeFile& file : tree.files) found.files.push_back(std::move(file));
-      for (std::string& failure : tree.failures)
-        failures.push_back(std::move(failure));
       found.folders.push_back(name);
       return;
     }
@@ -113,7 +110,7 @@ InputList gather_inputs(const ArchiveOptions& options, bool outputs,
   InputList list;
   Found found;
   for (const std::string& name : named_inputs(options, list.failures))
-    find_files(name, options, left_out, found, list.failures);
+    find_files(name, options, left_out, found);
   const fs::path base = common_folder(found.named, found.folders);
   std::set<std::string> taken;
   for (TreeFile& file : found.files) {
@@ -121,7 +118,8 @@ InputList gather_inputs(const ArchiveOptions& options, bool outputs,
     if (outputs && !taken.insert(whole.string()).second) continue;
     list.files.push_back({.path = std::move(file.path),
                           .relative = whole.lexically_relative(base).string(),
-                          .no_link = file.no_link});
+                          .no_link = file.no_link,
+                          .failure = std::move(file.failure)});
   }
   return list;
 }

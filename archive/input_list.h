@@ -22,13 +22,16 @@ struct InputFile {
   // Found by -r as a regular file: opened without following a link, so
   // that a link put in its place since is refused.
   bool no_link = false;
+  // An entry -r found but could not take, and why: reported in its turn
+  // as the input's failure.
+  std::optional<std::string> failure = std::nullopt;
   size_t index = 0;  // its place in the run's list
 };
 
 struct InputList {
   std::vector<InputFile> files;
-  // An entry that could not be taken, with its name and why; the others
-  // are taken all the same.
+  // A list of names that could not be read, named, with why; the other
+  // names are taken all the same.
   std::vector<std::string> failures;
 };
 

@@ -27,7 +27,11 @@ std::vector<std::string> names_in_list(std::string_view text) {
   std::vector<std::string> names;
   while (!text.empty()) {
     const size_t end = text.find(separator);
-    const std::string_view name = text.substr(0, end);
+    std::string_view name = text.substr(0, end);
+    // A CR before the LF is part of the line end (lists written on DOS).
+    if (separator == '\n' && end != std::string_view::npos &&
+        name.ends_with('\r'))
+      name.remove_suffix(1);
     if (!name.empty()) names.emplace_back(name);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);

@@ -11,7 +11,8 @@
 namespace ccd::archive {
 
 // The names of a list: separated by NUL when the list holds a NUL byte
-// (a name may then hold a line end), else by LF; empty names are left out.
+// (a name may then hold a line end), else by LF, a CR before it part of
+// the line end; empty names are left out.
 std::vector<std::string> names_in_list(std::string_view text);
 
 // The list in the file path, "-" for standard input, read whole.

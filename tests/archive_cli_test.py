@@ -409,6 +409,24 @@ def test_thumbnail(folder):
               f"thumbnail -s {size}: {shape} {got.stderr!r}")
     got = run([CCDPIC, "thumbnail", "im_1991"], cwd=folder)
     check(got.returncode == 2, "thumbnail needs an output")
+    # "-" is standard output, never a terminal; "./-" a file of that name.
+    written = (folder / "thumb.png").read_bytes()
+    got = subprocess.run([str(CCDPIC), "thumbnail", "--kind=im", "-s", "1024",
+                          "im_1991", "-"], cwd=folder, capture_output=True)
+    check(got.returncode == 0 and got.stdout == written and
+          not (folder / "-").exists(),
+          f"thumbnail to -: {got.returncode} {got.stderr!r}")
+    got, shown = run_with_terminal([CCDPIC, "thumbnail", "im_1991", "-"],
+                                   folder)
+    check(got.returncode == 1 and shown == b"" and
+          b"will not write a picture to a terminal" in got.stderr and
+          not (folder / "-").exists(),
+          f"thumbnail to a terminal: {got.returncode} {got.stderr!r}")
+    got = run([CCDPIC, "thumbnail", "im_1991", "./-"], cwd=folder)
+    check(got.returncode == 0 and
+          (folder / "-").read_bytes().startswith(b"\x89PNG"),
+          f"thumbnail to ./-: {got.returncode} {got.stderr!r}")
+    (folder / "-").unlink(missing_ok=True)
 
 
 def test_sheet_after_export(folder):

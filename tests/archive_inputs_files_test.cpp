@@ -50,17 +50,23 @@ TEST(FileSniff, TellsEachKindOfOtherFileAndTakesTheRestAsPictures) {
       {"gr\xc3\xbc\xc3\x9f"
        "e \xe2\x82\xac \xf0\x9f\x9b\xb0\n"sv,
        "it is plain text"},
+      // DOS text: a Ctrl-Z ends the file, and bytes past 0x7F are the
+      // letters of an 8-bit code page (Latin-1, CP437), UTF-8 or not.
+      {"READ ME\r\nfiles\r\n\x1a"sv, "it is plain text"},
+      {"Gr\xfc\xdf aus K\xf6ln\r\n"sv, "it is plain text"},
+      {"\xc9\xcd\xbb\r\n\xba \x81"
+       "ber \xba\r\n\xc8\xcd\xbc\x1a"sv,
+       "it is plain text"},
+      {"a lone \xff byte\n"sv, "it is plain text"},
+      {"an overlong \xc0\xaf slash\n"sv, "it is plain text"},
       // Each byte that text never holds makes the file a picture again.
       {"no line end at all"sv, nullptr},
+      {"no line end\x1a"sv, nullptr},
       {"a NUL\0 in it\n"sv, nullptr},
       {"an escape \x1b[2J\n"sv, nullptr},
       {"a DEL \x7f\n"sv, nullptr},
-      {"a lone \xff byte\n"sv, nullptr},
-      {"a cut \xc3 sequence\n"sv, nullptr},
-      {"an overlong \xc0\xaf slash\n"sv, nullptr},
-      {"an overlong \xe0\x80\xaf slash\n"sv, nullptr},
-      {"a surrogate \xed\xa0\x80 half\n"sv, nullptr},
-      {"past U+10FFFF \xf4\x90\x80\x80\n"sv, nullptr},
+      {"a Ctrl-Z \x1a inside\n"sv, nullptr},
+      {"two Ctrl-Z at the end\n\x1a\x1a"sv, nullptr},
       // Too short to be any signature: the start of a short picture.
       {"PK\3"sv, nullptr},
       {"\x1f\x8b"sv, nullptr},
@@ -107,6 +113,14 @@ TEST(FileSniff, LooksAtTheFirstBytesOnly) {
   std::vector<uint8_t> late_line(archive::kTextLookahead, 'x');
   late_line.push_back('\n');
   EXPECT_FALSE(judged(late_line).has_value());
+  // A Ctrl-Z ends the text only where the file ends, not where the
+  // look-ahead does.
+  std::vector<uint8_t> ended(archive::kTextLookahead, 'x');
+  ended[10] = '\n';
+  ended.back() = 0x1a;
+  EXPECT_EQ(judged(ended).value_or("a picture"), "it is plain text");
+  ended.push_back('x');
+  EXPECT_FALSE(judged(ended).has_value());
 }
 
 std::vector<uint8_t> read_sample(const std::string& name) {
@@ -144,6 +158,25 @@ TEST(FileSniff, TakesTheSamplesAndPicturesOfEveryLengthAsPictures) {
     }
 }
 
+// Bright scenes: a bar from the first row lifts most pixels past 0x7F,
+// where text allows any byte. Judged with their header and without it (the
+// pixels alone, as a file cut from its start would be), they stay pictures.
+TEST(FileSniff, TakesBrightScenesAsPictures) {
+  for (const Kind kind : {Kind::plain, Kind::im, Kind::act})
+    for (const uint32_t seed : {1u, 7u, 1234u})
+      for (const int step : {30, 63}) {
+        const std::vector<uint8_t> file = samples::make_picture(
+            {.kind = kind, .seed = seed, .bar_row = 0, .bar_step = step});
+        EXPECT_FALSE(judged(file).has_value()) << seed << " +" << step;
+        for (const size_t length : {1000u, 5000u, 200000u}) {
+          const auto from = file.begin() + samples::header_length(kind);
+          const std::vector<uint8_t> pixels(from, from + length);
+          EXPECT_FALSE(judged(pixels).has_value())
+              << "pixels of " << seed << " +" << step << ", " << length;
+        }
+      }
+}
+
 TEST(NameList, SplitsByNulWhenThereIsOneElseByLineEnd) {
   using namespace std::string_view_literals;
   struct Case {
@@ -153,7 +186,11 @@ TEST(NameList, SplitsByNulWhenThereIsOneElseByLineEnd) {
   const Case cases[] = {
       {"a\nb/c\n"sv, {"a", "b/c"}},
       {"a\n\n\nb"sv, {"a", "b"}},
-      {"with space\r\n"sv, {"with space\r"}},
+      // A CR before the LF ends the line with it, as DOS wrote lists.
+      {"with space\r\nim0160\r\n"sv, {"with space", "im0160"}},
+      {"cr\r\r\nlast\r"sv, {"cr\r", "last\r"}},
+      {"\r\n\r\n"sv, {}},
+      {"nul\r\n\0kept\r\n"sv, {"nul\r\n", "kept\r\n"}},
       {"one\0two\nlines\0\0"sv, {"one", "two\nlines"}},
       {"\0"sv, {}},
       {""sv, {}},

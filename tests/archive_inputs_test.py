@@ -259,18 +259,50 @@ def test_unreadable_folder(top):
     shutil.rmtree(closed)
 
 
+def test_walk_failures_in_order(folder):
+    """A link that leads nowhere and a folder that cannot be read are told
+    in their turn among the files' messages, for any -j."""
+    top = folder / "in_order"
+    top.mkdir()
+    (top / "a_readme").write_text("hi\n")
+    (top / "b_dangling").symlink_to("nowhere")
+    (top / "c_readme").write_text("hi\n")
+    told = ["ccdpic: in_order/a_readme: not a picture: it is plain text",
+            "ccdpic: in_order/b_dangling: the link leads nowhere",
+            "ccdpic: in_order/c_readme: not a picture: it is plain text"]
+    user = {}
+    uids = spare_uids(1)
+    if uids is not None and cannot_run(CCDPIC, uids[0]) is None and \
+            os.stat(folder.parent).st_mode & 0o001:
+        (top / "e_unread").mkdir(mode=0)
+        os.chmod(folder, 0o755)
+        os.chmod(top, 0o755)
+        told.append("ccdpic: in_order/e_unread: Permission denied")
+        user = {"preexec_fn": as_user(uids[0])}
+    else:
+        print("note: no other user; an unreadable folder is not tried")
+    for jobs in ("1", "15"):
+        got = run([CCDPIC, "info", "-r", "-j", jobs, "in_order"], cwd=folder,
+                  **user)
+        check(got.returncode == 1 and got.stderr.splitlines() == told,
+              f"walk failures -j {jobs}: {got.stderr!r}")
+
+
 def test_files_from(folder):
     lists = folder / "lists"
     make(lists / "one\nline")  # a name with a line end in it
     make(lists / "im0002")
     make(lists / "im0003")
     (lists / "names.txt").write_text("lists/im0003\n\nlists/im0002\n")
+    (lists / "dos.txt").write_bytes(b"lists/im0002\r\nlists/im0003\r\n")
     nul_list = b"lists/one\nline\0lists/im0002\0"
     for words, stdin, wanted, status in [
             (["--files-from=-"], nul_list, ["lists/one\nline", "lists/im0002"],
              0),
             (["--files-from", "lists/names.txt"], b"",
              ["lists/im0003", "lists/im0002"], 0),
+            (["--files-from=lists/dos.txt"], b"",
+             ["lists/im0002", "lists/im0003"], 0),
             # The command line's names first, then each list in turn.
             (["--files-from=lists/names.txt", "--files-from=-",
               "lists/im0002"], nul_list,
@@ -370,6 +402,15 @@ def test_standard_output(folder):
               got.stdout == (out / f"im0001.{form}").read_bytes(),
               f"--to=- {form}: {got.returncode} {got.stderr!r}")
     check(not (pics / "-").exists(), "--to=- made a folder named -")
+    # --format and --formats both given: which one is meant is not guessed.
+    for words in (["--format=fits", "--formats=png"],
+                  ["--formats=png,fits", "--format=png"]):
+        out = folder / "both_formats"
+        got = run([CCDPIC, "export", *words, f"--to={out}", "im0001"],
+                  cwd=pics)
+        check(got.returncode == 2 and "give one" in got.stderr and
+              not out.exists(), f"export {words}: {got.returncode} "
+              f"{got.stderr!r} {sorted(files_below(out))}")
     got = run([CCDPIC, "sheet", "--to=-", "im0001"], cwd=pics)
     check(got.returncode == 2 and "--to=- (standard output) is for export"
           in got.stderr and not (pics / "-").exists(),
@@ -408,6 +449,21 @@ print(done.stdout, end="")
 """
 
 
+def test_counts_in_words(folder):
+    """info's words count one of a thing in the singular."""
+    tiny = folder / "tiny"
+    tiny.mkdir()
+    (tiny / "one_byte").write_bytes(b"A")
+    make(tiny / "one_row", "plain", 700)
+    make(tiny / "two_rows", "plain", 1300)
+    got = run([CCDPIC, "info", "one_byte", "one_row", "two_rows"], cwd=tiny)
+    lines = got.stdout.splitlines()
+    check(len(lines) == 3 and ", 1 byte (another length), 0 rows," in lines[0]
+          and ", 700 bytes (another length), 1 row," in lines[1]
+          and ", 1300 bytes (another length), 2 rows," in lines[2],
+          f"info's counts: {lines}")
+
+
 def test_sparse_file(folder):
     """Past 4 GiB, a length whose lower 32 bits are a good one is another
     length; the file is hashed as it is read, never held whole."""
@@ -436,9 +492,11 @@ def main():
         test_own_names(folder)
         test_same_names(folder)
         test_recursive(folder)
+        test_walk_failures_in_order(folder)
         test_files_from(folder)
         test_not_pictures(folder)
         test_standard_output(folder)
+        test_counts_in_words(folder)
         test_sparse_file(folder)
     return 1 if failures else 0
 
