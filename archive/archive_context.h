@@ -81,8 +81,9 @@ class ArchiveRun {
 
 // The input read as the run's options say: info wants the digest and no
 // picture, the others the picture (and the sheet its digest too). A
-// failure is the file's own (unreadable, or a run the row limit ended when
-// the picture was wanted); none is a file left out, which has been
+// failure is the file's own (unreadable, found so by the walk of -r, or a
+// run the row limit ended when the picture was wanted); none is a file
+// left out, which has been
 // reported: one that is plainly no picture (a failure of the run unless
 // --skip-others).
 Outcome<std::optional<PictureRecord>> loaded(ArchiveRun& run,

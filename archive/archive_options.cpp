@@ -279,7 +279,7 @@ std::string archive_usage() {
          "updates\n"
          "        the files its catalogue.csv names as its own\n"
          "thumbnail  one PNG thumbnail, SIZE pixels on its longer side (128),\n"
-         "        for the desktop's file managers\n"
+         "        for the desktop's file managers (OUTPUT -: standard output)\n"
          "\n"
          "--kind=KIND       take every file as im, act or plain; dos: the "
          "kind from the\n"
