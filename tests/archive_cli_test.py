@@ -29,6 +29,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
 from terminal_pty import run_with_terminal  # noqa: E402
+from archive_kit import make_picture, run_tool as run  # noqa: E402
 from other_users import as_user, tree, victim_and_planter  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
@@ -39,18 +40,9 @@ MAKE_SAMPLE = BUILD / "make_sample"
 # astropy is Debian's package, for the system's own Python.
 SYSTEM_PYTHON = "/usr/bin/python3"
 
-def run(args, cwd=None, stdin=subprocess.DEVNULL, **popen):
-    return subprocess.run([str(a) for a in args], cwd=cwd, stdin=stdin,
-                          capture_output=True, text=True, errors="replace",
-                          **popen)
-
-
 def make(path, kind, length, time=None, bar="150"):
-    args = [MAKE_SAMPLE, f"--kind={kind}", f"--length={length}",
-            f"--bar-row={bar}", "--spikes=0", "-o", path]
-    if time is not None:
-        args.append(f"--time={time}")
-    subprocess.run([str(a) for a in args], check=True)
+    make_picture(MAKE_SAMPLE, path, kind, length, time=time, bar=bar,
+                 spikes=0)
 
 
 # name, kind the file is made as, length, time stamp, bar row

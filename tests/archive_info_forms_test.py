@@ -31,6 +31,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
 from terminal_pty import run_with_terminal  # noqa: E402
+from archive_kit import make_picture, run_tool  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 CCDPIC = BUILD / "ccdpic"
@@ -74,18 +75,13 @@ codecs.register_error("latin1_rest", latin1_rest)
 
 
 def run(args, cwd, **popen):
-    return subprocess.run([os.fsencode(a) if isinstance(a, str) else a
-                           for a in args], cwd=cwd, capture_output=True,
-                          stdin=subprocess.DEVNULL, **popen)
+    return run_tool(args, cwd, text=False, **popen)
 
 
 def make(folder, name, kind, length, time):
-    args = [MAKE_SAMPLE, f"--kind={kind}", f"--length={length}",
-            "--spikes=0", "-o", os.path.join(os.fsencode(folder), name)]
-    if time is not None:
-        args.append(f"--time={time}")
-    subprocess.run([os.fsencode(a) if not isinstance(a, bytes) else a
-                    for a in args], check=True)
+    make_picture(MAKE_SAMPLE, os.path.join(os.fsencode(folder),
+                                           os.fsencode(name)),
+                 kind, length, time=time, spikes=0)
 
 
 def read_csv(data):

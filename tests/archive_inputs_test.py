@@ -23,6 +23,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
 from terminal_pty import run_with_terminal  # noqa: E402
+from archive_kit import make_picture, run_tool as run  # noqa: E402
 from other_users import as_user, cannot_run, spare_uids  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
@@ -33,16 +34,8 @@ MAKE_SAMPLE = BUILD / "make_sample"
 SAMPLES = ("im920305", "ccd92.act", "ccd99")
 
 
-def run(args, cwd=None, stdin=subprocess.DEVNULL, text=True, **more):
-    return subprocess.run([str(a) for a in args], cwd=cwd, stdin=stdin,
-                          capture_output=True, text=text,
-                          errors="replace" if text else None, **more)
-
-
 def make(path, kind="im", length=351937, seed=1):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    subprocess.run([str(MAKE_SAMPLE), f"--kind={kind}", f"--length={length}",
-                    f"--seed={seed}", "-o", str(path)], check=True)
+    make_picture(MAKE_SAMPLE, path, kind, length, seed=seed)
 
 
 def info(args, cwd):

@@ -20,13 +20,13 @@ import hashlib
 import os
 import pathlib
 import re
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures  # noqa: E402
-from other_users import as_user, cannot_run, spare_uids  # noqa: E402
+from other_users import cannot_run, spare_uids  # noqa: E402
+from archive_kit import make_picture, run_tool as run  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1]).resolve()
 CCDPIC = BUILD / "ccdpic"
@@ -34,16 +34,8 @@ MAKE_SAMPLE = BUILD / "make_sample"
 OLD = 1_000_000_000  # a modification time long past
 
 
-def run(args, cwd, user=None):
-    return subprocess.run([str(a) for a in args], cwd=cwd, capture_output=True,
-                          text=True, errors="replace",
-                          preexec_fn=as_user(user) if user else None)
-
-
 def make(path, time, length=351937):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    subprocess.run([str(MAKE_SAMPLE), "--kind=im", f"--length={length}",
-                    f"--time={time}", "-o", str(path)], check=True)
+    make_picture(MAKE_SAMPLE, path, "im", length, time=time)
 
 
 def sha(path):
