@@ -49,16 +49,20 @@ Outcome<FoundFile> found_file(int folder_fd, const std::string& name) {
     if (errno == ENOENT) return FoundFile{};
     // A link (ELOOP) or a name that cannot be read is not the sheet's.
     if (errno == ELOOP || errno == ENXIO || errno == EACCES)
-      return FoundFile{.is = FoundFile::Is::other, .sha256 = {}};
+      return FoundFile{.is = FoundFile::Is::other, .sha256 = {}, .head = {}};
     return failure_of(errno);
   }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failure_of(errno);
   if (!S_ISREG(info.st_mode))
-    return FoundFile{.is = FoundFile::Is::other, .sha256 = {}};
+    return FoundFile{.is = FoundFile::Is::other, .sha256 = {}, .head = {}};
   Sha256 digest;
   if (Done read = add_to_end(file.get(), digest); !read) return read.failure();
-  return FoundFile{.is = FoundFile::Is::regular, .sha256 = digest.hex()};
+  std::string head(16, '\0');
+  const ssize_t got = ::pread(file.get(), head.data(), head.size(), 0);
+  head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return FoundFile{
+      .is = FoundFile::Is::regular, .sha256 = digest.hex(), .head = head};
 }
 
 }  // namespace ccd::archive

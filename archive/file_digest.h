@@ -37,6 +37,7 @@ Done add_to_end(int fd, Sha256& digest);
 struct FoundFile {
   enum class Is { missing, other, regular } is = Is::missing;
   std::string sha256;  // of a regular file
+  std::string head;    // its first bytes, up to 16
 };
 
 // The name in the open folder folder_fd, opened without following a link.

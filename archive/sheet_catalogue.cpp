@@ -96,8 +96,9 @@ OutputStep output_step(const OutputCheck& c) {
   if (c.force) return OutputStep::replace;
   if (c.recorded && c.found.is == Is::regular)
     return OutputStep::refuse_changed;
-  return c.use == OutputUse::export_file ? OutputStep::keep_foreign
-                                         : OutputStep::refuse_foreign;
+  const bool an_export = c.use == OutputUse::export_file &&
+                         c.found.is == Is::regular && c.export_shaped;
+  return an_export ? OutputStep::keep_foreign : OutputStep::refuse_foreign;
 }
 
 }  // namespace ccd::archive

@@ -50,6 +50,9 @@ struct OutputCheck {
   // The file found holds the very bytes the run makes now; known only
   // where compares_made_bytes says they are made to compare.
   bool made_matches = false;
+  // The file found starts as a file of its name's format does (a PNG's
+  // signature, a FITS header): only such a file is taken for an export.
+  bool export_shaped = false;
   bool force = false;
   OutputUse use = OutputUse::sheet_file;
 };

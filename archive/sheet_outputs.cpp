@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "picture_files/folder_walk.h"
@@ -31,6 +32,14 @@ std::string kept_reason(OutputStep step) {
                "replaces it)";
 }
 
+// Whether a file's first bytes are those of an export of its name's
+// format: a PNG file's signature, a FITS file's first card.
+bool export_shaped(const std::filesystem::path& name, std::string_view head) {
+  if (name.extension() == ".png") return head.starts_with("\x89PNG\r\n\x1a\n");
+  if (name.extension() == ".fits") return head.starts_with("SIMPLE  =");
+  return false;
+}
+
 }  // namespace
 
 Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
@@ -46,6 +55,7 @@ Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
   OutputCheck check{.recorded = plan.recorded,
                     .found = *found,
                     .same_content = same_content(plan),
+                    .export_shaped = export_shaped(name, found->head),
                     .force = plan.force,
                     .use = plan.use};
   // Made once: to compare with a file that is not as recorded, then to

@@ -428,16 +428,27 @@ def test_sheet_after_export(folder):
     out = folder / "sheet"
     names = ["im_1991", "im_1998", "ccd99"]
     run([CCDPIC, "export", f"--to={out}", *names], cwd=folder)
-    (out / "im_1991.png").write_bytes(b"kept")
+    # An export of other bytes (another build's, say): a PNG all the same.
+    kept = b"\x89PNG\r\n\x1a\n" + b"another export"
+    (out / "im_1991.png").write_bytes(kept)
     first = run([CCDPIC, "sheet", f"--to={out}", *names], cwd=folder)
-    check(first.returncode == 0 and (out / "im_1991.png").read_bytes() == b"kept"
+    check(first.returncode == 0 and (out / "im_1991.png").read_bytes() == kept
           and (out / "im_1991.fits").exists()
           and (out / "montage-001.png").exists()
           and len(list((out / "thumbs").iterdir())) == 3,
           f"sheet after export: {first.returncode} {first.stderr!r}")
     again = run([CCDPIC, "sheet", f"--to={out}", *names], cwd=folder)
-    check(again.returncode == 0 and (out / "im_1991.png").read_bytes() == b"kept",
+    check(again.returncode == 0 and (out / "im_1991.png").read_bytes() == kept,
           f"second sheet: {again.returncode} {again.stderr!r}")
+    # What does not start as a PNG is no export: kept, but reported.
+    texts = folder / "sheet_over_a_text"
+    texts.mkdir()
+    (texts / "im_1998.png").write_bytes(b"not a picture")
+    other = run([CCDPIC, "sheet", f"--to={texts}", "im_1998"], cwd=folder)
+    check(other.returncode == 1 and "im_1998.png: the file exists and is not "
+          "the sheet's own" in other.stderr and
+          (texts / "im_1998.png").read_bytes() == b"not a picture",
+          f"a text in an export's place: {other.returncode} {other.stderr!r}")
     forced = run([CCDPIC, "sheet", "--force", f"--to={out}", *names], cwd=folder)
     check(forced.returncode == 0 and
           (out / "im_1991.png").read_bytes().startswith(b"\x89PNG"),

@@ -32,6 +32,7 @@ struct StepCase {
   OutputUse use;
   OutputStep wanted;
   bool made_matches = false;  // it holds the bytes the run makes now
+  bool export_shaped = true;  // it starts as an export of its format
 };
 
 TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
@@ -59,8 +60,10 @@ TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
        kSheet, OutputStep::replace},
       {"a link where ours was", true, Is::other, nullptr, true, false, kSheet,
        OutputStep::refuse_foreign},
-      {"a folder in an export's place", false, Is::other, nullptr, false, false,
-       kExport, OutputStep::keep_foreign},
+      {"a folder or link in an export's place", false, Is::other, nullptr,
+       false, false, kExport, OutputStep::refuse_foreign},
+      {"a text in an export's place", false, Is::regular, &kDigestA, false,
+       false, kExport, OutputStep::refuse_foreign, false, false},
       // A run cut short before it wrote the catalogue, or an export run's.
       {"no row, the bytes made now", false, Is::regular, &kDigestA, false,
        false, kSheet, OutputStep::adopt, true},
@@ -75,9 +78,12 @@ TEST(SheetCatalogue, EachFileIsReplacedOnlyWhileItIsTheSheetsOwn) {
     const CatalogueRow row{"im1", kDigestB, "im1.png", kDigestA, "im1", "name"};
     const archive::OutputCheck check{
         .recorded = c.recorded ? &row : nullptr,
-        .found = {.is = c.found, .sha256 = c.on_disk ? *c.on_disk : ""},
+        .found = {.is = c.found,
+                  .sha256 = c.on_disk ? *c.on_disk : "",
+                  .head = {}},
         .same_content = c.same_content,
         .made_matches = c.made_matches,
+        .export_shaped = c.export_shaped,
         .force = c.force,
         .use = c.use};
     EXPECT_EQ(archive::output_step(check), c.wanted) << c.what;
