@@ -35,6 +35,10 @@ void ArchiveRun::fail(const std::string& reason) {
   progress_.message(std::string(kArchiveProgram) + ": " + reason);
 }
 
+void ArchiveRun::note(const std::string& message) {
+  progress_.message(std::string(kArchiveProgram) + ": " + message);
+}
+
 void ArchiveRun::fail(const InputFile& input, const std::string& reason) {
   failed_ = true;
   tell(input, std::string(kArchiveProgram) + ": " + input.path + ": " + reason);

@@ -40,6 +40,8 @@ class ArchiveRun {
   void fail_in_turn(const InputFile& input, const std::string& message);
   // A failure that names its file itself, or the run's own, told at once.
   void fail(const std::string& reason);
+  // A message of the run's that is no failure, told at once.
+  void note(const std::string& message);
   // work(i, worker) for every input on the run's threads; deliver(i, text)
   // with each input's text in order, after its messages, one at a time.
   void each_input(

@@ -1,6 +1,7 @@
 #include "archive/sheet_run.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -371,10 +372,32 @@ std::vector<std::vector<std::string>> clashing_outputs(ArchiveRun& run) {
   return clashing;
 }
 
+// One sheet run at a time in a folder: a second waits for the first to
+// end, then finds its files up to date, rather than each taking the
+// other's new files for someone else's. The lock is the folder's own
+// (flock), let go when the run ends, however it ends.
+Outcome<OwnedFd> sheet_lock(ArchiveRun& run) {
+  OwnedFd folder(
+      ::openat(run.to().fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return failure_of(errno);
+  if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0) return folder;
+  if (errno != EWOULDBLOCK) return failure_of(errno);
+  run.note(run.to().path().string() +
+           ": another sheet is being made here; waiting for it to end");
+  while (::flock(folder.get(), LOCK_EX) != 0)
+    if (errno != EINTR) return failure_of(errno);
+  return folder;
+}
+
 }  // namespace
 
 int run_sheet(ArchiveRun& run) {
   const ArchiveOptions& o = run.options();
+  const Outcome<OwnedFd> lock = sheet_lock(run);
+  if (!lock) {
+    run.fail(run.to().path().string() + ": " + lock.reason());
+    return 1;
+  }
   Outcome<FoundCatalogue> found = read_catalogue(run.to(), o.force);
   if (!found) {
     run.fail(found.reason());

@@ -16,10 +16,12 @@ time it would mean beside its badge.
 Usage: tests/sheet_update_test.py BUILD_DIR
 """
 import csv
+import fcntl
 import hashlib
 import os
 import pathlib
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -326,6 +328,30 @@ def test_implausible_caption(folder):
           f"an implausible stamp's caption: {got.returncode} {got.stderr!r}")
 
 
+def test_one_run_at_a_time(folder):
+    """A sheet run into a folder where another is being made waits for it
+    to end, says so, and then finds the folder up to date."""
+    top = folder / "locked"
+    make(top / "im1", 699800865)
+    out = top / "sheet"
+    first = run([CCDPIC, "sheet", f"--to={out}", "im1"], top)
+    held = os.open(out, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    second = subprocess.Popen([str(CCDPIC), "sheet", f"--to={out}", "im1"],
+                              cwd=top, stderr=subprocess.PIPE, text=True)
+    try:
+        second.wait(timeout=1)
+        waited = False
+    except subprocess.TimeoutExpired:
+        waited = True
+    os.close(held)  # lets the lock go
+    _, told = second.communicate(timeout=30)
+    check(first.returncode == 0 and waited and second.returncode == 0 and
+          "another sheet is being made here; waiting" in told,
+          f"a second run into one folder: {waited} {second.returncode} "
+          f"{told!r}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         folder = pathlib.Path(tmp)
@@ -335,6 +361,7 @@ def main():
         test_catalogue_unreadable(folder)
         test_clashing_names(folder)
         test_file_in_a_folders_place(folder)
+        test_one_run_at_a_time(folder)
         test_implausible_caption(folder)
     return 1 if failures else 0
 
