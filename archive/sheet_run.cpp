@@ -148,7 +148,7 @@ bool put(SheetPlace& place, SheetPart& part, OutputPlan plan,
     if (input)
       place.run.fail(*input, placed.reason());
     else
-      place.run.fail("sheet: " + placed.reason());
+      place.run.fail(placed.reason());
     // A file that could not be replaced is as it was: still the sheet's.
     if (plan.recorded) part.rows.push_back(*plan.recorded);
     return false;
@@ -273,7 +273,8 @@ SheetPart sheet_pages(SheetPlace& place, std::vector<SheetEntry>& entries) {
     if (pngs[i])
       put_page(place, part, names.back(), pngs[i].take());
     else
-      run.fail("sheet: " + pngs[i].reason());
+      run.fail((run.to().path() / names.back()).string() + ": " +
+               pngs[i].reason());
   }
   const std::string page = sheet_html(entries, names);
   put_page(place, part, kPageName,
