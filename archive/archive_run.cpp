@@ -72,15 +72,14 @@ int run_export_to_output(ArchiveRun& run) {
     const std::optional<PictureRecord> record =
         loaded_or_told(run, input, true);
     if (!record) continue;
-    const Done done = with_export_bytes(
-        *record, o.formats[0], run.encoder(0),
-        [&](std::span<const uint8_t> bytes) {
-          // A write that fails is told once, with the other lost output's,
-          // at the end of the run.
-          run.out().write(std::string_view(
-              reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-          return Done();
-        });
+    const Done done = with_export_bytes(*record, o.formats[0], run.encoder(0),
+                                        [&](std::span<const uint8_t> bytes) {
+                                          // A write that fails is told once,
+                                          // with the other lost output's, at
+                                          // the end of the run.
+                                          run.out().write(bytes);
+                                          return Done();
+                                        });
     if (!done) run.fail(input, done.reason());
     run.done();
   }
@@ -114,8 +113,7 @@ Done write_thumbnail(ArchiveRun& run, const std::string& output,
                      std::span<const uint8_t> png) {
   if (output != kToOutput) return write_file(output, Existing::replace, png);
   // A write that fails is told at the end of the run.
-  run.out().write(
-      std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  run.out().write(png);
   return Done();
 }
 

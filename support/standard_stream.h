@@ -7,9 +7,11 @@
 // goes away ends a run the usual way.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,11 @@ class StandardStream {
   // Once a write has failed, later ones are not tried: what they carry
   // would follow a gap. Safe from several threads; each write stays whole.
   void write(std::string_view bytes);
+  // The same for bytes that are no text (a picture on standard output).
+  void write(std::span<const uint8_t> bytes) {
+    write(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                           bytes.size()));
+  }
   // Done while every write went through; else the first failure.
   Done written() const;
 
