@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "picture_files/png_encode.h"
 #include "program/intake/intake.h"
 
 namespace ccd::archive {
@@ -20,14 +21,10 @@ using namespace std::string_view_literals;
 // Each signature is at least three bytes, so that a picture's header
 // matches one by chance only rarely; the good lengths rule out the rest.
 constexpr Signature kSignatures[] = {
-    {"PK\3\4"sv, "a ZIP archive"},
-    {"PK\5\6"sv, "a ZIP archive"},
-    {"PK\7\x08"sv, "a ZIP archive"},
-    {"\x1f\x8b\x08"sv, "a gzip file"},
-    {"\x89PNG\r\n\x1a\n"sv, "a PNG picture"},
-    {"\xff\xd8\xff"sv, "a JPEG picture"},
-    {"GIF87a"sv, "a GIF picture"},
-    {"GIF89a"sv, "a GIF picture"},
+    {"PK\3\4"sv, "a ZIP archive"},    {"PK\5\6"sv, "a ZIP archive"},
+    {"PK\7\x08"sv, "a ZIP archive"},  {"\x1f\x8b\x08"sv, "a gzip file"},
+    {kPngSignature, "a PNG picture"}, {"\xff\xd8\xff"sv, "a JPEG picture"},
+    {"GIF87a"sv, "a GIF picture"},    {"GIF89a"sv, "a GIF picture"},
     {"%PDF-"sv, "a PDF document"},
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "picture_files/folder_walk.h"
+#include "picture_files/png_encode.h"
 
 namespace ccd::archive {
 namespace {
@@ -35,7 +36,7 @@ std::string kept_reason(OutputStep step) {
 // Whether a file's first bytes are those of an export of its name's
 // format: a PNG file's signature, a FITS file's first card.
 bool export_shaped(const std::filesystem::path& name, std::string_view head) {
-  if (name.extension() == ".png") return head.starts_with("\x89PNG\r\n\x1a\n");
+  if (name.extension() == ".png") return head.starts_with(kPngSignature);
   if (name.extension() == ".fits") return head.starts_with("SIMPLE  =");
   return false;
 }

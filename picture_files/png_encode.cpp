@@ -16,8 +16,6 @@ namespace ccd {
 
 namespace {
 
-constexpr std::array<uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
-                                            '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kBitDepth = 8;
 constexpr uint8_t kColourTypeGrey = 0;
 constexpr uint8_t kColourTypePalette = 3;
@@ -208,12 +206,12 @@ std::pair<uint8_t*, uint8_t*> PngEncoder::Buffers::start_file(
     uint32_t width, uint32_t height, uint8_t colour_type,
     std::span<const PngRgb> palette, std::span<const PngChunk> extra,
     size_t packed_bound) {
-  size_t size = kSignature.size() + kChunkFrame + kHeaderBytes;
+  size_t size = kPngSignature.size() + kChunkFrame + kHeaderBytes;
   if (!palette.empty()) size += kChunkFrame + palette.size() * 3;
   for (const PngChunk& chunk : extra) size += kChunkFrame + chunk.data.size();
   size += kChunkFrame + packed_bound + kChunkFrame;
   uint8_t* const start = file.room(size);
-  uint8_t* out = std::copy(kSignature.begin(), kSignature.end(), start);
+  uint8_t* out = std::copy(kPngSignature.begin(), kPngSignature.end(), start);
   out = put_header(out, width, height, colour_type);
   if (!palette.empty()) out = put_palette(out, palette);
   for (const PngChunk& chunk : extra)
