@@ -62,14 +62,19 @@ Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
   // Made once: to compare with a file that is not as recorded, then to
   // write when it differs.
   std::optional<std::vector<uint8_t>> made;
+  const auto make = [&]() -> Done {
+    if (made) return {};
+    Outcome<std::vector<uint8_t>> fresh = bytes();
+    if (!fresh) return Failure{shown.string() + ": " + fresh.reason()};
+    made = fresh.take();
+    return {};
+  };
   if (compares_made_bytes(check)) {
     if (plan.page_sha256) {
       check.made_matches = *plan.page_sha256 == found->sha256;
     } else {
-      Outcome<std::vector<uint8_t>> compared = bytes();
-      if (!compared) return Failure{shown.string() + ": " + compared.reason()};
-      check.made_matches = sha256_hex(*compared) == found->sha256;
-      made = compared.take();
+      if (Done done = make(); !done) return done.failure();
+      check.made_matches = sha256_hex(*made) == found->sha256;
     }
   }
   PlacedOutput placed;
@@ -98,11 +103,7 @@ Outcome<PlacedOutput> place_output(const OutputFolder& sheet,
     case OutputStep::replace:
       break;
   }
-  if (!made) {
-    Outcome<std::vector<uint8_t>> fresh = bytes();
-    if (!fresh) return Failure{shown.string() + ": " + fresh.reason()};
-    made = fresh.take();
-  }
+  if (Done done = make(); !done) return done.failure();
   // Something that appeared since it was looked at is not replaced.
   const Existing existing =
       placed.step == OutputStep::replace ? Existing::replace : Existing::refuse;
